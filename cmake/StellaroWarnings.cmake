@@ -1,0 +1,20 @@
+# Warnings and sanitizers shared by every target of the project.
+add_library(stellaro_options INTERFACE)
+target_compile_options(stellaro_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
+  -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
+  -Wformat=2 -Wimplicit-fallthrough)
+if(STELLARO_WERROR)
+  target_compile_options(stellaro_options INTERFACE -Werror)
+endif()
+
+if(STELLARO_SANITIZE STREQUAL "address")
+  target_compile_options(stellaro_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(stellaro_options INTERFACE -fsanitize=address,undefined)
+elseif(STELLARO_SANITIZE STREQUAL "thread")
+  target_compile_options(stellaro_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(stellaro_options INTERFACE -fsanitize=thread)
+elseif(NOT STELLARO_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "Unknown STELLARO_SANITIZE value '${STELLARO_SANITIZE}'")
+endif()

@@ -1,0 +1,22 @@
+#pragma once
+// Command ids of the main window's menu bar.
+
+constexpr int ID_VIEW_EQUATORIAL = 32774;
+constexpr int ID_VIEW_POLAR_NORTH = 32775;
+constexpr int ID_VIEW_POLAR_SOUTH = 32776;
+constexpr int ID_VIEW_SKY = 32777;
+constexpr int ID_VIEW_HORIZON = 32804;
+constexpr int ID_VIEW_CONSTELLATIONS = 32778;
+constexpr int ID_VIEW_STARS = 32803;
+constexpr int ID_VIEW_PLANETS = 32801;
+constexpr int ID_VIEW_SUNMOON = 32802;
+constexpr int ID_VIEW_SCALE = 32805;
+constexpr int ID_SETUP_BASIC = 32782;
+constexpr int ID_SETUP_FILES = 32784;
+constexpr int ID_ZOOM_IN = 32787;
+constexpr int ID_ZOOM_OUT = 32788;
+
+constexpr int VIEW_COUNT = 5;
+// The View menu item of each view index (0 Equatorial .. 4 Horizon).
+constexpr int VIEW_COMMANDS[VIEW_COUNT] = {ID_VIEW_EQUATORIAL, ID_VIEW_POLAR_NORTH,
+                                           ID_VIEW_POLAR_SOUTH, ID_VIEW_SKY, ID_VIEW_HORIZON};

@@ -1,0 +1,60 @@
+// Stellaro: a planetarium for small touch screens.
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/startoptions.h"
+#include "app/startuptrace.h"
+#include "app/stellaroapp.h"
+
+namespace {
+
+// The toolkit aborts with a terse message when there is no display; say
+// plainly what is missing and how to run without one.
+bool HasDisplay() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform != nullptr && *platform != '\0') {
+        return true;  // the user chose a platform (offscreen, vnc, ...)
+    }
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    MarkProcessStart();
+    StartOptions options;
+    std::string error;
+    if (!ParseStartOptions(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "stellaro: %s\n\n%s", error.c_str(), StartOptionsHelp());
+        return 2;
+    }
+    if (options.bHelp) {
+        std::fputs(StartOptionsHelp(), stdout);
+        return 0;
+    }
+    if (options.bVersion) {
+        std::puts("Stellaro 1.0");
+        return 0;
+    }
+    if (!HasDisplay()) {
+        std::fputs(
+            "stellaro: no graphical display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+            "Start it from a desktop session, or under a virtual display:\n"
+            "    xvfb-run -a ./scripts/run\n",
+            stderr);
+        return 1;
+    }
+    if (options.dScale > 0) {
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(options.dScale));
+    }
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Stellaro"));
+    QApplication::setOrganizationName(QStringLiteral("Orvane"));
+    theApp.InitInstance(options);
+    return 0;
+}

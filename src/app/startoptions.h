@@ -1,0 +1,25 @@
+#pragma once
+// The program's start options.
+//
+//   --landscape     a client area of 320 x 188 instead of 240 x 268
+//   --scale N       enlarge the whole interface N times (0.5 to 8)
+//   --cycle-ms N    shortest engine cycle in milliseconds (default 1000; 0: no pause)
+//   --trace-startup print the time from process start to the first complete cycle
+//   --help, --version
+
+#include <string>
+
+struct StartOptions {
+    bool bLandscape = false;
+    double dScale = 0;  // 0: the toolkit's own choice
+    int nCyclePeriodMs = 1000;
+    bool bTraceStartup = false;
+    bool bHelp = false;
+    bool bVersion = false;
+};
+
+// Reads the options; false with *pError set for an option that is not known
+// or a value out of range.
+bool ParseStartOptions(int argc, char** argv, StartOptions* pOptions, std::string* pError);
+
+const char* StartOptionsHelp();

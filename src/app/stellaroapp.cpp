@@ -1,0 +1,51 @@
+#include "app/stellaroapp.h"
+
+#include <QApplication>
+#include <QPalette>
+
+#include "app/stellarodlg.h"
+#include "engine/schedulethread.h"
+#include "gps/gpsmessages.h"
+#include "platform/messagebox.h"
+#include "platform/paths.h"
+#include "platform/qt/qtbridge.h"
+#include "platform/widetext.h"
+#include "settings/skysettings.h"
+
+bool CStellaroApp::InitInstance(const StartOptions& options) {
+    InstallToolkitMessageSink();
+    SetScheduleCyclePeriod(options.nCyclePeriodMs);
+
+    // A path that does not fit its field is refused, never cut.
+    if (g_settings.m_szNorthStarFile[0] == L'\0' || g_settings.m_szNamedObjectFile[0] == L'\0') {
+        const std::wstring folder = Utf8ToWide(InstallFolder());
+        const std::wstring text =
+            L"The installation folder's path is too long for a catalogue "
+            L"path (at most 259 characters):\n" +
+            folder;
+        ShowMessageBox(text.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    }
+
+    // 1. The shared fonts of the views are created here.
+
+    // 2. The main window, as a local object.
+    CStellaroDlg dlg(options.bLandscape);
+    dlg.setProperty("traceStartup", options.bTraceStartup);
+
+    // 3. No GPS thread yet.
+    g_pGpsThread = nullptr;
+
+    // 4. The windows' default colours: black background, black text.
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Base, Qt::black);
+    palette.setColor(QPalette::Text, Qt::black);
+    QApplication::setPalette(palette);
+
+    // 5. Run the window. Whatever ended it, no thread is left running before
+    // the window and the fonts go.
+    dlg.exec();
+    dlg.StopThreadsAndRelease();
+    return false;
+}

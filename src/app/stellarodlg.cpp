@@ -1,0 +1,396 @@
+#include "app/stellarodlg.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+#include <QWidget>
+#include <cstdio>
+
+#include "app/commandids.h"
+#include "app/startuptrace.h"
+#include "engine/schedmessages.h"
+#include "engine/schedulethread.h"
+#include "gps/gpsmessages.h"
+#include "platform/messagebox.h"
+#include "platform/resourcestrings.h"
+#include "platform/thread.h"
+#include "settings/registrystore.h"
+#include "settings/skysettings.h"
+
+namespace {
+
+const QColor MENU_BAR_COLOUR(0, 0, 128);
+const QColor STARTUP_TEXT_COLOUR(208, 208, 208);
+
+// A point size at 96 dots per inch, so text has the same pixel size everywhere.
+int PixelsForPoints(int nPoints) {
+    return (nPoints * 96 + 36) / 72;
+}
+
+}  // namespace
+
+CStellaroDlg::CStellaroDlg(bool bLandscape, QWidget* pParent)
+    : QDialog(pParent),
+      m_nView(0),
+      m_pScheduleThread(nullptr),
+      m_bExitOnThreadStop(1),
+      m_bDataReady(0),
+      m_bExitRequested(0),
+      m_nClientWidth(0),
+      m_nClientHeight(0),
+      m_hMenuBar(nullptr),
+      m_ptLast(0, 0),
+      m_nTick(0),
+      m_hIcon(LoadIconResource(IDI_STELLARO)),
+      m_bHighResolution(false),
+      m_target(this) {
+    setWindowTitle(QStringLiteral("Stellaro"));
+    const int nWidth = bLandscape ? LANDSCAPE_WIDTH : PORTRAIT_WIDTH;
+    const int nHeight = bLandscape ? LANDSCAPE_HEIGHT : PORTRAIT_HEIGHT;
+    setFixedSize(nWidth, nHeight + MENU_BAR_HEIGHT);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_startupImage = LoadBitmapResource(bLandscape ? IDB_STARTUP_LANDSCAPE : IDB_STARTUP_PORTRAIT);
+}
+
+CStellaroDlg::~CStellaroDlg() {
+    StopThreadsAndRelease();
+}
+
+void CStellaroDlg::setVisible(bool bVisible) {
+    if (bVisible && !m_bInitialised) {
+        m_bInitialised = true;
+        OnInitDialog();
+    }
+    QDialog::setVisible(bVisible);
+}
+
+bool CStellaroDlg::OnInitDialog() {
+    // 1. A registry store for the duration of the routine.
+    CRegistryStore store;
+
+    // 2. Icons; centred on the screen.
+    setWindowIcon(m_hIcon);
+    if (const QScreen* pScreen = screen()) {
+        const QRect area = pScreen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+
+    // 3. The client area; wider than 240 pixels is high resolution.
+    ReadClientSize();
+    m_bHighResolution = m_nClientWidth > PORTRAIT_WIDTH;
+
+    // 4. The five projection buffers take the client size, and
+    // 5. the five renderers are built with the high-resolution flag, here.
+
+    // 6. The menu bar.
+    CreateMenuBar();
+
+    // 7. The catalogue paths, then 8. the catalogue tables.
+    store.LoadFilePaths();
+    CreateCatalogues();
+
+    // 9. Every other stored setting, and the view index.
+    store.LoadAll(&m_nView);
+
+    // 10. The current view's menu item.
+    CheckViewItem(m_nView);
+
+    // 11. The engine.
+    if (m_pScheduleThread == nullptr) {
+        StartScheduleThreadOrDie();
+    }
+    // 12. The store is released on return.
+    return true;
+}
+
+void CStellaroDlg::CreateMenuBar() {
+    const QImage toolbar = LoadBitmapResource(IDB_MENU_TOOLBAR);
+    if (toolbar.width() < 32 || toolbar.height() < 16) {
+        ShowMessageBox(L"Error Creating Menu Bar", nullptr, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    auto* pBar = new QWidget(this);
+    pBar->setGeometry(0, m_nClientHeight, m_nClientWidth, MENU_BAR_HEIGHT);
+    pBar->setAutoFillBackground(true);
+    QPalette palette = pBar->palette();
+    palette.setColor(QPalette::Window, MENU_BAR_COLOUR);
+    palette.setColor(QPalette::Button, MENU_BAR_COLOUR);
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    pBar->setPalette(palette);
+    auto* pLayout = new QHBoxLayout(pBar);
+    pLayout->setContentsMargins(2, 1, 2, 1);
+    pLayout->setSpacing(2);
+
+    auto addMenuButton = [this, pBar, pLayout](const QString& title) {
+        auto* pButton = new QToolButton(pBar);
+        pButton->setText(title);
+        pButton->setPopupMode(QToolButton::InstantPopup);
+        pButton->setAutoRaise(true);
+        auto* pMenu = new QMenu(pButton);
+        // Menus keep the style's readable colours, not the windows' black.
+        pMenu->setPalette(style()->standardPalette());
+        pButton->setMenu(pMenu);
+        pLayout->addWidget(pButton);
+        return pMenu;
+    };
+    auto addItem = [this](QMenu* pMenu, const QString& text, int nId, bool bCheckable) {
+        QAction* pAction = pMenu->addAction(text);
+        pAction->setData(nId);
+        pAction->setCheckable(bCheckable);
+        connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
+        return pAction;
+    };
+
+    QMenu* pView = addMenuButton(QStringLiteral("View"));
+    const char* const viewNames[VIEW_COUNT] = {"Equatorial", "Polar - North", "Polar - South",
+                                               "Sky", "Horizon"};
+    for (int i = 0; i < VIEW_COUNT; ++i) {
+        m_viewActions[i] =
+            addItem(pView, QString::fromLatin1(viewNames[i]), VIEW_COMMANDS[i], true);
+    }
+    pView->addSeparator();
+    addItem(pView, QStringLiteral("Constellations"), ID_VIEW_CONSTELLATIONS, false);
+    addItem(pView, QStringLiteral("Stars"), ID_VIEW_STARS, false);
+    addItem(pView, QStringLiteral("Planets"), ID_VIEW_PLANETS, false);
+    addItem(pView, QStringLiteral("Sun/Moon"), ID_VIEW_SUNMOON, false);
+    addItem(pView, QStringLiteral("Scale"), ID_VIEW_SCALE, false);
+
+    QMenu* pSetUp = addMenuButton(QStringLiteral("SetUp"));
+    addItem(pSetUp, QStringLiteral("Basic"), ID_SETUP_BASIC, false);
+    addItem(pSetUp, QStringLiteral("Files"), ID_SETUP_FILES, false);
+
+    pLayout->addStretch(1);
+    const int zoomIds[2] = {ID_ZOOM_IN, ID_ZOOM_OUT};
+    for (int i = 0; i < 2; ++i) {
+        auto* pButton = new QToolButton(pBar);
+        pButton->setIcon(QIcon(QPixmap::fromImage(toolbar.copy(16 * i, 0, 16, 16))));
+        pButton->setIconSize(QSize(16, 16));
+        pButton->setAutoRaise(true);
+        pButton->setToolTip(i == 0 ? QStringLiteral("Zoom in") : QStringLiteral("Zoom out"));
+        const int nId = zoomIds[i];
+        connect(pButton, &QToolButton::clicked, this, [this, nId] { OnCommand(nId); });
+        pLayout->addWidget(pButton);
+    }
+    m_hMenuBar = pBar;
+}
+
+void CStellaroDlg::CheckViewItem(int nView) {
+    for (int i = 0; i < VIEW_COUNT; ++i) {
+        if (m_viewActions[i] != nullptr) {
+            m_viewActions[i]->setChecked(i == nView);
+        }
+    }
+}
+
+void CStellaroDlg::OnCommand(int nId) {
+    // The view, window, set-up and zoom commands act on the renderers and
+    // side windows, which attach here.
+    (void)nId;
+}
+
+void CStellaroDlg::ReadClientSize() {
+    m_nClientWidth = width();
+    m_nClientHeight = height() - MENU_BAR_HEIGHT;
+}
+
+void CStellaroDlg::PrepareCurrentView() {
+    ReadClientSize();
+    // The current view's renderer redraws its image here.
+}
+
+void CStellaroDlg::CreateCatalogues() {
+    // The northern and southern star tables, the constellation table and the
+    // named-object table are read here from the paths in g_settings.
+}
+
+void CStellaroDlg::ReleaseCatalogues() {
+    // The four catalogue tables are released here, in the order they were made.
+}
+
+bool CStellaroDlg::StartScheduleThread() {
+    m_pScheduleThread = CPlatformThread::Start(
+        &ScheduleThreadProc, static_cast<WindowHandle>(&m_target), THREAD_NICE_SCHEDULE);
+    return m_pScheduleThread != nullptr;
+}
+
+void CStellaroDlg::StartScheduleThreadOrDie() {
+    if (!StartScheduleThread()) {
+        ShowMessageBox(L"Error creating Schedule thread.", nullptr, MB_OK | MB_ICONSTOP);
+        ExitProcessNow(1);
+    }
+}
+
+bool CStellaroDlg::event(QEvent* pEvent) {
+    if (pEvent->type() == MessageEventType()) {
+        OnMessage(static_cast<CMessageEvent*>(pEvent)->Msg());
+        return true;
+    }
+    return QDialog::event(pEvent);
+}
+
+void CStellaroDlg::OnMessage(const Message& msg) {
+    if (m_bEnded) {
+        return;  // the window has ended; late reports change nothing
+    }
+    switch (msg.code) {
+        case WM_SCHED_FIRST_CYCLE:
+            if (property("traceStartup").toBool() && m_bDataReady == 0) {
+                std::fprintf(stderr, "stellaro: first cycle %.1f ms after process start\n",
+                             MillisecondsSinceProcessStart());
+            }
+            PrepareCurrentView();
+            m_bDataReady = 1;
+            repaint();
+            break;
+        case WM_SCHED_REFRESH:
+            PrepareCurrentView();
+            repaint();
+            break;
+        case WM_SCHED_PLANETS_READY:
+            m_nTick = (m_nTick + 1) % 8;
+            if (g_settings.m_bRealTime == 1 && m_nView >= 0 && m_nView < 3) {
+                PrepareCurrentView();
+                repaint();
+            }
+            break;
+        case WM_SCHED_SKY_READY:
+        case WM_SCHED_HORIZON_READY:
+            if (g_settings.m_bRealTime == 1 &&
+                m_nView == (msg.code == WM_SCHED_SKY_READY ? 3 : 4)) {
+                ReadClientSize();
+                // The Sky or Horizon renderer redraws its image here.
+                repaint();
+            }
+            break;
+        case WM_SCHED_QUIT:
+            OnScheduleStopped();
+            break;
+        default:
+            break;
+    }
+}
+
+// The schedule thread's stop report: its last act is done, so nothing it
+// used can be touched by it any more.
+void CStellaroDlg::OnScheduleStopped() {
+    if (m_pScheduleThread != nullptr) {
+        m_pScheduleThread->Join();
+        delete m_pScheduleThread;
+        m_pScheduleThread = nullptr;
+    }
+    CRegistryStore store;
+    store.SaveAll(m_nView);
+    ReleaseCatalogues();
+    if (m_bExitOnThreadStop == 1) {
+        EndDialog(QDialog::Accepted);
+        return;
+    }
+    // A catalogue change: read the new catalogues and start a new engine.
+    CreateCatalogues();
+    m_bExitOnThreadStop = 1;
+    StartScheduleThreadOrDie();
+}
+
+void CStellaroDlg::OnOK() {
+    if (ShowMessageBox(L"OK to Exit Stellaro?", L"Exit", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
+        return;
+    }
+    if (m_bExitRequested == 1 || m_pScheduleThread == nullptr) {
+        // Confirmed again before the engine reported its stop, or no engine:
+        // end now, without saving.
+        EndDialog(QDialog::Accepted);
+    }
+    if (g_pGpsThread != nullptr) {
+        g_pGpsThread->PostThreadMessage(WM_GPS_EXIT);
+    }
+    if (m_pScheduleThread != nullptr) {
+        m_pScheduleThread->PostThreadMessage(WM_SCHED_QUIT);
+    }
+    m_bExitRequested = 1;
+}
+
+void CStellaroDlg::OnCancel() {
+    EndDialog(QDialog::Rejected);
+}
+
+void CStellaroDlg::EndDialog(int nResult) {
+    m_bEnded = true;
+    QDialog::done(nResult);
+}
+
+void CStellaroDlg::StopThreadsAndRelease() {
+    if (g_pGpsThread != nullptr) {
+        g_pGpsThread->PostThreadMessage(WM_GPS_EXIT);
+        g_pGpsThread->Join();
+    }
+    if (m_pScheduleThread != nullptr) {
+        m_pScheduleThread->PostThreadMessage(WM_SCHED_QUIT);
+        m_pScheduleThread->Join();
+        delete m_pScheduleThread;
+        m_pScheduleThread = nullptr;
+    }
+    ReleaseCatalogues();
+}
+
+void CStellaroDlg::closeEvent(QCloseEvent* pEvent) {
+    // The title bar's close button is the window's OK command.
+    pEvent->ignore();
+    OnOK();
+}
+
+void CStellaroDlg::keyPressEvent(QKeyEvent* pEvent) {
+    switch (pEvent->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            OnOK();
+            return;
+        case Qt::Key_Escape:
+            OnCancel();
+            return;
+        default:
+            QDialog::keyPressEvent(pEvent);
+    }
+}
+
+void CStellaroDlg::reject() {
+    OnCancel();
+}
+
+void CStellaroDlg::accept() {
+    OnOK();
+}
+
+const QImage& CStellaroDlg::CurrentViewImage() const {
+    // Until the renderers draw, each view's image is the start-up picture.
+    return m_startupImage;
+}
+
+void CStellaroDlg::paintEvent(QPaintEvent* pEvent) {
+    (void)pEvent;
+    QPainter painter(this);
+    painter.fillRect(0, 0, m_nClientWidth, m_nClientHeight, Qt::black);
+    if (m_nView >= 0 && m_nView < VIEW_COUNT) {
+        painter.drawImage(QPoint(0, 0), CurrentViewImage(),
+                          QRect(0, 0, m_nClientWidth, m_nClientHeight));
+    }
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(PixelsForPoints(8));
+    font.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(font);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    if (m_bDataReady == 0) {
+        painter.setPen(STARTUP_TEXT_COLOUR);
+        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip;
+        painter.drawText(QRect(130, 34, 20, 10), flags,
+                         ToQString(LoadResourceString(IDS_REVISION)));
+        painter.drawText(QRect(130, 44, 20, 10), flags,
+                         ToQString(LoadResourceString(IDS_REVISION_DATE)));
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The main window: one sky view over the whole client area, a menu bar along
+// the bottom, and the life cycle of the engine and the catalogues.
+//
+// The window's OK command (its title-bar close button and the Enter key)
+// asks "OK to Exit Stellaro?" and exits through the engine's stop report,
+// which saves the settings; its Cancel command (Escape) ends at once without
+// saving. The schedule thread's notifications arrive as posted messages.
+
+#include <QDialog>
+#include <QIcon>
+#include <QImage>
+#include <QPoint>
+
+#include "platform/messages.h"
+#include "platform/qt/qtbridge.h"
+
+class CPlatformThread;
+class QAction;
+class QMenu;
+class QWidget;
+
+class CStellaroDlg : public QDialog {
+  public:
+    static constexpr int PORTRAIT_WIDTH = 240;
+    static constexpr int PORTRAIT_HEIGHT = 268;
+    static constexpr int LANDSCAPE_WIDTH = 320;
+    static constexpr int LANDSCAPE_HEIGHT = 188;
+    static constexpr int MENU_BAR_HEIGHT = 26;
+
+    explicit CStellaroDlg(bool bLandscape, QWidget* pParent = nullptr);
+    ~CStellaroDlg() override;
+
+    // The initialisation, run once before the window is first shown.
+    bool OnInitDialog();
+
+    // The exit command: ask, then stop the engine (first confirmation) or end
+    // at once (a second confirmation, or no engine running).
+    void OnOK();
+    // Ends the window at once, without asking and without saving.
+    void OnCancel();
+
+    // Asks the GPS and schedule threads to stop, waits until both have ended
+    // and then releases the catalogue tables. Safe to call more than once.
+    void StopThreadsAndRelease();
+
+    int m_nView;                         // 0 Equatorial .. 4 Horizon
+    CPlatformThread* m_pScheduleThread;  // the running schedule thread, or none
+    int m_bExitOnThreadStop;             // 1: end on the stop report; 0: reload and restart
+    int m_bDataReady;                    // the first engine cycle has been reported
+    int m_bExitRequested;                // the user confirmed exit once
+    int m_nClientWidth;
+    int m_nClientHeight;
+    QWidget* m_hMenuBar;  // the menu bar, or none
+    QPoint m_ptLast;      // last stylus point
+    int m_nTick;          // real-time indicator step 0..7
+    QIcon m_hIcon;
+    bool m_bHighResolution;  // client area wider than 240 pixels
+
+  protected:
+    void setVisible(bool bVisible) override;
+    bool event(QEvent* pEvent) override;
+    void paintEvent(QPaintEvent* pEvent) override;
+    void closeEvent(QCloseEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void reject() override;
+    void accept() override;
+
+  private:
+    void OnMessage(const Message& msg);
+    void OnScheduleStopped();
+    bool StartScheduleThread();
+    void StartScheduleThreadOrDie();
+    void CreateMenuBar();
+    void CheckViewItem(int nView);
+    void ReadClientSize();
+    void PrepareCurrentView();
+    void CreateCatalogues();
+    void ReleaseCatalogues();
+    void EndDialog(int nResult);
+    void OnCommand(int nId);
+    const QImage& CurrentViewImage() const;
+
+    CWindowTarget m_target;  // this window as the engine's notification target
+    bool m_bInitialised = false;
+    bool m_bEnded = false;
+    QImage m_startupImage;
+    QAction* m_viewActions[5] = {};
+};

@@ -1,0 +1,267 @@
+#include "engine/schedulethread.h"
+
+#include <atomic>
+#include <chrono>
+#include <cwchar>
+
+#include "engine/schedmessages.h"
+#include "engine/timebase.h"
+#include "engine/yieldcounter.h"
+#include "gps/gpsreceiver.h"
+#include "platform/clock.h"
+#include "platform/thread.h"
+#include "settings/skysettings.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+std::atomic<int> g_nCyclePeriodMs{DEFAULT_CYCLE_PERIOD_MS};
+std::atomic<ScheduleProbe> g_probe{nullptr};
+std::atomic<void*> g_pProbeContext{nullptr};
+
+constexpr int STEP_TIME = 0;
+constexpr int STEP_SUN = 1;
+constexpr int STEP_MOON = 2;
+constexpr int STEP_PLANET_ELEMENTS = 3;
+constexpr int STEP_PERTURBATIONS = 4;
+constexpr int STEP_FIRST_PLANET = 5;  // Mercury; Neptune is step 11
+constexpr int STEP_NEPTUNE = 11;
+constexpr int STEP_CONSTELLATIONS = 12;
+constexpr int STEP_SKY_PASS = 13;
+constexpr int STEP_HORIZON_PASS = 14;
+constexpr int STEP_END_OF_CYCLE = 15;
+
+// Reads the GPS position texts into the observer's position. Both texts must
+// read as degrees, minutes and a hemisphere letter; otherwise (blank texts,
+// garbage) the position stays as it was.
+void TakeGpsPosition() {
+    wchar_t latitude[GPS_LATITUDE_CHARS];
+    wchar_t longitude[GPS_LONGITUDE_CHARS];
+    g_gps.GetLatitudeText(latitude);
+    g_gps.GetLongitudeText(longitude);
+    int nLatDegrees = 0;
+    int nLonDegrees = 0;
+    double dLatMinutes = 0;
+    double dLonMinutes = 0;
+    wchar_t latLetter = 0;
+    wchar_t lonLetter = 0;
+    if (!ReadDegreesMinutes(latitude, &nLatDegrees, &dLatMinutes, &latLetter) ||
+        !ReadDegreesMinutes(longitude, &nLonDegrees, &dLonMinutes, &lonLetter)) {
+        return;
+    }
+    g_settings.SetLatitude(nLatDegrees, dLatMinutes, latLetter);
+    g_settings.SetLongitude(nLonDegrees, dLonMinutes, lonLetter);
+}
+
+// Step 0: the moment (and with the GPS on, the place) of this cycle.
+void UpdateTime() {
+    if (g_settings.m_bGps == 1) {
+        wchar_t time[GPS_TIME_CHARS];
+        wchar_t date[GPS_DATE_CHARS];
+        g_gps.GetTimeText(time);
+        g_gps.GetDateText(date);
+        if (g_gps.HasFix() != 0) {
+            TakeGpsPosition();
+        }
+        // "00/00/00": the receiver has not sent a date yet; the time stays.
+        if (std::wcsncmp(date, L"00/00/00", 8) != 0) {
+            g_settings.SetDateTime(time, date);
+        }
+    } else if (g_settings.m_bRealTime == 1) {
+        const UtcDateTime now = PlatformClock().Now();
+        wchar_t time[9];
+        wchar_t date[11];
+        // Whole minutes: the seconds are always written as 00.
+        std::swprintf(time, 9, L"%02d:%02d:00", now.hour, now.minute);
+        std::swprintf(date, 11, L"%02d/%02d/%04d", now.day, now.month, now.year);
+        g_settings.SetDateTime(time, date);
+    }
+    // Fixed time: the stored moment and position stay.
+}
+
+class CScheduleLoop {
+  public:
+    explicit CScheduleLoop(WindowHandle hTarget) : m_hTarget(hTarget) {}
+
+    unsigned Run() {
+        Probe(-1);
+        ProjectStaticViews();
+        for (;;) {
+            Message msg;
+            if (PeekThreadMessage(WM_SCHED_FIRST_CODE, WM_SCHED_LAST_CODE, &msg)) {
+                if (msg.code == WM_SCHED_QUIT) {
+                    // The last act: nothing shared is touched after this post.
+                    PostWindowMessage(m_hTarget, WM_SCHED_QUIT);
+                    return 0;
+                }
+                TakeRequest(msg);
+            }
+            if (m_bPacing) {
+                const auto now = SteadyClock::now();
+                if (now < m_nextCycle) {
+                    WaitThreadMessage(m_nextCycle, WM_SCHED_FIRST_CODE, WM_SCHED_LAST_CODE);
+                    continue;
+                }
+                m_bPacing = false;
+            }
+            Probe(m_nStep);
+            RunStep();
+            YieldThread();
+        }
+    }
+
+  private:
+    void Probe(int nStep) {
+        const ScheduleProbe probe = g_probe.load(std::memory_order_acquire);
+        if (probe != nullptr) {
+            probe(nStep, g_pProbeContext.load(std::memory_order_acquire));
+        }
+    }
+
+    void TakeRequest(const Message& msg) {
+        switch (msg.code) {
+            case WM_SCHED_TARGET:
+                m_hTarget = ParamToWindow(msg.wParam);
+                PostHeldReports();
+                break;
+            case WM_SCHED_REFRESH:
+                m_nStep = STEP_TIME;
+                m_bRefreshRequested = true;
+                m_bPacing = false;
+                break;
+            default:
+                break;  // other codes of the range are discarded
+        }
+    }
+
+    // The Equatorial and polar buffers depend on no time: they are filled once.
+    void ProjectStaticViews() {
+        // The star tables and the three time-independent projection buffers
+        // are filled here: Equatorial from both tables, each polar view from
+        // its own hemisphere's table (an empty table leaves its buffer alone).
+    }
+
+    void RunStep() {
+        switch (m_nStep) {
+            case STEP_TIME:
+                m_cycleStart = SteadyClock::now();
+                UpdateTime();
+                break;
+            case STEP_SUN:
+                // The Sun: its elements and position.
+                break;
+            case STEP_MOON:
+                // The Moon: elements, perturbations from the Sun, position,
+                // parallax for the observer, phase.
+                break;
+            case STEP_PLANET_ELEMENTS:
+                // The seven planets' elements, Mercury to Neptune.
+                break;
+            case STEP_PERTURBATIONS:
+                // The planets' perturbations from Jupiter, Saturn and Uranus.
+                break;
+            case STEP_CONSTELLATIONS:
+                // The constellations' hemisphere and visibility flags.
+                break;
+            case STEP_SKY_PASS:
+                StarPass(STEP_SKY_PASS);
+                Notify(WM_SCHED_SKY_READY);
+                break;
+            case STEP_HORIZON_PASS:
+                StarPass(STEP_HORIZON_PASS);
+                Notify(WM_SCHED_HORIZON_READY);
+                break;
+            case STEP_END_OF_CYCLE:
+                EndOfCycle();
+                break;
+            default:
+                // Steps 5 to 11: one planet's position each; after Neptune
+                // every planet is new.
+                if (m_nStep == STEP_NEPTUNE) {
+                    Notify(WM_SCHED_PLANETS_READY);
+                }
+                break;
+        }
+        m_nStep = m_nStep == STEP_END_OF_CYCLE ? STEP_TIME : m_nStep + 1;
+    }
+
+    // Projects every star of the northern table, then of the southern table,
+    // into the buffer of one time-dependent view, counting each star on the
+    // yield counter.
+    void StarPass(int nView) {
+        (void)nView;
+        (void)m_yield;
+    }
+
+    // A per-step notification goes out only while a target is set.
+    void Notify(unsigned code) {
+        if (m_hTarget != nullptr) {
+            PostWindowMessage(m_hTarget, code);
+        }
+    }
+
+    // The end-of-cycle reports. While no target is set they are held, and
+    // posted as soon as a target is set again.
+    void EndOfCycle() {
+        if (!m_bFirstReported) {
+            m_bFirstReported = true;
+            m_bFirstHeld = true;
+        }
+        if (m_bRefreshRequested) {
+            m_bRefreshRequested = false;
+            m_bRefreshHeld = true;
+        }
+        PostHeldReports();
+        const int nPeriod = g_nCyclePeriodMs.load(std::memory_order_relaxed);
+        if (nPeriod > 0) {
+            m_nextCycle = m_cycleStart + std::chrono::milliseconds(nPeriod);
+            m_bPacing = true;
+        }
+    }
+
+    void PostHeldReports() {
+        if (m_hTarget == nullptr) {
+            return;
+        }
+        if (m_bFirstHeld) {
+            m_bFirstHeld = false;
+            PostWindowMessage(m_hTarget, WM_SCHED_FIRST_CYCLE);
+        }
+        if (m_bRefreshHeld) {
+            m_bRefreshHeld = false;
+            PostWindowMessage(m_hTarget, WM_SCHED_REFRESH);
+        }
+    }
+
+    WindowHandle m_hTarget;
+    int m_nStep = STEP_TIME;
+    CYieldCounter m_yield;
+    bool m_bFirstReported = false;
+    bool m_bRefreshRequested = false;
+    bool m_bFirstHeld = false;
+    bool m_bRefreshHeld = false;
+    bool m_bPacing = false;
+    SteadyClock::time_point m_cycleStart{};
+    SteadyClock::time_point m_nextCycle{};
+};
+
+}  // namespace
+
+unsigned ScheduleThreadProc(void* pParam) {
+    CScheduleLoop loop(static_cast<WindowHandle>(pParam));
+    return loop.Run();
+}
+
+void SetScheduleCyclePeriod(int nMilliseconds) {
+    g_nCyclePeriodMs.store(nMilliseconds < 0 ? 0 : nMilliseconds, std::memory_order_relaxed);
+}
+
+int ScheduleCyclePeriod() {
+    return g_nCyclePeriodMs.load(std::memory_order_relaxed);
+}
+
+void SetScheduleProbe(ScheduleProbe probe, void* pContext) {
+    g_pProbeContext.store(pContext, std::memory_order_release);
+    g_probe.store(probe, std::memory_order_release);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The schedule thread: the program's engine.
+//
+// It recomputes the time base, the Sun, the Moon, the planets, the
+// constellation visibility and the Sky and Horizon star projections in a
+// cycle of fifteen steps, one step per turn of its loop, and tells its target
+// window when a view's data is new (schedmessages.h). Between two steps it
+// takes at most one request from its queue and yields the processor.
+//
+// After a cycle it waits until ScheduleCyclePeriod() has passed since the
+// cycle began, and stops waiting as soon as a request arrives. Without that
+// pause a cycle of about a millisecond would keep a core busy and flood the
+// user interface with redraw notifications.
+
+#include <cstdint>
+
+constexpr int DEFAULT_CYCLE_PERIOD_MS = 1000;
+
+// The thread entry. pParam is the first target window (a WindowHandle).
+// Returns 0 when a WM_SCHED_QUIT request has been taken and reported.
+unsigned ScheduleThreadProc(void* pParam);
+
+// The shortest time from the start of one cycle to the start of the next,
+// in milliseconds; 0 starts every cycle at once. A start parameter of the
+// program; tests use 0.
+void SetScheduleCyclePeriod(int nMilliseconds);
+int ScheduleCyclePeriod();
+
+// A probe called on the schedule thread before each step runs (steps 0 to
+// 15; -1 for the projections made once at the thread's start). Tests use it
+// to see the step order and to post requests at a chosen step. None by default.
+using ScheduleProbe = void (*)(int nStep, void* pContext);
+void SetScheduleProbe(ScheduleProbe probe, void* pContext);

@@ -1,0 +1,49 @@
+#pragma once
+// The system clock in universal time, behind one seam.
+//
+// Every part of the program reads and sets the clock through PlatformClock().
+// The system clock is the default; tests install a clock that moves only when
+// told to (SetPlatformClock), so no test reads a changing clock where it
+// asserts a time, and none ever sets the real one.
+
+struct UtcDateTime {
+    int year = 2000;  // four digits
+    int month = 1;    // 1..12
+    int day = 1;      // 1..31
+    int hour = 0;     // 0..23
+    int minute = 0;   // 0..59
+    int second = 0;   // 0..59
+    int millisecond = 0;
+};
+
+class CClock {
+  public:
+    virtual ~CClock() = default;
+    virtual UtcDateTime Now() = 0;
+    // Sets the clock; false when the system refused.
+    virtual bool Set(const UtcDateTime& utc) = 0;
+};
+
+// The clock in force: the system clock unless a test installed another.
+CClock& PlatformClock();
+
+// Installs a clock (nullptr restores the system clock). The clock must outlive
+// its use; installing is not meant to race with readers.
+void SetPlatformClock(CClock* pClock);
+
+// A clock that stands still until it is told to move, for tests.
+class CManualClock : public CClock {
+  public:
+    explicit CManualClock(const UtcDateTime& start) : m_now(start) {}
+    UtcDateTime Now() override { return m_now; }
+    bool Set(const UtcDateTime& utc) override {
+        m_now = utc;
+        ++m_nSets;
+        return true;
+    }
+    int SetCount() const { return m_nSets; }
+
+  private:
+    UtcDateTime m_now;
+    int m_nSets = 0;
+};

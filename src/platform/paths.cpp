@@ -1,0 +1,126 @@
+#include "platform/paths.h"
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cwchar>
+#include <mutex>
+
+#include "platform/widetext.h"
+
+namespace {
+
+std::mutex g_lock;
+std::string g_installOverride;
+
+std::string FromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string StripTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
+std::string ExecutableFolder() {
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (n <= 0) {
+        return ".";
+    }
+    buffer[n] = '\0';
+    return ParentFolder(std::string(buffer));
+}
+
+}  // namespace
+
+std::string ParentFolder(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    if (slash == 0) {
+        return "/";
+    }
+    return path.substr(0, slash);
+}
+
+std::string InstallFolder() {
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        if (!g_installOverride.empty()) {
+            return g_installOverride;
+        }
+    }
+    const std::string fromEnv = FromEnvironment("STELLARO_INSTALL_DIR");
+    if (!fromEnv.empty()) {
+        return StripTrailingSlashes(fromEnv);
+    }
+    const std::string guess = ParentFolder(ExecutableFolder()) + "/share/stellaro";
+    char resolved[PATH_MAX];
+    if (realpath(guess.c_str(), resolved) != nullptr) {
+        return std::string(resolved);
+    }
+    return guess;
+}
+
+void SetInstallFolder(const std::string& path) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_installOverride = StripTrailingSlashes(path);
+}
+
+std::string UserConfigFolder() {
+    std::string base = FromEnvironment("XDG_CONFIG_HOME");
+    if (base.empty() || base[0] != '/') {
+        // The base directory specification ignores relative values.
+        const std::string home = FromEnvironment("HOME");
+        base = (home.empty() ? std::string("/tmp") : home) + "/.config";
+    }
+    return StripTrailingSlashes(base) + "/stellaro";
+}
+
+std::string UserHivePath() {
+    return UserConfigFolder() + "/user.reg";
+}
+
+std::string MachineHivePath() {
+    return InstallFolder() + "/machine.reg";
+}
+
+std::string UserHiveTemplatePath() {
+    return InstallFolder() + "/user-template.reg";
+}
+
+bool MakeDataPath(wchar_t* dst, std::size_t nCapacity, const wchar_t* name) {
+    if (nCapacity == 0) {
+        return false;
+    }
+    const std::wstring folder = Utf8ToWide(InstallFolder());
+    const int n = std::swprintf(dst, nCapacity, L"%ls/Data/%ls", folder.c_str(), name);
+    if (n < 0 || static_cast<std::size_t>(n) >= nCapacity) {
+        dst[0] = L'\0';
+        return false;
+    }
+    return true;
+}
+
+bool MakeFolders(const std::string& path, unsigned mode) {
+    if (path.empty()) {
+        return false;
+    }
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) {
+        return S_ISDIR(info.st_mode);
+    }
+    const std::string parent = ParentFolder(path);
+    if (parent != path && !MakeFolders(parent, mode)) {
+        return false;
+    }
+    return mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0 || errno == EEXIST;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Where the program's files live.
+//
+// The installation folder holds the local-machine hive (machine.reg), the
+// template of the user's hive (user-template.reg) and the catalogues under
+// Data/. Installed, it is <prefix>/share/stellaro; in the build tree it is the
+// staging folder, which mirrors an installation (stage/share/stellaro beside
+// stage/bin). The program finds it from its own location, one folder up from
+// its binary and then share/stellaro; the environment variable
+// STELLARO_INSTALL_DIR, or SetInstallFolder, points it elsewhere.
+//
+// The user's hive is $XDG_CONFIG_HOME/stellaro/user.reg, by default
+// ~/.config/stellaro/user.reg.
+
+#include <cstddef>
+#include <string>
+
+// The installation folder as a UTF-8 path without a trailing slash.
+std::string InstallFolder();
+
+// Overrides the installation folder (an empty text restores the default).
+void SetInstallFolder(const std::string& path);
+
+// The folder of the user's settings and the user's hive file.
+std::string UserConfigFolder();
+std::string UserHivePath();
+std::string MachineHivePath();
+std::string UserHiveTemplatePath();
+
+// Writes "<installation folder>/Data/<name>" into a field of nCapacity wide
+// characters. A path that does not fit is refused: the field is left empty
+// and the result is false.
+bool MakeDataPath(wchar_t* dst, std::size_t nCapacity, const wchar_t* name);
+
+// The folder part and the name part of a path.
+std::string ParentFolder(const std::string& path);
+
+// Creates a folder and its parents with the given mode; true when it exists.
+bool MakeFolders(const std::string& path, unsigned mode);

@@ -1,0 +1,99 @@
+#include "platform/qt/qtbridge.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QStyle>
+
+#include "platform/messagebox.h"
+
+QString ToQString(const wchar_t* text) {
+    return text != nullptr ? QString::fromWCharArray(text) : QString();
+}
+
+std::wstring FromQString(const QString& text) {
+    return text.toStdWString();
+}
+
+QEvent::Type MessageEventType() {
+    static const auto s_type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return s_type;
+}
+
+CMessageEvent::CMessageEvent(const Message& msg) : QEvent(MessageEventType()), m_msg(msg) {}
+
+bool CWindowTarget::Post(const Message& msg) {
+    if (m_pReceiver == nullptr) {
+        return false;
+    }
+    QCoreApplication::postEvent(m_pReceiver, new CMessageEvent(msg));
+    return true;
+}
+
+namespace {
+
+class CToolkitMessageSink : public IMessageSink {
+  public:
+    int Show(const MessageBoxRequest& request) override {
+        QMessageBox box;
+        // Message boxes keep the style's own colours, whatever the windows use.
+        box.setPalette(QApplication::style()->standardPalette());
+        box.setWindowTitle(QString::fromStdWString(request.caption));
+        box.setText(QString::fromStdWString(request.text));
+        switch (request.flags & MB_ICONMASK) {
+            case MB_ICONSTOP:
+                box.setIcon(QMessageBox::Critical);
+                break;
+            case MB_ICONEXCLAMATION:
+                box.setIcon(QMessageBox::Warning);
+                break;
+            case MB_ICONQUESTION:
+                box.setIcon(QMessageBox::Question);
+                break;
+            default:
+                box.setIcon(QMessageBox::NoIcon);
+                break;
+        }
+        switch (request.flags & MB_BUTTONMASK) {
+            case MB_OKCANCEL:
+                box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+                box.setDefaultButton(QMessageBox::Ok);
+                break;
+            case MB_YESNO:
+                box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+                box.setDefaultButton(QMessageBox::Yes);
+                break;
+            default:
+                box.setStandardButtons(QMessageBox::Ok);
+                break;
+        }
+        switch (box.exec()) {
+            case QMessageBox::Ok:
+                return IDOK;
+            case QMessageBox::Yes:
+                return IDYES;
+            case QMessageBox::No:
+                return IDNO;
+            default:
+                return IDCANCEL;
+        }
+    }
+};
+
+}  // namespace
+
+void InstallToolkitMessageSink() {
+    static CToolkitMessageSink s_sink;
+    SetMessageSink(&s_sink);
+}
+
+QImage LoadBitmapResource(int nId) {
+    QImage image(QStringLiteral(":/bitmaps/%1.png").arg(nId));
+    if (image.isNull()) {
+        image = QImage(QStringLiteral(":/bitmaps/%1.pbm").arg(nId));
+    }
+    return image;
+}
+
+QIcon LoadIconResource(int nId) {
+    return QIcon(QStringLiteral(":/icons/%1.png").arg(nId));
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The toolkit's side of the platform layer: texts, posted window messages,
+// message boxes and bitmap resources.
+
+#include <QEvent>
+#include <QIcon>
+#include <QImage>
+#include <QString>
+#include <string>
+
+#include "platform/messages.h"
+
+class QObject;
+
+// Wide texts to and from the toolkit's strings.
+QString ToQString(const wchar_t* text);
+std::wstring FromQString(const QString& text);
+
+// A posted message as it reaches a window: an event of MessageEventType().
+class CMessageEvent : public QEvent {
+  public:
+    explicit CMessageEvent(const Message& msg);
+    const Message& Msg() const { return m_msg; }
+
+  private:
+    Message m_msg;
+};
+
+QEvent::Type MessageEventType();
+
+// The window handle of a toolkit object: messages posted to it from any
+// thread arrive as CMessageEvents on the object's own thread. The receiver
+// must outlive every thread that may post to this target.
+class CWindowTarget : public CMessageTarget {
+  public:
+    explicit CWindowTarget(QObject* pReceiver) : m_pReceiver(pReceiver) {}
+    bool Post(const Message& msg) override;
+
+  private:
+    QObject* m_pReceiver;
+};
+
+// Shows the program's message boxes with the toolkit; installed at start.
+void InstallToolkitMessageSink();
+
+// Bitmap resources by id (monochrome ones come as 1-bit images). A null
+// image when the id is unknown.
+QImage LoadBitmapResource(int nId);
+QIcon LoadIconResource(int nId);
+
+constexpr int IDB_STARTUP_PORTRAIT = 153;   // 240 x 268 start-up picture
+constexpr int IDB_STARTUP_LANDSCAPE = 200;  // 320 x 188 start-up picture
+constexpr int IDI_STELLARO = 128;           // the program's icon
+constexpr int IDB_MENU_TOOLBAR = 132;       // two 16 x 16 images: zoom in, zoom out

@@ -1,0 +1,319 @@
+#include "platform/registry.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "platform/messagebox.h"
+#include "platform/paths.h"
+#include "platform/widetext.h"
+
+struct RegKey {
+    RegRoot root;
+    std::string path;
+};
+
+namespace {
+
+struct RootState {
+    bool bLoaded = false;
+    bool bDirty = false;
+    CHive hive;
+};
+
+std::mutex g_lock;
+bool g_bConfigured = false;
+std::string g_userPath;
+std::string g_machinePath;
+std::string g_templatePath;
+RootState g_roots[2] = {RootState{false, false, CHive("HKEY_CURRENT_USER")},
+                        RootState{false, false, CHive("HKEY_LOCAL_MACHINE")}};
+
+void ConfigureDefaultsLocked() {
+    if (!g_bConfigured) {
+        g_userPath = UserHivePath();
+        g_machinePath = MachineHivePath();
+        g_templatePath = UserHiveTemplatePath();
+        g_bConfigured = true;
+    }
+}
+
+std::string Timestamp() {
+    const time_t now = time(nullptr);
+    tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof(text), "%Y%m%dT%H%M%SZ", &parts);
+    return text;
+}
+
+// Moves a damaged hive out of the way under a name no file has yet.
+std::string SetAside(const std::string& path) {
+    const std::string base = path + ".damaged-" + Timestamp();
+    std::string aside = base;
+    for (int n = 1; access(aside.c_str(), F_OK) == 0 && n < 1000; ++n) {
+        aside = base + "-" + std::to_string(n);
+    }
+    if (rename(path.c_str(), aside.c_str()) != 0) {
+        return std::string();
+    }
+    return aside;
+}
+
+CHive TemplateHive(const std::string& rootName) {
+    CHive hive(rootName);
+    std::string error;
+    bool bMissing = false;
+    if (!LoadHiveFile(g_templatePath, &hive, &error, &bMissing)) {
+        return CHive(rootName);  // no template: no keys, the program reports it
+    }
+    return hive;
+}
+
+void Warn(const std::string& text) {
+    const std::wstring wide = Utf8ToWide(text);
+    ShowMessageBox(wide.c_str(), L"Stellaro", MB_OK | MB_ICONEXCLAMATION);
+}
+
+// Reads a root's hive file. Called with g_lock held; the warning box is shown
+// after the lock is released (*pWarning).
+void LoadRootLocked(RegRoot root, std::string* pWarning) {
+    RootState& state = g_roots[root];
+    state.bLoaded = true;
+    state.bDirty = false;
+    const std::string& path = root == REG_ROOT_CURRENT_USER ? g_userPath : g_machinePath;
+    const std::string rootName = state.hive.RootName();
+    CHive hive(rootName);
+    std::string error;
+    bool bMissing = false;
+    if (LoadHiveFile(path, &hive, &error, &bMissing)) {
+        state.hive = std::move(hive);
+        return;
+    }
+    if (root == REG_ROOT_LOCAL_MACHINE) {
+        state.hive = CHive(rootName);
+        if (!bMissing) {
+            *pWarning = "The installation's settings file cannot be read:\n" + path + "\n" + error;
+        }
+        return;
+    }
+    // The current user: a missing hive is a first start; a damaged one is kept aside.
+    state.hive = TemplateHive(rootName);
+    if (!bMissing) {
+        const std::string aside = SetAside(path);
+        *pWarning =
+            "Your settings file cannot be read:\n" + path + "\n(" + error + ")\n\n" +
+            (aside.empty() ? std::string("It could not be moved aside and is left as it is.")
+                           : "It has been kept as\n" + aside) +
+            "\n\nStellaro starts again from its default settings.";
+        if (aside.empty()) {
+            return;  // never overwrite a file we could not keep
+        }
+    }
+    if (state.hive.Keys().empty()) {
+        return;  // no template to seed from: nothing to write
+    }
+    MakeFolders(ParentFolder(path), 0700);
+    std::string saveError;
+    if (!SaveHiveFile(path, state.hive, &saveError) && pWarning->empty()) {
+        *pWarning = "Your settings file cannot be created:\n" + path + "\n" + saveError;
+    }
+}
+
+RootState& Root(RegRoot root, std::string* pWarning) {
+    ConfigureDefaultsLocked();
+    if (!g_roots[root].bLoaded) {
+        LoadRootLocked(root, pWarning);
+    }
+    return g_roots[root];
+}
+
+bool ValidRoot(RegRoot root) {
+    return root == REG_ROOT_CURRENT_USER || root == REG_ROOT_LOCAL_MACHINE;
+}
+
+}  // namespace
+
+bool RegOpenKey(RegRoot root, const wchar_t* path, HREGKEY* phKey) {
+    *phKey = nullptr;
+    if (!ValidRoot(root) || path == nullptr) {
+        return false;
+    }
+    const std::string keyPath = WideToUtf8(path);
+    std::string warning;
+    bool bExists = false;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        bExists = Root(root, &warning).hive.HasKey(keyPath);
+    }
+    if (!warning.empty()) {
+        Warn(warning);
+    }
+    if (!bExists) {
+        return false;
+    }
+    *phKey = new RegKey{root, keyPath};
+    return true;
+}
+
+void RegCloseKey(HREGKEY hKey) {
+    delete hKey;
+}
+
+bool RegQueryValue(HREGKEY hKey, const wchar_t* name, std::uint32_t* pType, void* pData,
+                   std::uint32_t* pnBytes) {
+    if (hKey == nullptr || name == nullptr || pnBytes == nullptr) {
+        return false;
+    }
+    std::lock_guard<std::mutex> guard(g_lock);
+    const HiveValue* pValue = g_roots[hKey->root].hive.FindValue(hKey->path, WideToUtf8(name));
+    if (pValue == nullptr) {
+        return false;
+    }
+    const auto nLength = static_cast<std::uint32_t>(pValue->data.size());
+    if (pType != nullptr) {
+        *pType = pValue->type;
+    }
+    if (pData == nullptr) {
+        *pnBytes = nLength;
+        return true;
+    }
+    if (nLength > *pnBytes) {
+        *pnBytes = nLength;
+        return false;
+    }
+    if (nLength > 0) {
+        std::memcpy(pData, pValue->data.data(), nLength);
+    }
+    *pnBytes = nLength;
+    return true;
+}
+
+bool RegSetValue(HREGKEY hKey, const wchar_t* name, std::uint32_t type, const void* pData,
+                 std::uint32_t nBytes) {
+    if (hKey == nullptr || name == nullptr || (pData == nullptr && nBytes > 0)) {
+        return false;
+    }
+    HiveValue value;
+    value.name = WideToUtf8(name);
+    value.type = type;
+    const auto* pBytes = static_cast<const std::uint8_t*>(pData);
+    value.data.assign(pBytes, pBytes + nBytes);
+    std::lock_guard<std::mutex> guard(g_lock);
+    RootState& state = g_roots[hKey->root];
+    if (!state.hive.SetValue(hKey->path, value)) {
+        return false;
+    }
+    state.bDirty = true;
+    return true;
+}
+
+bool RegQueryDword(HREGKEY hKey, const wchar_t* name, std::uint32_t* pValue) {
+    std::uint8_t bytes[4];
+    std::uint32_t nBytes = sizeof(bytes);
+    std::uint32_t type = 0;
+    if (!RegQueryValue(hKey, name, &type, bytes, &nBytes) || type != REG_TYPE_DWORD ||
+        nBytes != 4) {
+        return false;
+    }
+    *pValue = static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+              (static_cast<std::uint32_t>(bytes[2]) << 16) |
+              (static_cast<std::uint32_t>(bytes[3]) << 24);
+    return true;
+}
+
+bool RegSetDword(HREGKEY hKey, const wchar_t* name, std::uint32_t value) {
+    const std::uint8_t bytes[4] = {
+        static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+        static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    return RegSetValue(hKey, name, REG_TYPE_DWORD, bytes, 4);
+}
+
+bool RegSetString(HREGKEY hKey, const wchar_t* name, const wchar_t* text, std::uint32_t nBytes) {
+    const std::size_t nChars = (nBytes + 1) / 2;
+    const std::size_t nText = text != nullptr ? BoundedLength(text, nChars) : 0;
+    std::vector<std::uint16_t> units = WideToUtf16(text, nText);
+    units.resize(nChars, 0);
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(nChars * 2);
+    for (const std::uint16_t u : units) {
+        bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(u >> 8));
+    }
+    bytes.resize(nBytes);
+    return RegSetValue(hKey, name, REG_TYPE_SZ, bytes.data(), nBytes);
+}
+
+bool RegQueryString(HREGKEY hKey, const wchar_t* name, wchar_t* pText, std::uint32_t* pnBytes) {
+    if (pText == nullptr || pnBytes == nullptr) {
+        return false;
+    }
+    const std::uint32_t nCapacity = *pnBytes;
+    std::uint32_t nLength = 0;
+    std::uint32_t type = 0;
+    if (!RegQueryValue(hKey, name, &type, nullptr, &nLength) || type != REG_TYPE_SZ) {
+        return false;
+    }
+    if (nLength > nCapacity) {
+        *pnBytes = nLength;
+        return false;
+    }
+    std::vector<std::uint8_t> bytes(nLength);
+    if (!RegQueryValue(hKey, name, &type, bytes.data(), &nLength)) {
+        return false;
+    }
+    std::vector<std::uint16_t> units(nLength / 2);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        units[i] = static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    }
+    const std::wstring wide = Utf16ToWide(units.data(), units.size());
+    const std::size_t nRoom = nCapacity / 2;
+    const std::size_t n = wide.size() < nRoom ? wide.size() : nRoom;
+    for (std::size_t i = 0; i < n; ++i) {
+        pText[i] = wide[i];
+    }
+    if (n < nRoom) {
+        pText[n] = L'\0';
+    }
+    *pnBytes = nLength;
+    return true;
+}
+
+bool RegFlush(RegRoot root) {
+    if (!ValidRoot(root)) {
+        return false;
+    }
+    std::lock_guard<std::mutex> guard(g_lock);
+    RootState& state = g_roots[root];
+    if (!state.bLoaded || !state.bDirty) {
+        return true;
+    }
+    const std::string& path = root == REG_ROOT_CURRENT_USER ? g_userPath : g_machinePath;
+    MakeFolders(ParentFolder(path), 0700);
+    std::string error;
+    if (!SaveHiveFile(path, state.hive, &error)) {
+        return false;
+    }
+    state.bDirty = false;
+    return true;
+}
+
+void RegConfigure(const std::string& userHive, const std::string& machineHive,
+                  const std::string& userTemplate) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_userPath = userHive;
+    g_machinePath = machineHive;
+    g_templatePath = userTemplate;
+    g_bConfigured = true;
+    for (RootState& state : g_roots) {
+        state.bLoaded = false;
+        state.bDirty = false;
+        state.hive = CHive(state.hive.RootName());
+    }
+}
+
+void RegUseDefaultPaths() {
+    RegConfigure(UserHivePath(), MachineHivePath(), UserHiveTemplatePath());
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The registry: two roots, each kept in a hive file (hive.h).
+//
+//   current user   UserHivePath()    ~/.config/stellaro/user.reg
+//   local machine  MachineHivePath() <installation folder>/machine.reg
+//
+// A root's hive is read at its first use. A user who has no hive yet gets one
+// made from the installation's template (the per-user half of installing). A
+// hive that cannot be parsed is kept aside under a new name, reported in a
+// warning box, and replaced from the template: settings are never lost
+// silently and a damaged file never stops the program.
+//
+// Keys are opened, never created. Values keep their type and their exact
+// byte length; a string's bytes are UTF-16LE, two bytes a character, as the
+// program's fixed-length texts assume. Changes stay in memory until RegFlush
+// writes the root's hive file (atomically, under its lock file).
+
+#include <cstdint>
+#include <string>
+
+#include "platform/hive.h"
+
+enum RegRoot { REG_ROOT_CURRENT_USER = 0, REG_ROOT_LOCAL_MACHINE = 1 };
+
+struct RegKey;
+using HREGKEY = RegKey*;
+
+// Opens an existing key; false (and *phKey none) when it does not exist.
+bool RegOpenKey(RegRoot root, const wchar_t* path, HREGKEY* phKey);
+void RegCloseKey(HREGKEY hKey);
+
+// Reads a value. *pnBytes holds the capacity of pData on entry and the
+// value's length on return. False when the value is missing or longer than
+// the buffer (then *pnBytes is the length needed). pData may be null to ask
+// for the length alone.
+bool RegQueryValue(HREGKEY hKey, const wchar_t* name, std::uint32_t* pType, void* pData,
+                   std::uint32_t* pnBytes);
+bool RegSetValue(HREGKEY hKey, const wchar_t* name, std::uint32_t type, const void* pData,
+                 std::uint32_t nBytes);
+
+// A 32-bit integer value; the query fails for a value of another type or length.
+bool RegQueryDword(HREGKEY hKey, const wchar_t* name, std::uint32_t* pValue);
+bool RegSetDword(HREGKEY hKey, const wchar_t* name, std::uint32_t value);
+
+// A string value of nBytes bytes: the first nBytes / 2 characters of text,
+// zero characters once text has ended. Reading converts the value's bytes
+// back into wide characters: *pnBytes is the buffer's capacity in bytes (two
+// a character) on entry and the value's length on return; the text in pText
+// is terminated when the value carried a terminator or the buffer had room.
+bool RegSetString(HREGKEY hKey, const wchar_t* name, const wchar_t* text, std::uint32_t nBytes);
+bool RegQueryString(HREGKEY hKey, const wchar_t* name, wchar_t* pText, std::uint32_t* pnBytes);
+
+// Writes the root's hive file if anything changed since it was read. False
+// when the file could not be written (the old file then stays as it was).
+bool RegFlush(RegRoot root);
+
+// Where the hives live; by default the paths of paths.h. Changing them drops
+// whatever the registry has read so far (tests point them at a folder of
+// their own).
+void RegConfigure(const std::string& userHive, const std::string& machineHive,
+                  const std::string& userTemplate);
+void RegUseDefaultPaths();

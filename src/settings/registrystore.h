@@ -1,0 +1,51 @@
+#pragma once
+// Moves the persistent settings to and from the current user's registry
+// hive, under "Software\Orvane\Stellaro" and six keys below it.
+//
+// A short-lived object: create one, call LoadAll, LoadFilePaths or SaveAll,
+// destroy it. Keys are opened, never created: a key that cannot be opened is
+// fatal ("Software Not Installed Correctly", exit code 1). A value that is
+// missing or of the wrong length leaves its target unchanged; a failure to
+// write one value is ignored.
+
+enum RegistryKeyIndex {
+    KEY_EQUATORIAL = 0,
+    KEY_NORTH = 1,
+    KEY_SOUTH = 2,
+    KEY_HORIZON = 3,
+    KEY_SKY = 4,
+    KEY_GENERAL = 5,
+    KEY_FILES = 6,
+    KEY_COUNT = 7,
+};
+
+class CRegistryStore {
+  public:
+    CRegistryStore();
+    virtual ~CRegistryStore() = default;
+    CRegistryStore(const CRegistryStore&) = delete;
+    CRegistryStore& operator=(const CRegistryStore&) = delete;
+
+    // Every stored group, in order; the stored view index goes to *pnView.
+    bool LoadAll(int* pnView);
+    // Every group, in the same order, with the view index as "SkyType"; then
+    // the hive is written to disk.
+    bool SaveAll(int nView);
+
+    // The four catalogue paths, "South", "North", "KnownObjects",
+    // "Constellations", into and out of g_settings.
+    bool LoadFilePaths();
+    bool SaveFilePaths();
+
+    const wchar_t* KeyPath(RegistryKeyIndex index) const { return m_szKeys[index]; }
+
+  private:
+    bool LoadViewStates();
+    bool SaveViewStates();
+    bool LoadLayerSwitches();
+    bool SaveLayerSwitches();
+    bool LoadGeneral(int* pnView);
+    bool SaveGeneral(int nView);
+
+    wchar_t m_szKeys[KEY_COUNT][48];
+};

@@ -1,0 +1,107 @@
+#include "settings/skysettings.h"
+
+#include <cwchar>
+
+#include "engine/timebase.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/widetext.h"
+
+const wchar_t* const DEFAULT_NORTH_STAR_FILE = L"Reduced50North.ctd";
+const wchar_t* const DEFAULT_SOUTH_STAR_FILE = L"Reduced50South.ctd";
+const wchar_t* const DEFAULT_CONSTELLATION_FILE = L"ConData.ctd";
+const wchar_t* const DEFAULT_NAMED_OBJECT_FILE = L"Named100.ctd";
+
+CSkySettings::CSkySettings()
+    : m_dLatitude(0.8985156400262222),
+      m_dLongitude(-6.53974870722256e-05),
+      m_dDayNumber(0),
+      m_dDecimalYear(0),
+      m_dUniversalTime(0),
+      m_dSiderealTime(0),
+      m_bRealTime(0),
+      m_bGps(0),
+      m_nPlanetTable(0),
+      m_nBaud(4800),
+      m_szPort{},
+      m_bScales{1, 1, 1, 1, 1, 1, 1, 1, 1},
+      m_bSlaveHeading(0),
+      m_szNorthStarFile{},
+      m_szSouthStarFile{},
+      m_szConstellationFile{},
+      m_szNamedObjectFile{} {
+    CopyWide(m_szPort, SETTINGS_PORT_CHARS, L"COM2");
+    SetDefaultCataloguePaths(*this);
+
+    const UtcDateTime now = PlatformClock().Now();
+    wchar_t time[9];
+    wchar_t date[11];
+    std::swprintf(time, 9, L"%02d:%02d:00", now.hour, now.minute);
+    std::swprintf(date, 11, L"%02d/%02d/%04d", now.day, now.month, now.year);
+    SetDateTime(time, date);
+}
+
+double CSkySettings::ComputeDayNumber(const wchar_t* time, const wchar_t* date,
+                                      double* pdDecimalYear) {
+    const DayNumberResult result = ComputeDayNumberOf(time, date);
+    m_dUniversalTime = result.dUniversalTime;
+    *pdDecimalYear = result.dDecimalYear;
+    return result.dDayNumber;
+}
+
+void CSkySettings::SetDateTime(const wchar_t* time, const wchar_t* date) {
+    m_szTime.Set(time);
+
+    wchar_t newDate[11] = {};
+    const std::size_t nLength = date != nullptr ? BoundedLength(date, 10) : 0;
+    if (nLength < 10) {
+        // day/month/two-digit year: "15/08/07" becomes "15/08/2007".
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < 6 && i < nLength; ++i) {
+            newDate[n++] = date[i];
+        }
+        newDate[n++] = L'2';
+        newDate[n++] = L'0';
+        for (std::size_t i = 6; i < 8 && i < nLength; ++i) {
+            newDate[n++] = date[i];
+        }
+        newDate[n] = L'\0';
+    } else {
+        CopyWide(newDate, 11, date);
+    }
+    m_szDate.Set(newDate);
+
+    wchar_t storedTime[9];
+    m_szTime.Get(storedTime);
+    double dDecimalYear = 0;
+    m_dDayNumber = ComputeDayNumber(storedTime, newDate, &dDecimalYear);
+    m_dDecimalYear = dDecimalYear;
+    ComputeSiderealTime();
+}
+
+void CSkySettings::SetLatitude(int nDegrees, double dMinutes, wchar_t letter) {
+    m_dLatitude = AngleFromDegreesMinutes(nDegrees, dMinutes, letter, L'S');
+}
+
+void CSkySettings::SetLongitude(int nDegrees, double dMinutes, wchar_t letter) {
+    m_dLongitude = AngleFromDegreesMinutes(nDegrees, dMinutes, letter, L'W');
+    ComputeSiderealTime();
+}
+
+void CSkySettings::ComputeSiderealTime() {
+    m_dSiderealTime = LocalSiderealTime(m_dDayNumber, m_dUniversalTime, m_dLongitude);
+}
+
+bool SetDefaultCataloguePaths(CSkySettings& settings) {
+    bool bOk =
+        MakeDataPath(settings.m_szNorthStarFile, SETTINGS_PATH_CHARS, DEFAULT_NORTH_STAR_FILE);
+    bOk = MakeDataPath(settings.m_szSouthStarFile, SETTINGS_PATH_CHARS, DEFAULT_SOUTH_STAR_FILE) &&
+          bOk;
+    bOk = MakeDataPath(settings.m_szConstellationFile, SETTINGS_PATH_CHARS,
+                       DEFAULT_CONSTELLATION_FILE) &&
+          bOk;
+    bOk = MakeDataPath(settings.m_szNamedObjectFile, SETTINGS_PATH_CHARS,
+                       DEFAULT_NAMED_OBJECT_FILE) &&
+          bOk;
+    return bOk;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The settings record of the program: the observer, the current moment and
+// its derived time base, the time and GPS modes, the display switches, the
+// GPS port and the catalogue paths. One instance, g_settings, lives as long
+// as the program.
+//
+// Sharing between threads: the schedule thread writes the time fields (and,
+// with the GPS on, the position) while the user interface reads them and the
+// Set Up dialog may write them. Every such field is an atomic number or a
+// CSharedText, so a reader sees each value whole, from the previous or the
+// current cycle, and nobody waits longer than one copy. The fields only the
+// user interface touches are plain.
+
+#include <atomic>
+
+#include "platform/sharedtext.h"
+
+// Index of each display switch in m_bScales (also the order of the
+// characters of the stored "Scales" value).
+enum ScaleSwitch {
+    SCALE_HORIZON_LINE = 0,
+    SCALE_CELESTIAL_GRID = 1,
+    SCALE_ECLIPTIC = 2,
+    SCALE_GALACTIC_EQUATOR = 3,
+    SCALE_TITLE = 4,
+    SCALE_UNIVERSAL_TIME = 5,
+    SCALE_DATE = 6,
+    SCALE_SIDEREAL_TIME = 7,
+    SCALE_POSITION = 8,
+    SCALE_COUNT = 9,
+};
+
+constexpr int SETTINGS_PATH_CHARS = 260;  // a catalogue path field, terminator included
+constexpr int SETTINGS_PORT_CHARS = 6;    // a port name of at most 5 characters
+
+class CSkySettings {
+  public:
+    // Defaults: 51 28.9' N, 0 0.2' W; fixed time at the platform clock's
+    // universal time (whole minutes); GPS off; port "COM2" at 4800 bit/s; all
+    // display switches on; the four catalogues in the installation's Data folder.
+    CSkySettings();
+    virtual ~CSkySettings() = default;
+    CSkySettings(const CSkySettings&) = delete;
+    CSkySettings& operator=(const CSkySettings&) = delete;
+
+    // Day number of a time and a date text (see engine/timebase.h); also sets
+    // m_dUniversalTime and writes the decimal year to *pdDecimalYear.
+    double ComputeDayNumber(const wchar_t* time, const wchar_t* date, double* pdDecimalYear);
+
+    // Stores the time (at most 8 characters) and the date; a date shorter
+    // than 10 characters is day/month/two-digit year and gets "20" before its
+    // year. Recomputes the day number, decimal year, universal time and the
+    // local sidereal time.
+    void SetDateTime(const wchar_t* time, const wchar_t* date);
+
+    // Latitude from degrees, minutes and a letter; only 'S' makes it south.
+    // The sidereal time is not touched.
+    void SetLatitude(int nDegrees, double dMinutes, wchar_t letter);
+
+    // Longitude from degrees, minutes and a letter; only 'W' makes it west.
+    // Recomputes the sidereal time for the new longitude.
+    void SetLongitude(int nDegrees, double dMinutes, wchar_t letter);
+
+    std::atomic<double> m_dLatitude;        // radians, north positive
+    std::atomic<double> m_dLongitude;       // radians, east positive
+    CSharedText<9> m_szTime;                // "hh:mm:ss", universal time
+    CSharedText<11> m_szDate;               // "dd/mm/yyyy", universal date
+    std::atomic<double> m_dDayNumber;       // days since 2000 January 0.0 UT
+    std::atomic<double> m_dDecimalYear;     // year + month / 12
+    std::atomic<double> m_dUniversalTime;   // hours
+    std::atomic<double> m_dSiderealTime;    // local sidereal time, radians, [0, 2pi)
+    std::atomic<int> m_bRealTime;           // 1: the time follows a clock; 0: fixed time
+    std::atomic<int> m_bGps;                // 1: time and position from the GPS receiver
+    int m_nPlanetTable;                     // Planets window table: 0 RA/Dec, 1 Az/Elv, 2 Distance
+    std::atomic<int> m_nBaud;               // GPS serial speed, bit/s
+    wchar_t m_szPort[SETTINGS_PORT_CHARS];  // GPS serial port name
+    int m_bScales[SCALE_COUNT];             // display switches, 0 or 1
+    std::atomic<int> m_bSlaveHeading;       // the Horizon view follows the GPS course
+    wchar_t m_szNorthStarFile[SETTINGS_PATH_CHARS];
+    wchar_t m_szSouthStarFile[SETTINGS_PATH_CHARS];
+    wchar_t m_szConstellationFile[SETTINGS_PATH_CHARS];
+    wchar_t m_szNamedObjectFile[SETTINGS_PATH_CHARS];
+
+  private:
+    void ComputeSiderealTime();
+};
+
+// The default catalogue file names inside the installation's Data folder.
+extern const wchar_t* const DEFAULT_NORTH_STAR_FILE;
+extern const wchar_t* const DEFAULT_SOUTH_STAR_FILE;
+extern const wchar_t* const DEFAULT_CONSTELLATION_FILE;
+extern const wchar_t* const DEFAULT_NAMED_OBJECT_FILE;
+
+// Sets the four catalogue paths to the installation's defaults. False when
+// the installation folder's path is too long for a path field; those fields
+// are then left empty.
+bool SetDefaultCataloguePaths(CSkySettings& settings);
+
+extern CSkySettings g_settings;

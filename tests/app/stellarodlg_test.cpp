@@ -1,0 +1,187 @@
+#include "app/stellarodlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QTest>
+
+#include "app/commandids.h"
+#include "engine/schedulethread.h"
+#include "platform/messagebox.h"
+#include "platform/registry.h"
+#include "platform/thread.h"
+#include "support/testsupport.h"
+
+namespace {
+
+const char* const kSevenKeys =
+    "Windows Registry Editor Version 5.00\n"
+    "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro]\n"
+    "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Equatorial]\n"
+    "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\North]\n"
+    "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\South]\n"
+    "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Horizon]\n"
+    "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Sky]\n"
+    "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Files]\n";
+
+// Pixels of the start-up text colour in the area of the two revision lines.
+int RevisionTextPixels(CStellaroDlg& dlg) {
+    QImage image(dlg.size(), QImage::Format_RGB32);
+    dlg.render(&image);
+    int n = 0;
+    for (int y = 34; y < 56; ++y) {
+        for (int x = 130; x < 220; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) == 208 && qGreen(pixel) == 208 && qBlue(pixel) == 208) {
+                ++n;
+            }
+        }
+    }
+    return n;
+}
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        WriteTextFile(m_folder.File("template.reg"), kSevenKeys);
+        RegConfigure(UserHive(), m_folder.File("machine.reg"), m_folder.File("template.reg"));
+        SetScheduleCyclePeriod(0);
+    }
+    void TearDown() override {
+        SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
+        RegUseDefaultPaths();
+    }
+    std::string UserHive() const { return m_folder.File("user.reg"); }
+    // The stop handler saves the catalogue paths: their values show a save.
+    bool Saved() const { return ReadTextFile(UserHive()).find("\"North\"=") != std::string::npos; }
+    static bool WaitUntil(const std::function<bool()>& condition) {
+        return QTest::qWaitFor(condition, 20000);
+    }
+
+    CTempFolder m_folder;
+    CRecordingSink m_sink;
+};
+
+TEST_F(MainWindowTest, StartupLinesShowUntilTheFirstCycle) {
+    CStellaroDlg dlg(false);
+    dlg.show();  // initialises and starts the engine
+    EXPECT_NE(dlg.m_pScheduleThread, nullptr);
+    EXPECT_EQ(dlg.m_bDataReady, 0);
+    EXPECT_GT(RevisionTextPixels(dlg), 20);
+    ASSERT_TRUE(WaitUntil([&] { return dlg.m_bDataReady == 1; }));
+    EXPECT_EQ(RevisionTextPixels(dlg), 0);
+    EXPECT_TRUE(m_sink.requests.empty());
+    dlg.OnCancel();
+}
+
+TEST_F(MainWindowTest, ClientAreaAndHighResolution) {
+    CStellaroDlg portrait(false);
+    portrait.show();
+    EXPECT_EQ(portrait.m_nClientWidth, 240);
+    EXPECT_EQ(portrait.m_nClientHeight, 268);
+    EXPECT_FALSE(portrait.m_bHighResolution);  // exactly 240 is not high resolution
+    EXPECT_NE(portrait.m_hMenuBar, nullptr);
+    portrait.OnCancel();
+
+    CStellaroDlg landscape(true);
+    landscape.show();
+    EXPECT_EQ(landscape.m_nClientWidth, 320);
+    EXPECT_EQ(landscape.m_nClientHeight, 188);
+    EXPECT_TRUE(landscape.m_bHighResolution);
+    landscape.OnCancel();
+}
+
+TEST_F(MainWindowTest, ExitAsksWaitsForTheEngineThenSavesAndEnds) {
+    CStellaroDlg dlg(false);
+    dlg.show();
+    ASSERT_TRUE(WaitUntil([&] { return dlg.m_bDataReady == 1; }));
+    ASSERT_FALSE(Saved());
+
+    dlg.OnOK();
+    ASSERT_EQ(m_sink.requests.size(), 1U);
+    EXPECT_EQ(m_sink.requests[0].text, L"OK to Exit Stellaro?");
+    EXPECT_EQ(m_sink.requests[0].caption, L"Exit");
+    EXPECT_EQ(m_sink.requests[0].flags, static_cast<unsigned>(MB_OKCANCEL | MB_ICONQUESTION));
+    // The window stays until the engine has reported its stop.
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.m_bExitRequested, 1);
+    EXPECT_FALSE(Saved());
+
+    ASSERT_TRUE(WaitUntil([&] { return !dlg.isVisible(); }));
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.m_pScheduleThread, nullptr);
+    EXPECT_TRUE(Saved());
+}
+
+TEST_F(MainWindowTest, ExitAnsweredCancelChangesNothing) {
+    CStellaroDlg dlg(false);
+    dlg.show();
+    m_sink.Answer(IDCANCEL);
+    dlg.close();  // the title bar's close button is the exit command
+    ASSERT_EQ(m_sink.requests.size(), 1U);
+    EXPECT_EQ(m_sink.requests[0].text, L"OK to Exit Stellaro?");
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.m_bExitRequested, 0);
+    dlg.OnCancel();
+}
+
+TEST_F(MainWindowTest, SecondConfirmationEndsAtOnceWithoutSaving) {
+    CStellaroDlg dlg(false);
+    dlg.show();
+    dlg.OnOK();
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.OnOK();  // before the engine's report has been handled
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    QTest::qWait(100);  // a late stop report must not save
+    dlg.StopThreadsAndRelease();
+    EXPECT_EQ(dlg.m_pScheduleThread, nullptr);
+    EXPECT_FALSE(Saved());
+}
+
+TEST_F(MainWindowTest, EscapeIsCancelEndingWithoutQuestionOrSave) {
+    CStellaroDlg dlg(false);
+    dlg.show();
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_TRUE(m_sink.requests.empty());
+    dlg.StopThreadsAndRelease();
+    EXPECT_FALSE(Saved());
+}
+
+TEST_F(MainWindowTest, EnterKeyAsksToExit) {
+    CStellaroDlg dlg(false);
+    dlg.show();
+    m_sink.Answer(IDCANCEL);
+    QTest::keyClick(&dlg, Qt::Key_Return);
+    ASSERT_EQ(m_sink.requests.size(), 1U);
+    EXPECT_EQ(m_sink.requests[0].text, L"OK to Exit Stellaro?");
+    dlg.OnCancel();
+}
+
+TEST_F(MainWindowTest, EngineThatCannotStartIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SetMessageSink(nullptr);
+            CPlatformThread::FailNextStartsForTest(1);
+            CStellaroDlg dlg(false);
+            dlg.show();
+        },
+        ::testing::ExitedWithCode(1), "Error creating Schedule thread\\.");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Widget tests never need a real display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,292 @@
+#include "engine/schedulethread.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/schedmessages.h"
+#include "engine/skyconstants.h"
+#include "gps/gpsreceiver.h"
+#include "platform/clock.h"
+#include "platform/thread.h"
+#include "settings/skysettings.h"
+#include "support/testsupport.h"
+
+namespace {
+
+// What the probe does at one step of one cycle: post a request to the
+// schedule thread's own queue (as another thread would), just before the
+// step runs.
+struct ProbeAction {
+    int nCycle;  // 0 for the first cycle
+    int nStep;
+    unsigned code;
+    std::uintptr_t wParam = 0;
+};
+
+struct ProbeLog {
+    std::vector<int> steps;  // every step in the order run, -1 for the start
+    std::vector<ProbeAction> actions;
+    int nCycle = -1;
+};
+
+void RecordStep(int nStep, void* pContext) {
+    auto* pLog = static_cast<ProbeLog*>(pContext);
+    if (nStep == 0) {
+        ++pLog->nCycle;
+    }
+    pLog->steps.push_back(nStep);
+    for (const ProbeAction& action : pLog->actions) {
+        if (action.nCycle == pLog->nCycle && action.nStep == nStep) {
+            CurrentPlatformThread()->PostThreadMessage(action.code, action.wParam);
+        }
+    }
+}
+
+// The steps of n whole cycles, after the start.
+std::vector<int> Cycles(int n) {
+    std::vector<int> steps;
+    for (int c = 0; c < n; ++c) {
+        for (int s = 0; s <= 15; ++s) {
+            steps.push_back(s);
+        }
+    }
+    return steps;
+}
+
+std::vector<int> Concat(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<int> StepsUpTo(int nLast) {
+    std::vector<int> steps;
+    for (int s = 0; s <= nLast; ++s) {
+        steps.push_back(s);
+    }
+    return steps;
+}
+
+constexpr unsigned P = WM_SCHED_PLANETS_READY;
+constexpr unsigned S = WM_SCHED_SKY_READY;
+constexpr unsigned H = WM_SCHED_HORIZON_READY;
+constexpr unsigned F = WM_SCHED_FIRST_CYCLE;
+constexpr unsigned R = WM_SCHED_REFRESH;
+constexpr unsigned Q = WM_SCHED_QUIT;
+
+class ScheduleThreadTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SetPlatformClock(&m_clock);
+        SetScheduleCyclePeriod(0);
+        g_settings.m_bGps = 0;
+        g_settings.m_bRealTime = 0;
+        g_settings.SetDateTime(L"12:00:00", L"01/06/2020");
+        g_settings.SetLatitude(51, 28.9, L'N');
+        g_settings.SetLongitude(0, 0.2, L'W');
+        g_gps.SetTimeDate(L"00:00:00", L"00/00/00");
+        g_gps.SetPosition(L"", L"");
+        g_gps.SetFix(0);
+    }
+    void TearDown() override {
+        SetScheduleProbe(nullptr, nullptr);
+        SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
+        SetPlatformClock(nullptr);
+    }
+
+    // Runs the engine with the probe until it stops; returns its result.
+    unsigned Run(WindowHandle hTarget) {
+        SetScheduleProbe(&RecordStep, &m_log);
+        CPlatformThread* pThread =
+            CPlatformThread::Start(&ScheduleThreadProc, hTarget, THREAD_NICE_SCHEDULE);
+        EXPECT_NE(pThread, nullptr);
+        if (pThread == nullptr) {
+            return 99;
+        }
+        const unsigned nResult = pThread->Join();
+        delete pThread;
+        return nResult;
+    }
+
+    void QuitAt(int nCycle, int nStep) { m_log.actions.push_back({nCycle, nStep, Q}); }
+
+    static std::wstring Time() { return g_settings.m_szTime.Value().data(); }
+    static std::wstring Date() { return g_settings.m_szDate.Value().data(); }
+
+    CManualClock m_clock{UtcDateTime{2026, 12, 21, 9, 5, 37, 0}};
+    ProbeLog m_log;
+    CRecordingTarget m_target;
+};
+
+TEST_F(ScheduleThreadTest, StepsAndNotificationsInOrder) {
+    QuitAt(1, 15);
+    EXPECT_EQ(Run(&m_target), 0U);
+    EXPECT_EQ(m_log.steps, Concat({-1}, Cycles(2)));
+    // After Neptune, the Sky pass and the Horizon pass; the first-cycle report
+    // once, at the first end of cycle; the stop report last.
+    EXPECT_EQ(m_target.Codes(), (std::vector<unsigned>{P, S, H, F, P, S, H, Q}));
+}
+
+TEST_F(ScheduleThreadTest, StopAtAnyStepEndsBeforeTheNextStepWithTheReportLast) {
+    for (int nStep = 0; nStep <= 15; ++nStep) {
+        SCOPED_TRACE("stop requested at step " + std::to_string(nStep));
+        m_log = ProbeLog{};
+        CRecordingTarget target;
+        QuitAt(0, nStep);
+        EXPECT_EQ(Run(&target), 0U);
+        EXPECT_EQ(m_log.steps, Concat({-1}, StepsUpTo(nStep)));
+        std::vector<unsigned> expected;
+        if (nStep >= 11)
+            expected.push_back(P);
+        if (nStep >= 13)
+            expected.push_back(S);
+        if (nStep >= 14)
+            expected.push_back(H);
+        if (nStep >= 15)
+            expected.push_back(F);
+        expected.push_back(Q);
+        EXPECT_EQ(target.Codes(), expected);
+    }
+}
+
+TEST_F(ScheduleThreadTest, NoTargetNoNotificationsReportsHeldUntilATargetIsSet) {
+    // Silent for a whole cycle, then the target comes back at cycle 1 step 3.
+    m_log.actions.push_back({1, 3, WM_SCHED_TARGET, WindowToParam(&m_target)});
+    QuitAt(1, 15);
+    EXPECT_EQ(Run(nullptr), 0U);
+    // The first-cycle report was held and is posted when the target returns;
+    // the first cycle's notifications were skipped.
+    EXPECT_EQ(m_target.Codes(), (std::vector<unsigned>{F, P, S, H, Q}));
+}
+
+TEST_F(ScheduleThreadTest, SilencedThenRestoredAroundAnEndOfCycle) {
+    // Silenced during cycle 0, a refresh at step 14 of cycle 1 while still
+    // silent, restored in cycle 3: both reports come once, first-cycle first.
+    m_log.actions.push_back({0, 2, WM_SCHED_TARGET, 0});
+    m_log.actions.push_back({1, 14, WM_SCHED_REFRESH});
+    m_log.actions.push_back({3, 1, WM_SCHED_TARGET, WindowToParam(&m_target)});
+    QuitAt(3, 15);
+    EXPECT_EQ(Run(&m_target), 0U);
+    EXPECT_EQ(m_target.Codes(), (std::vector<unsigned>{F, R, P, S, H, Q}));
+}
+
+TEST_F(ScheduleThreadTest, RefreshDuringSkyPassTakesEffectAfterIt) {
+    m_log.actions.push_back({0, 13, WM_SCHED_REFRESH});
+    QuitAt(1, 15);
+    EXPECT_EQ(Run(&m_target), 0U);
+    // Step 13 finishes and notifies, then the cycle restarts at step 0.
+    EXPECT_EQ(m_log.steps, Concat(Concat({-1}, StepsUpTo(13)), Cycles(1)));
+    // The first-cycle report comes at the end of the restarted cycle, before
+    // the refresh report.
+    EXPECT_EQ(m_target.Codes(), (std::vector<unsigned>{P, S, P, S, H, F, R, Q}));
+}
+
+TEST_F(ScheduleThreadTest, TwoRefreshesInOneCycleGiveOneReport) {
+    m_log.actions.push_back({0, 5, WM_SCHED_REFRESH});
+    m_log.actions.push_back({0, 5, WM_SCHED_REFRESH});
+    m_log.actions.push_back({2, 8, WM_SCHED_REFRESH});
+    QuitAt(3, 15);
+    EXPECT_EQ(Run(&m_target), 0U);
+    const std::vector<unsigned> codes = m_target.Codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), R), 1);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), F), 1);
+    // The two requests restart the cycle twice (the second right after the
+    // first restart's step 0), a third restarts it at step 8; one report.
+    EXPECT_EQ(m_log.steps,
+              Concat(Concat(Concat(Concat({-1}, StepsUpTo(5)), {0}), StepsUpTo(8)), Cycles(1)));
+}
+
+TEST_F(ScheduleThreadTest, UnknownCodesOfTheRangeAreDiscarded) {
+    m_log.actions.push_back({0, 4, WM_USER + 8});
+    m_log.actions.push_back({0, 4, WM_SCHED_FIRST_CYCLE});  // not a request
+    QuitAt(0, 15);
+    EXPECT_EQ(Run(&m_target), 0U);
+    EXPECT_EQ(m_log.steps, Concat({-1}, Cycles(1)));
+}
+
+TEST_F(ScheduleThreadTest, RealTimeFollowsTheClockInWholeMinutes) {
+    g_settings.m_bRealTime = 1;
+    QuitAt(0, 1);
+    Run(&m_target);
+    EXPECT_EQ(Time(), L"09:05:00");
+    EXPECT_EQ(Date(), L"21/12/2026");
+}
+
+TEST_F(ScheduleThreadTest, FixedTimeKeepsTheMoment) {
+    QuitAt(1, 1);
+    Run(&m_target);
+    EXPECT_EQ(Time(), L"12:00:00");
+    EXPECT_EQ(Date(), L"01/06/2020");
+}
+
+struct GpsRow {
+    const char* name;
+    const wchar_t* time;
+    const wchar_t* date;
+    int nFix;
+    const wchar_t* latitude;
+    const wchar_t* longitude;
+    const wchar_t* expectedTime;
+    const wchar_t* expectedDate;
+    double dLatitudeDeg;   // expected
+    double dLongitudeDeg;  // expected
+};
+
+constexpr double kHomeLat = 51 + 28.9 / 60;
+constexpr double kHomeLon = -0.2 / 60;
+
+const GpsRow kGpsRows[] = {
+    {"no date, no fix: nothing changes", L"10:11:12", L"00/00/00", 0, L"48 51.4000N",
+     L"002 21.0500E", L"12:00:00", L"01/06/2020", kHomeLat, kHomeLon},
+    {"no date but a fix: only the position", L"10:11:12", L"00/00/00", 1, L"48 51.4000N",
+     L"002 21.0500E", L"12:00:00", L"01/06/2020", 48 + 51.4 / 60, 2 + 21.05 / 60},
+    {"date and fix: both", L"21:30:45", L"15/08/07", 1, L"33 51.0000S", L"151 12.5000E",
+     L"21:30:45", L"15/08/2007", -(33 + 51.0 / 60), 151 + 12.5 / 60},
+    {"date without fix: only the time", L"21:30:45", L"15/08/07", 0, L"33 51.0000S",
+     L"151 12.5000E", L"21:30:45", L"15/08/2007", kHomeLat, kHomeLon},
+    {"fix with blank texts keeps the position", L"21:30:45", L"15/08/07", 1, L"           ",
+     L"            ", L"21:30:45", L"15/08/2007", kHomeLat, kHomeLon},
+    {"fix with one garbled text keeps both", L"21:30:45", L"15/08/07", 1, L"48 51.4000N",
+     L"garbage", L"21:30:45", L"15/08/2007", kHomeLat, kHomeLon},
+};
+
+TEST_F(ScheduleThreadTest, GpsModeTable) {
+    for (const GpsRow& row : kGpsRows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        m_log = ProbeLog{};
+        g_settings.m_bGps = 1;
+        g_settings.m_bRealTime = 1;  // the GPS comes before the system clock
+        g_gps.SetTimeDate(row.time, row.date);
+        g_gps.SetPosition(row.latitude, row.longitude);
+        g_gps.SetFix(row.nFix);
+        QuitAt(0, 1);
+        Run(&m_target);
+        EXPECT_EQ(Time(), row.expectedTime);
+        EXPECT_EQ(Date(), row.expectedDate);
+        EXPECT_NEAR(g_settings.m_dLatitude * sky::DEG_PER_RAD, row.dLatitudeDeg, 1e-9);
+        EXPECT_NEAR(g_settings.m_dLongitude * sky::DEG_PER_RAD, row.dLongitudeDeg, 1e-9);
+    }
+}
+
+// With a long cycle period the thread waits between cycles, but a request
+// ends the wait at once: a refresh starts a new cycle, a stop ends the thread.
+TEST_F(ScheduleThreadTest, PacingWaitEndsAtOnceOnARequest) {
+    SetScheduleCyclePeriod(3600 * 1000);
+    CPlatformThread* pThread =
+        CPlatformThread::Start(&ScheduleThreadProc, &m_target, THREAD_NICE_SCHEDULE);
+    ASSERT_NE(pThread, nullptr);
+    ASSERT_TRUE(m_target.WaitFor(F));
+    pThread->PostThreadMessage(WM_USER + 100);  // outside the range: does not wake it
+    pThread->PostThreadMessage(WM_SCHED_REFRESH);
+    ASSERT_TRUE(m_target.WaitFor(R));
+    pThread->PostThreadMessage(WM_SCHED_QUIT);
+    EXPECT_EQ(pThread->Join(), 0U);
+    delete pThread;
+    EXPECT_EQ(m_target.Codes(), (std::vector<unsigned>{P, S, H, F, P, S, H, R, Q}));
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+#include "platform/hive.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "support/testsupport.h"
+
+namespace {
+
+HiveValue Bytes(const std::string& name, std::uint32_t type, std::vector<std::uint8_t> data) {
+    return HiveValue{name, type, std::move(data)};
+}
+
+// UTF-16LE bytes of an ASCII text, without a terminator.
+std::vector<std::uint8_t> Utf16(const std::string& text) {
+    std::vector<std::uint8_t> data;
+    for (const char c : text) {
+        data.push_back(static_cast<std::uint8_t>(c));
+        data.push_back(0);
+    }
+    return data;
+}
+
+std::vector<std::uint8_t> Terminated(const std::string& text) {
+    std::vector<std::uint8_t> data = Utf16(text);
+    data.push_back(0);
+    data.push_back(0);
+    return data;
+}
+
+CHive SampleHive() {
+    CHive hive("HKEY_CURRENT_USER");
+    hive.EnsureKey("Software\\Orvane\\Stellaro");
+    hive.EnsureKey("Software\\Orvane\\Stellaro\\Files");
+    const std::string key = "Software\\Orvane\\Stellaro";
+    std::vector<std::uint8_t> padded = Terminated("10");
+    padded.resize(22, 0);  // a fixed-length text with zero padding
+    const HiveValue values[] = {
+        Bytes("Baud", REG_TYPE_DWORD, {0xc0, 0x12, 0, 0}),
+        Bytes("Max", REG_TYPE_DWORD, {0xff, 0xff, 0xff, 0xff}),
+        Bytes("PosLat", REG_TYPE_SZ, Terminated("51 28.9000N")),
+        Bytes("Port", REG_TYPE_SZ, Utf16("COM10")),  // ten bytes, no terminator
+        Bytes("Planets", REG_TYPE_SZ, padded),
+        Bytes("Empty", REG_TYPE_SZ, {0, 0}),
+        Bytes("NoBytes", REG_TYPE_SZ, {}),
+        Bytes("Odd", REG_TYPE_SZ, {0x41, 0, 0x42}),
+        Bytes("Quote \"and\" \\slash", REG_TYPE_SZ, Terminated("C:\\Data \"x\"")),
+        Bytes("Line", REG_TYPE_SZ, Terminated("two\nlines")),
+        Bytes("Degree", REG_TYPE_SZ, {0xb0, 0x00, 0x00, 0x00}),        // U+00B0 and terminator
+        Bytes("Astral", REG_TYPE_SZ, {0x3d, 0xd8, 0x2b, 0xdf, 0, 0}),  // a surrogate pair
+        Bytes("Lone", REG_TYPE_SZ, {0x00, 0xd8, 0, 0}),                // a lone surrogate
+        Bytes("Blob", REG_TYPE_BINARY, {0, 1, 2, 0xfe, 0xff}),
+        Bytes("Multi", 7, Terminated("a")),
+        Bytes("", REG_TYPE_SZ, Terminated("default value")),
+    };
+    for (const HiveValue& value : values) {
+        EXPECT_TRUE(hive.SetValue(key, value)) << value.name;
+    }
+    EXPECT_TRUE(hive.SetValue("Software\\Orvane\\Stellaro\\Files",
+                              Bytes("North", REG_TYPE_SZ, Terminated("/opt/a b/North.ctd"))));
+    return hive;
+}
+
+TEST(Hive, EveryTypeAndByteLengthSurvivesARoundTrip) {
+    const CHive hive = SampleHive();
+    const std::string text = hive.Serialize();
+    CHive again("HKEY_CURRENT_USER");
+    std::string error;
+    ASSERT_TRUE(again.Parse(text, &error)) << error << "\n" << text;
+    EXPECT_TRUE(again == hive) << text;
+    EXPECT_EQ(again.Serialize(), text);
+
+    // Plain texts stay readable; the others keep their bytes as hex(1).
+    EXPECT_NE(text.find("\"PosLat\"=\"51 28.9000N\"\n"), std::string::npos);
+    EXPECT_NE(text.find("\"Baud\"=dword:000012c0\n"), std::string::npos);
+    EXPECT_NE(text.find("\"Port\"=hex(1):43,00,4f,00,4d,00,31,00,30,00\n"), std::string::npos);
+    EXPECT_NE(text.find("\"Degree\"=\"\xC2\xB0\"\n"), std::string::npos);
+    EXPECT_NE(text.find("\"Quote \\\"and\\\" \\\\slash\"=\"C:\\\\Data \\\"x\\\"\""),
+              std::string::npos);
+    EXPECT_NE(text.find("@=\"default value\""), std::string::npos);
+    EXPECT_NE(text.find("\"Blob\"=hex:00,01,02,fe,ff"), std::string::npos);
+}
+
+TEST(Hive, KeysAndNamesIgnoreCaseAndParentsExist) {
+    const CHive hive = SampleHive();
+    EXPECT_TRUE(hive.HasKey("software\\ORVANE\\stellaro\\files"));
+    EXPECT_TRUE(hive.HasKey("Software\\Orvane"));  // a parent of listed keys
+    EXPECT_TRUE(hive.HasKey(""));
+    EXPECT_FALSE(hive.HasKey("Software\\Orvane\\Stellar"));  // a prefix is not a parent
+    EXPECT_FALSE(hive.HasKey("Software\\Orvane\\Stellaro\\Sky"));
+    EXPECT_NE(hive.FindValue("SOFTWARE\\orvane\\Stellaro", "baud"), nullptr);
+}
+
+TEST(Hive, ReadsWhatAnExportToolWrites) {
+    const std::string text =
+        "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
+        "\r\n"
+        "; a comment\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro]\r\n"
+        "\"Planets\"=hex(1):31,00,30,00,31,00,31,00,30,00,30,00,31,00,31,00,30,00,31,\\\r\n"
+        "  00,32,00\r\n"
+        "\"SkyType\"=dword:4\r\n";
+    CHive hive;
+    std::string error;
+    ASSERT_TRUE(hive.Parse(text, &error)) << error;
+    const HiveValue* pPlanets = hive.FindValue("Software\\Orvane\\Stellaro", "Planets");
+    ASSERT_NE(pPlanets, nullptr);
+    EXPECT_EQ(pPlanets->data, Utf16("10110011012"));
+    const HiveValue* pSkyType = hive.FindValue("Software\\Orvane\\Stellaro", "SkyType");
+    ASSERT_NE(pSkyType, nullptr);
+    EXPECT_EQ(pSkyType->data, (std::vector<std::uint8_t>{4, 0, 0, 0}));
+}
+
+struct BadHiveRow {
+    const char* name;
+    const char* text;
+    const char* error;  // the start of the message
+};
+
+const BadHiveRow kBadHives[] = {
+    {"empty file", "", "the file is empty"},
+    {"no version line", "[HKEY_CURRENT_USER\\A]\n", "line 1:"},
+    {"value before any key", "Windows Registry Editor Version 5.00\n\"a\"=dword:1\n", "line 2:"},
+    {"another root", "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\A]\n", "line 2:"},
+    {"key line not closed", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A\n",
+     "line 2:"},
+    {"empty key part", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A\\\\B]\n",
+     "line 2:"},
+    {"key deletion", "Windows Registry Editor Version 5.00\n[-HKEY_CURRENT_USER\\A]\n", "line 2:"},
+    {"dword too long",
+     "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"a\"=dword:123456789\n",
+     "line 3:"},
+    {"dword not hex",
+     "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"a\"=dword:12g4\n", "line 3:"},
+    {"text not closed",
+     "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"a\"=\"abc\n", "line 3:"},
+    {"unknown escape",
+     "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"a\"=\"a\\nb\"\n", "line 3:"},
+    {"garbage after text",
+     "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"a\"=\"x\" y\n", "line 3:"},
+    {"odd hex digit",
+     "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"a\"=hex:0,12\n", "line 3:"},
+    {"trailing comma",
+     "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"a\"=hex:01,\n", "line 3:"},
+    {"value deletion", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"a\"=-\n",
+     "line 3:"},
+    {"unquoted name", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\na=dword:1\n",
+     "line 3:"},
+};
+
+TEST(Hive, MalformedFilesAreRefusedWithTheLine) {
+    for (const BadHiveRow& row : kBadHives) {
+        SCOPED_TRACE(row.name);
+        CHive hive = SampleHive();
+        const CHive before = SampleHive();
+        std::string error;
+        EXPECT_FALSE(hive.Parse(row.text, &error));
+        EXPECT_EQ(error.rfind(row.error, 0), 0U) << error;
+        EXPECT_TRUE(hive == before);  // a failed parse changes nothing
+    }
+    CHive hive;
+    std::string error;
+    const char raw[] =
+        "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"a\0\"=dword:1\n";
+    const std::string zeroByte(raw, sizeof(raw) - 1);
+    EXPECT_FALSE(hive.Parse(zeroByte, &error));
+    EXPECT_EQ(error.rfind("line 3:", 0), 0U) << error;
+}
+
+TEST(HiveFile, SaveAndLoad) {
+    CTempFolder folder;
+    const std::string path = folder.File("user.reg");
+    std::string error;
+    ASSERT_TRUE(SaveHiveFile(path, SampleHive(), &error)) << error;
+    CHive loaded;
+    bool bMissing = true;
+    ASSERT_TRUE(LoadHiveFile(path, &loaded, &error, &bMissing)) << error;
+    EXPECT_FALSE(bMissing);
+    EXPECT_TRUE(loaded == SampleHive());
+    EXPECT_FALSE(LoadHiveFile(folder.File("none.reg"), &loaded, &error, &bMissing));
+    EXPECT_TRUE(bMissing);
+    // Only the hive and its lock file remain: no temporary file is left behind.
+    EXPECT_EQ(FolderEntries(folder.Path()),
+              (std::vector<std::string>{"user.reg", "user.reg.lock"}));
+}
+
+TEST(HiveFile, OversizedFileIsRefused) {
+    CTempFolder folder;
+    const std::string path = folder.File("big.reg");
+    WriteTextFile(path, std::string("Windows Registry Editor Version 5.00\n") +
+                            std::string(HIVE_MAX_FILE_BYTES, ';'));
+    CHive hive;
+    std::string error;
+    bool bMissing = false;
+    EXPECT_FALSE(LoadHiveFile(path, &hive, &error, &bMissing));
+    EXPECT_FALSE(bMissing);
+}
+
+// A process killed at any moment of a save leaves the old hive or the new
+// one on disk, whole, never a mixture or a truncated file.
+TEST(HiveFile, KilledWhileSavingLeavesOldOrNew) {
+    CTempFolder folder;
+    const std::string path = folder.File("user.reg");
+    CHive hiveA("HKEY_CURRENT_USER");
+    CHive hiveB("HKEY_CURRENT_USER");
+    for (int i = 0; i < 2000; ++i) {
+        const std::string key = "Software\\K" + std::to_string(i);
+        hiveA.EnsureKey(key);
+        hiveB.EnsureKey(key);
+        hiveA.SetValue(key, Bytes("v", REG_TYPE_SZ, Terminated(std::string(40, 'a'))));
+        hiveB.SetValue(key, Bytes("v", REG_TYPE_DWORD, {1, 2, 3, 4}));
+    }
+    std::string error;
+    ASSERT_TRUE(SaveHiveFile(path, hiveA, &error)) << error;
+    std::mt19937 random(20261221);
+    for (int nRound = 0; nRound < 40; ++nRound) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) {
+                std::string childError;
+                SaveHiveFile(path, i % 2 == 0 ? hiveB : hiveA, &childError);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 20000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        CHive loaded;
+        bool bMissing = false;
+        ASSERT_TRUE(LoadHiveFile(path, &loaded, &error, &bMissing))
+            << "round " << nRound << ": " << error;
+        EXPECT_TRUE(loaded == hiveA || loaded == hiveB) << "round " << nRound;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// Helpers shared by the tests: a temporary folder, a message-box recorder,
+// a recording message target.
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/messagebox.h"
+#include "platform/messages.h"
+
+// A fresh folder under the system's temporary folder, removed with its
+// contents when the object goes.
+class CTempFolder {
+  public:
+    CTempFolder();
+    ~CTempFolder();
+    CTempFolder(const CTempFolder&) = delete;
+    CTempFolder& operator=(const CTempFolder&) = delete;
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+  private:
+    std::string m_path;
+};
+
+std::string ReadTextFile(const std::string& path);
+void WriteTextFile(const std::string& path, const std::string& text);
+bool FileExists(const std::string& path);
+std::vector<std::string> FolderEntries(const std::string& path);
+
+// Records every message box and answers with the scripted results in turn
+// (then IDOK). Installs itself while it lives.
+class CRecordingSink : public IMessageSink {
+  public:
+    CRecordingSink();
+    ~CRecordingSink() override;
+    int Show(const MessageBoxRequest& request) override;
+    void Answer(int nResult) { m_answers.push_back(nResult); }
+    std::vector<MessageBoxRequest> requests;
+
+  private:
+    std::vector<int> m_answers;
+};
+
+// Records messages posted from any thread; tests wait for a code to arrive.
+class CRecordingTarget : public CMessageTarget {
+  public:
+    bool Post(const Message& msg) override;
+    std::vector<unsigned> Codes() const;
+    // Waits until a message with the code has arrived nCount times.
+    bool WaitFor(unsigned code, int nCount = 1,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+
+  private:
+    mutable std::mutex m_lock;
+    mutable std::condition_variable m_arrived;
+    std::vector<unsigned> m_codes;
+};

@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Draws the program's own pictures into resources/ as PNG files.
+
+The start-up pictures (ids 153: 240 x 268, 200: 320 x 188), the icon (128,
+32 x 32) and the menu bar's zoom buttons (132, two 16 x 16 images). Pure
+Python (zlib and struct), so it runs anywhere; the output is deterministic
+(a fixed random seed), and the committed files are what it writes.
+"""
+import os
+import random
+import struct
+import sys
+import zlib
+
+# A 5 x 7 pixel font with just the letters of the title.
+GLYPHS = {
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+}
+
+
+class Image:
+    def __init__(self, width, height, colour=(0, 0, 0, 255)):
+        self.width = width
+        self.height = height
+        self.pixels = [list(colour) for _ in range(width * height)]
+
+    def get(self, x, y):
+        return self.pixels[y * self.width + x]
+
+    def put(self, x, y, colour, alpha=1.0):
+        if 0 <= x < self.width and 0 <= y < self.height:
+            p = self.pixels[y * self.width + x]
+            for i in range(3):
+                p[i] = int(round(p[i] * (1 - alpha) + colour[i] * alpha))
+            if len(colour) > 3:
+                p[3] = max(p[3], int(colour[3] * alpha)) if alpha < 1 else colour[3]
+
+    def line(self, x0, y0, x1, y1, colour, alpha=1.0):
+        steps = max(abs(x1 - x0), abs(y1 - y0), 1)
+        for i in range(steps + 1):
+            t = i / steps
+            self.put(int(round(x0 + (x1 - x0) * t)), int(round(y0 + (y1 - y0) * t)), colour, alpha)
+
+    def disc(self, cx, cy, r, colour, alpha=1.0):
+        for y in range(int(cy - r - 1), int(cy + r + 2)):
+            for x in range(int(cx - r - 1), int(cx + r + 2)):
+                d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+                if d <= r:
+                    self.put(x, y, colour, alpha)
+                elif d <= r + 1:
+                    self.put(x, y, colour, alpha * (r + 1 - d))
+
+    def ring(self, cx, cy, r, width, colour):
+        for y in range(int(cy - r - width - 1), int(cy + r + width + 2)):
+            for x in range(int(cx - r - width - 1), int(cx + r + width + 2)):
+                d = abs(((x - cx) ** 2 + (y - cy) ** 2) ** 0.5 - r)
+                if d <= width / 2:
+                    self.put(x, y, colour)
+
+    def text(self, x, y, word, scale, colour):
+        for letter in word:
+            rows = GLYPHS[letter]
+            for gy, row in enumerate(rows):
+                for gx, bit in enumerate(row):
+                    if bit == "1":
+                        for sy in range(scale):
+                            for sx in range(scale):
+                                self.put(x + gx * scale + sx, y + gy * scale + sy, colour)
+            x += 6 * scale
+
+    def png(self, path):
+        raw = bytearray()
+        for y in range(self.height):
+            raw.append(0)
+            for x in range(self.width):
+                raw.extend(bytes(self.pixels[y * self.width + x]))
+
+        def chunk(kind, data):
+            body = kind + data
+            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)
+        data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+        data += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+        with open(path, "wb") as out:
+            out.write(data)
+
+
+def startup(width, height, seed):
+    rng = random.Random(seed)
+    img = Image(width, height)
+    # A night sky that lightens towards the horizon.
+    for y in range(height):
+        t = y / (height - 1)
+        colour = (int(4 + 10 * t), int(6 + 18 * t), int(24 + 50 * t), 255)
+        for x in range(width):
+            img.pixels[y * width + x] = list(colour)
+    for _ in range(width * height // 90):
+        x, y = rng.randrange(width), rng.randrange(int(height * 0.85))
+        level = rng.choice([90, 120, 150, 190, 230])
+        img.put(x, y, (level, level, min(255, level + 20)))
+    # A constellation figure: the Plough.
+    ox, oy, s = width * 0.16, height * 0.55, width / 240.0
+    plough = [(0, 0), (22, -6), (40, -2), (58, 4), (66, 26), (92, 30), (98, 8)]
+    pts = [(ox + px * s, oy + py * s) for px, py in plough]
+    for a, b in zip(pts, pts[1:] + [pts[3]]):
+        img.line(int(a[0]), int(a[1]), int(b[0]), int(b[1]), (80, 110, 200), 0.8)
+    for px, py in pts:
+        img.disc(px, py, 1.4, (255, 245, 220))
+    # The horizon: a dark hill line.
+    for x in range(width):
+        top = int(height * 0.88 + 6 * __import__("math").sin(x / 23.0) + 3 * __import__("math").sin(x / 7.0))
+        for y in range(top, height):
+            img.put(x, y, (2, 4, 8))
+    # The title in red, the program's own colour on dark ground.
+    scale = 3 if width < 300 else 4
+    word = "STELLARO"
+    tx = (width - len(word) * 6 * scale) // 2
+    img.text(tx + 1, int(height * 0.30) + 1, word, scale, (40, 0, 0))
+    img.text(tx, int(height * 0.30), word, scale, (208, 0, 0))
+    return img
+
+
+def icon():
+    img = Image(32, 32, (0, 0, 0, 0))
+    img.disc(16, 16, 14, (0, 0, 96, 255))
+    for dx, dy in [(0, -11), (0, 11), (-11, 0), (11, 0)]:
+        img.line(16, 16, 16 + dx, 16 + dy, (255, 230, 160, 255))
+    for dx, dy in [(-6, -6), (6, 6), (-6, 6), (6, -6)]:
+        img.line(16, 16, 16 + dx, 16 + dy, (255, 200, 120, 255))
+    img.disc(16, 16, 2.5, (255, 255, 230, 255))
+    return img
+
+
+def toolbar():
+    img = Image(32, 16, (0, 0, 0, 0))
+    for i, sign in enumerate("+-"):
+        ox = 16 * i
+        img.ring(ox + 6.5, 6.5, 4.5, 1.6, (255, 255, 255, 255))
+        img.line(ox + 10, 10, ox + 14, 14, (255, 255, 255, 255))
+        img.line(ox + 11, 10, ox + 14, 13, (255, 255, 255, 255))
+        img.line(ox + 5, 6, ox + 8, 6, (255, 255, 255, 255))
+        img.line(ox + 5, 7, ox + 8, 7, (255, 255, 255, 255))
+        if sign == "+":
+            img.line(ox + 6, 5, ox + 6, 8, (255, 255, 255, 255))
+            img.line(ox + 7, 5, ox + 7, 8, (255, 255, 255, 255))
+    return img
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources")
+    bitmaps = os.path.join(out, "bitmaps")
+    icons = os.path.join(out, "icons")
+    os.makedirs(bitmaps, exist_ok=True)
+    os.makedirs(icons, exist_ok=True)
+    startup(240, 268, 153).png(os.path.join(bitmaps, "153.png"))
+    startup(320, 188, 200).png(os.path.join(bitmaps, "200.png"))
+    toolbar().png(os.path.join(bitmaps, "132.png"))
+    icon().png(os.path.join(icons, "128.png"))
+
+
+if __name__ == "__main__":
+    main()
