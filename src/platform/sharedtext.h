@@ -4,7 +4,9 @@
 //
 // Writers take the sequence counter from even to odd, store the characters
 // and make it even again; a reader copies the characters and keeps the copy
-// only when the counter was even and unchanged across it. Writers exclude
+// only when the counter was even and unchanged across it. No fences are
+// used, only ordered operations on the counter, so the thread sanitizer
+// follows every step. Writers exclude
 // each other on the counter itself; a reader never blocks a writer and waits
 // at most for one copy of N characters. Every character is an atomic, so the
 // memory model sees no race.
@@ -65,8 +67,9 @@ class CSharedText {
             for (std::size_t i = 0; i < n; ++i) {
                 out[i] = m_chars[i].load(std::memory_order_relaxed);
             }
-            std::atomic_thread_fence(std::memory_order_acquire);
-            if (m_seq.load(std::memory_order_relaxed) == before) {
+            // A read-modify-write that changes nothing: it reads the latest
+            // counter and keeps the loads above from moving below it.
+            if (m_seq.fetch_add(0, std::memory_order_acq_rel) == before) {
                 break;
             }
         }
@@ -94,10 +97,10 @@ class CSharedText {
                 seq = m_seq.load(std::memory_order_relaxed);
             }
         }
-        std::atomic_thread_fence(std::memory_order_release);
+        // The acquiring exchange keeps the character stores after it.
         return seq;
     }
 
-    std::atomic<std::uint32_t> m_seq{0};
+    mutable std::atomic<std::uint32_t> m_seq{0};  // readers touch it with a no-op exchange
     std::array<std::atomic<wchar_t>, N> m_chars;
 };

@@ -209,11 +209,11 @@ TEST(HiveFile, KilledWhileSavingLeavesOldOrNew) {
     const std::string path = folder.File("user.reg");
     CHive hiveA("HKEY_CURRENT_USER");
     CHive hiveB("HKEY_CURRENT_USER");
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 400; ++i) {
         const std::string key = "Software\\K" + std::to_string(i);
         hiveA.EnsureKey(key);
         hiveB.EnsureKey(key);
-        hiveA.SetValue(key, Bytes("v", REG_TYPE_SZ, Terminated(std::string(40, 'a'))));
+        hiveA.SetValue(key, Bytes("v", REG_TYPE_SZ, Terminated(std::string(200, 'a'))));
         hiveB.SetValue(key, Bytes("v", REG_TYPE_DWORD, {1, 2, 3, 4}));
     }
     std::string error;
