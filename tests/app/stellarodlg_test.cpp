@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "app/commandids.h"
+#include "engine/schedmessages.h"
 #include "engine/schedulethread.h"
 #include "platform/messagebox.h"
 #include "platform/registry.h"
@@ -113,6 +114,26 @@ TEST_F(MainWindowTest, ExitAsksWaitsForTheEngineThenSavesAndEnds) {
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.m_pScheduleThread, nullptr);
     EXPECT_TRUE(Saved());
+}
+
+// A catalogue change stops the engine with m_bExitOnThreadStop at 0: the stop
+// report saves, reloads and starts a new engine, which reports its first
+// cycle again; the window stays.
+TEST_F(MainWindowTest, EngineStopForACatalogueChangeSavesAndRestarts) {
+    CStellaroDlg dlg(false);
+    dlg.show();
+    CPlatformThread* pFirst = dlg.m_pScheduleThread;
+    ASSERT_NE(pFirst, nullptr);
+    dlg.m_bExitOnThreadStop = 0;
+    pFirst->PostThreadMessage(WM_SCHED_QUIT);
+    ASSERT_TRUE(WaitUntil([&] { return dlg.m_bExitOnThreadStop == 1; }));
+    EXPECT_TRUE(Saved());
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_NE(dlg.m_pScheduleThread, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return dlg.m_bDataReady == 1; }));
+    dlg.OnOK();
+    ASSERT_TRUE(WaitUntil([&] { return !dlg.isVisible(); }));
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
 
 TEST_F(MainWindowTest, ExitAnsweredCancelChangesNothing) {
