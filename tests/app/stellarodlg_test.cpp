@@ -17,16 +17,6 @@
 
 namespace {
 
-const char* const kSevenKeys =
-    "Windows Registry Editor Version 5.00\n"
-    "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro]\n"
-    "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Equatorial]\n"
-    "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\North]\n"
-    "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\South]\n"
-    "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Horizon]\n"
-    "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Sky]\n"
-    "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Files]\n";
-
 // Pixels of the start-up text colour in the area of the two revision lines.
 int RevisionTextPixels(CStellaroDlg& dlg) {
     QImage image(dlg.size(), QImage::Format_RGB32);
@@ -46,7 +36,7 @@ int RevisionTextPixels(CStellaroDlg& dlg) {
 class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        WriteTextFile(m_folder.File("template.reg"), kSevenKeys);
+        WriteTextFile(m_folder.File("template.reg"), UserHiveTemplate());
         RegConfigure(UserHive(), m_folder.File("machine.reg"), m_folder.File("template.reg"));
         SetScheduleCyclePeriod(0);
     }

@@ -11,16 +11,6 @@
 
 namespace {
 
-const char* const kSevenKeys =
-    "Windows Registry Editor Version 5.00\n"
-    "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro]\n"
-    "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Equatorial]\n"
-    "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\North]\n"
-    "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\South]\n"
-    "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Horizon]\n"
-    "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Sky]\n"
-    "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Files]\n";
-
 class RegistryStoreTest : public ::testing::Test {
   protected:
     void UseHive(const std::string& text) {
@@ -44,7 +34,7 @@ TEST_F(RegistryStoreTest, BuildsTheSevenKeyPaths) {
 }
 
 TEST_F(RegistryStoreTest, FilePathsSurviveSaveAndLoad) {
-    UseHive(kSevenKeys);
+    UseHive(UserHiveTemplate());
     CopyWide(g_settings.m_szNorthStarFile, SETTINGS_PATH_CHARS, L"/data/n\u00b0rth.ctd");
     CopyWide(g_settings.m_szSouthStarFile, SETTINGS_PATH_CHARS, L"/data/south.ctd");
     CopyWide(g_settings.m_szConstellationFile, SETTINGS_PATH_CHARS, L"/data/con.ctd");
@@ -69,8 +59,8 @@ TEST_F(RegistryStoreTest, FilePathsSurviveSaveAndLoad) {
 
 TEST_F(RegistryStoreTest, PathValuesThatDoNotFitAreRefused) {
     const std::string tooLong(300, 'p');
-    UseHive(std::string(kSevenKeys) + "\"North\"=\"/" + tooLong + "\"\n" +
-            "\"South\"=dword:00000001\n" + "\"Constellations\"=hex(1):41,00,42,00\n");
+    UseHive(UserHiveTemplate() + "\"North\"=\"/" + tooLong + "\"\n" + "\"South\"=dword:00000001\n" +
+            "\"Constellations\"=hex(1):41,00,42,00\n");
     CopyWide(g_settings.m_szNorthStarFile, SETTINGS_PATH_CHARS, L"kept");
     CopyWide(g_settings.m_szSouthStarFile, SETTINGS_PATH_CHARS, L"kept too");
     CRegistryStore store;

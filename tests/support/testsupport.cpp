@@ -57,6 +57,10 @@ std::string ReadTextFile(const std::string& path) {
     return text.str();
 }
 
+std::string UserHiveTemplate() {
+    return ReadTextFile(STELLARO_USER_TEMPLATE);
+}
+
 void WriteTextFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
