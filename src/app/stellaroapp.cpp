@@ -17,7 +17,9 @@ bool CStellaroApp::InitInstance(const StartOptions& options) {
     SetScheduleCyclePeriod(options.nCyclePeriodMs);
 
     // A path that does not fit its field is refused, never cut.
-    if (g_settings.m_szNorthStarFile[0] == L'\0' || g_settings.m_szNamedObjectFile[0] == L'\0') {
+    if (g_settings.m_szNorthStarFile[0] == L'\0' || g_settings.m_szSouthStarFile[0] == L'\0' ||
+        g_settings.m_szConstellationFile[0] == L'\0' ||
+        g_settings.m_szNamedObjectFile[0] == L'\0') {
         const std::wstring folder = Utf8ToWide(InstallFolder());
         const std::wstring text =
             L"The installation folder's path is too long for a catalogue "
@@ -30,7 +32,7 @@ bool CStellaroApp::InitInstance(const StartOptions& options) {
 
     // 2. The main window, as a local object.
     CStellaroDlg dlg(options.bLandscape);
-    dlg.setProperty("traceStartup", options.bTraceStartup);
+    dlg.SetTraceStartup(options.bTraceStartup);
 
     // 3. No GPS thread yet.
     g_pGpsThread = nullptr;

@@ -241,7 +241,7 @@ void CStellaroDlg::OnMessage(const Message& msg) {
     }
     switch (msg.code) {
         case WM_SCHED_FIRST_CYCLE:
-            if (property("traceStartup").toBool() && m_bDataReady == 0) {
+            if (m_bTraceStartup && m_bDataReady == 0) {
                 std::fprintf(stderr, "stellaro: first cycle %.1f ms after process start\n",
                              MillisecondsSinceProcessStart());
             }

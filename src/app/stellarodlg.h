@@ -40,6 +40,9 @@ class CStellaroDlg : public QDialog {
     // Ends the window at once, without asking and without saving.
     void OnCancel();
 
+    // Prints the time from process start to the first engine cycle.
+    void SetTraceStartup(bool bTrace) { m_bTraceStartup = bTrace; }
+
     // Asks the GPS and schedule threads to stop, waits until both have ended
     // and then releases the catalogue tables. Safe to call more than once.
     void StopThreadsAndRelease();
@@ -84,6 +87,7 @@ class CStellaroDlg : public QDialog {
     CWindowTarget m_target;  // this window as the engine's notification target
     bool m_bInitialised = false;
     bool m_bEnded = false;
+    bool m_bTraceStartup = false;
     QImage m_startupImage;
     QAction* m_viewActions[5] = {};
 };

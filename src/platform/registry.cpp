@@ -1,11 +1,12 @@
 #include "platform/registry.h"
 
-#include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
+#include "platform/clock.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "platform/widetext.h"
@@ -41,11 +42,10 @@ void ConfigureDefaultsLocked() {
 }
 
 std::string Timestamp() {
-    const time_t now = time(nullptr);
-    tm parts{};
-    gmtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof(text), "%Y%m%dT%H%M%SZ", &parts);
+    const UtcDateTime now = PlatformClock().Now();
+    char text[40];
+    std::snprintf(text, sizeof(text), "%04d%02d%02dT%02d%02d%02dZ", now.year, now.month, now.day,
+                  now.hour, now.minute, now.second);
     return text;
 }
 
@@ -193,7 +193,8 @@ bool RegQueryValue(HREGKEY hKey, const wchar_t* name, std::uint32_t* pType, void
 
 bool RegSetValue(HREGKEY hKey, const wchar_t* name, std::uint32_t type, const void* pData,
                  std::uint32_t nBytes) {
-    if (hKey == nullptr || name == nullptr || (pData == nullptr && nBytes > 0)) {
+    if (hKey == nullptr || name == nullptr || (pData == nullptr && nBytes > 0) ||
+        nBytes > REG_MAX_VALUE_BYTES) {
         return false;
     }
     HiveValue value;
@@ -232,6 +233,9 @@ bool RegSetDword(HREGKEY hKey, const wchar_t* name, std::uint32_t value) {
 }
 
 bool RegSetString(HREGKEY hKey, const wchar_t* name, const wchar_t* text, std::uint32_t nBytes) {
+    if (nBytes > REG_MAX_VALUE_BYTES) {
+        return false;
+    }
     const std::size_t nChars = (nBytes + 1) / 2;
     const std::size_t nText = text != nullptr ? BoundedLength(text, nChars) : 0;
     std::vector<std::uint16_t> units = WideToUtf16(text, nText);

@@ -20,6 +20,9 @@
 
 #include "platform/hive.h"
 
+// The longest value the registry stores; a longer write is refused.
+constexpr std::uint32_t REG_MAX_VALUE_BYTES = 64u * 1024u;
+
 enum RegRoot { REG_ROOT_CURRENT_USER = 0, REG_ROOT_LOCAL_MACHINE = 1 };
 
 struct RegKey;
