@@ -285,7 +285,7 @@ bool RegQueryString(HREGKEY hKey, const wchar_t* name, wchar_t* pText, std::uint
     return true;
 }
 
-bool RegFlush(RegRoot root) {
+bool RegFlush(RegRoot root, std::string* pError) {
     if (!ValidRoot(root)) {
         return false;
     }
@@ -298,6 +298,9 @@ bool RegFlush(RegRoot root) {
     MakeFolders(ParentFolder(path), 0700);
     std::string error;
     if (!SaveHiveFile(path, state.hive, &error)) {
+        if (pError != nullptr) {
+            *pError = path + ": " + error;
+        }
         return false;
     }
     state.bDirty = false;

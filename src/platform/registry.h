@@ -54,8 +54,9 @@ bool RegSetString(HREGKEY hKey, const wchar_t* name, const wchar_t* text, std::u
 bool RegQueryString(HREGKEY hKey, const wchar_t* name, wchar_t* pText, std::uint32_t* pnBytes);
 
 // Writes the root's hive file if anything changed since it was read. False
-// when the file could not be written (the old file then stays as it was).
-bool RegFlush(RegRoot root);
+// when the file could not be written (the old file then stays as it was,
+// and *pError, when given, says why).
+bool RegFlush(RegRoot root, std::string* pError = nullptr);
 
 // Where the hives live; by default the paths of paths.h. Changing them drops
 // whatever the registry has read so far (tests point them at a folder of

@@ -1,6 +1,7 @@
 #include "settings/registrystore.h"
 
 #include <cwchar>
+#include <string>
 
 #include "platform/messagebox.h"
 #include "platform/registry.h"
@@ -67,7 +68,14 @@ bool CRegistryStore::SaveAll(int nView) {
     SaveLayerSwitches();
     SaveGeneral(nView);
     SaveFilePaths();
-    (void)RegFlush(REG_ROOT_CURRENT_USER);
+    // One value that cannot be written is ignored; a hive that cannot be
+    // written at all would lose every setting, so the user hears of it.
+    std::string error;
+    if (!RegFlush(REG_ROOT_CURRENT_USER, &error)) {
+        const std::wstring text = L"Your settings could not be saved:\n" + Utf8ToWide(error);
+        ShowMessageBox(text.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     return true;
 }
 

@@ -57,6 +57,20 @@ TEST_F(RegistryStoreTest, FilePathsSurviveSaveAndLoad) {
     EXPECT_STREQ(g_settings.m_szNamedObjectFile, L"/data/named.ctd");
 }
 
+TEST_F(RegistryStoreTest, AHiveThatCannotBeWrittenIsReported) {
+    UseHive(UserHiveTemplate());
+    // The hive's folder turns into a file: no new hive can be written there.
+    RegConfigure(m_folder.File("user.reg/user.reg"), m_folder.File("machine.reg"),
+                 m_folder.File("user.reg"));
+    CRecordingSink sink;
+    CRegistryStore store;
+    EXPECT_FALSE(store.SaveAll(0));
+    // The hive could not be read either, which is reported first.
+    ASSERT_FALSE(sink.requests.empty());
+    EXPECT_EQ(sink.requests.back().text.rfind(L"Your settings could not be saved:", 0), 0U);
+    EXPECT_EQ(sink.requests.back().flags, static_cast<unsigned>(MB_OK | MB_ICONEXCLAMATION));
+}
+
 TEST_F(RegistryStoreTest, PathValuesThatDoNotFitAreRefused) {
     const std::string tooLong(300, 'p');
     UseHive(UserHiveTemplate() + "\"North\"=\"/" + tooLong + "\"\n" + "\"South\"=dword:00000001\n" +
