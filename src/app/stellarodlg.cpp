@@ -15,6 +15,7 @@
 
 #include "app/commandids.h"
 #include "app/startuptrace.h"
+#include "catalogue/catalogues.h"
 #include "engine/schedmessages.h"
 #include "engine/schedulethread.h"
 #include "gps/gpsmessages.h"
@@ -206,12 +207,11 @@ void CStellaroDlg::PrepareCurrentView() {
 }
 
 void CStellaroDlg::CreateCatalogues() {
-    // The northern and southern star tables, the constellation table and the
-    // named-object table are read here from the paths in g_settings.
+    CreateCatalogueTables();
 }
 
 void CStellaroDlg::ReleaseCatalogues() {
-    // The four catalogue tables are released here, in the order they were made.
+    ReleaseCatalogueTables();
 }
 
 bool CStellaroDlg::StartScheduleThread() {

@@ -4,6 +4,9 @@
 #include <chrono>
 #include <cwchar>
 
+#include "catalogue/catalogues.h"
+#include "catalogue/constellationfile.h"
+#include "catalogue/starfile.h"
 #include "engine/schedmessages.h"
 #include "engine/timebase.h"
 #include "engine/yieldcounter.h"
@@ -135,11 +138,31 @@ class CScheduleLoop {
         }
     }
 
-    // The Equatorial and polar buffers depend on no time: they are filled once.
+    // The Equatorial and polar buffers depend on no time: they are filled
+    // once, from both tables for the Equatorial view and from its own
+    // hemisphere's table for each polar view (an empty table leaves its
+    // buffer alone). No yields, no requests taken.
     void ProjectStaticViews() {
-        // The star tables and the three time-independent projection buffers
-        // are filled here: Equatorial from both tables, each polar view from
-        // its own hemisphere's table (an empty table leaves its buffer alone).
+        // The three projection buffers take each star of these walks.
+        ForEachStar(g_pNorthStars, [](const StarRecord&) {});
+        ForEachStar(g_pSouthStars, [](const StarRecord&) {});
+    }
+
+    // Every record of one table's walk, terminator included; nothing for a
+    // table that could not be read.
+    template <class Fn>
+    static void ForEachStar(const CStarFile* pTable, Fn fn) {
+        if (pTable == nullptr) {
+            return;
+        }
+        StarRecord star;
+        int nCursor = pTable->GetFirstStar(&star);
+        if (nCursor < 0) {
+            return;
+        }
+        do {
+            fn(star);
+        } while (pTable->GetNextStar(&nCursor, &star));
     }
 
     void RunStep() {
@@ -162,7 +185,9 @@ class CScheduleLoop {
                 // The planets' perturbations from Jupiter, Saturn and Uranus.
                 break;
             case STEP_CONSTELLATIONS:
-                // The constellations' hemisphere and visibility flags.
+                if (g_pConstellations != nullptr) {
+                    g_pConstellations->ClassifyVisibility();
+                }
                 break;
             case STEP_SKY_PASS:
                 StarPass(STEP_SKY_PASS);
@@ -190,8 +215,10 @@ class CScheduleLoop {
     // into the buffer of one time-dependent view, counting each star on the
     // yield counter.
     void StarPass(int nView) {
-        (void)nView;
-        (void)m_yield;
+        (void)nView;  // the view's projection buffer takes each star here
+        auto project = [this](const StarRecord&) { m_yield.Tick(); };
+        ForEachStar(g_pNorthStars, project);
+        ForEachStar(g_pSouthStars, project);
     }
 
     // A per-step notification goes out only while a target is set.

@@ -11,8 +11,10 @@
 #include "engine/schedmessages.h"
 #include "engine/schedulethread.h"
 #include "platform/messagebox.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/thread.h"
+#include "settings/skysettings.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -39,10 +41,14 @@ class MainWindowTest : public ::testing::Test {
         WriteTextFile(m_folder.File("template.reg"), UserHiveTemplate());
         RegConfigure(UserHive(), m_folder.File("machine.reg"), m_folder.File("template.reg"));
         SetScheduleCyclePeriod(0);
+        // The bundled catalogues, as the built program finds them.
+        SetInstallFolder(StagedInstallation());
+        SetDefaultCataloguePaths(g_settings);
     }
     void TearDown() override {
         SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
         RegUseDefaultPaths();
+        SetInstallFolder("");
     }
     std::string UserHive() const { return m_folder.File("user.reg"); }
     // The stop handler saves the catalogue paths: their values show a save.
@@ -75,6 +81,7 @@ TEST_F(MainWindowTest, ClientAreaAndHighResolution) {
     EXPECT_FALSE(portrait.m_bHighResolution);  // exactly 240 is not high resolution
     EXPECT_NE(portrait.m_hMenuBar, nullptr);
     portrait.OnCancel();
+    portrait.StopThreadsAndRelease();  // one main window at a time, as in the program
 
     CStellaroDlg landscape(true);
     landscape.show();

@@ -61,6 +61,14 @@ std::string UserHiveTemplate() {
     return ReadTextFile(STELLARO_USER_TEMPLATE);
 }
 
+std::string StagedInstallation() {
+    return STELLARO_STAGED_INSTALLATION;
+}
+
+std::string BundledCatalogue(const std::string& name) {
+    return std::string(STELLARO_DATA_FOLDER) + "/" + name;
+}
+
 void WriteTextFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;

@@ -29,6 +29,9 @@ class CTempFolder {
 std::string ReadTextFile(const std::string& path);
 // The installation's template of the user's hive: the seven keys, no values.
 std::string UserHiveTemplate();
+// The build tree's staged installation folder, and the bundled catalogues.
+std::string StagedInstallation();
+std::string BundledCatalogue(const std::string& name);
 void WriteTextFile(const std::string& path, const std::string& text);
 bool FileExists(const std::string& path);
 std::vector<std::string> FolderEntries(const std::string& path);
