@@ -1,0 +1,57 @@
+// Reading the four bundled catalogues, as the main window does at start and
+// after every catalogue change.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "catalogue/catalogues.h"
+#include "catalogue/constellationfile.h"
+#include "catalogue/namedobjectfile.h"
+#include "catalogue/starfile.h"
+#include "platform/widetext.h"
+#include "settings/skysettings.h"
+
+namespace {
+
+void SetPath(wchar_t* field, const char* name) {
+    const std::wstring path = Utf8ToWide(std::string(STELLARO_DATA_FOLDER) + "/" + name);
+    CopyWide(field, SETTINGS_PATH_CHARS, path.c_str());
+}
+
+void BM_ConstructAllFourTables(benchmark::State& state) {
+    SetPath(g_settings.m_szNorthStarFile, "Reduced50North.ctd");
+    SetPath(g_settings.m_szSouthStarFile, "Reduced50South.ctd");
+    SetPath(g_settings.m_szConstellationFile, "ConData.ctd");
+    SetPath(g_settings.m_szNamedObjectFile, "Named100.ctd");
+    for (auto _ : state) {
+        CreateCatalogueTables();
+        benchmark::DoNotOptimize(g_pNorthStars->RecordCount() + g_pSouthStars->RecordCount());
+        ReleaseCatalogueTables();
+    }
+}
+BENCHMARK(BM_ConstructAllFourTables)->Unit(benchmark::kMillisecond);
+
+// One walk over both star tables: what every star pass of the engine does.
+void BM_WalkBothStarTables(benchmark::State& state) {
+    SetPath(g_settings.m_szNorthStarFile, "Reduced50North.ctd");
+    SetPath(g_settings.m_szSouthStarFile, "Reduced50South.ctd");
+    const CStarFile north(g_settings.m_szNorthStarFile);
+    const CStarFile south(g_settings.m_szSouthStarFile);
+    for (auto _ : state) {
+        double sum = 0;
+        for (const CStarFile* pTable : {&north, &south}) {
+            StarRecord star;
+            int nCursor = pTable->GetFirstStar(&star);
+            do {
+                sum += star.magnitude;
+            } while (pTable->GetNextStar(&nCursor, &star));
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_WalkBothStarTables)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
