@@ -109,3 +109,17 @@ void ReportCatalogueProblem(const wchar_t* text, const wchar_t* path) {
     const std::wstring message = std::wstring(text) + (path != nullptr ? path : L"");
     ShowMessageBox(message.c_str(), nullptr, MB_OK | MB_ICONSTOP);
 }
+
+bool OpenCatalogue(CByteReader& file, const wchar_t* path, std::uint8_t magic,
+                   const wchar_t* wrongMagicText) {
+    if (!file.IsOpen()) {
+        ReportCatalogueProblem(L"Unable to open file ", path);
+        return false;
+    }
+    std::uint8_t first = 0;
+    if (!file.ReadU8(&first) || first != magic) {
+        ReportCatalogueProblem(wrongMagicText, path);
+        return false;
+    }
+    return true;
+}

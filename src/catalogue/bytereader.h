@@ -37,6 +37,12 @@ void PutI32(std::vector<std::uint8_t>& out, std::int32_t value);
 void PutDouble(std::vector<std::uint8_t>& out, double value);
 void PutBytes(std::vector<std::uint8_t>& out, const void* pData, std::size_t nBytes);
 
+// The start of every catalogue: the file opens and its first byte is the
+// format's magic byte. Otherwise reports "Unable to open file " or
+// wrongMagicText (each followed by the path) and returns false.
+bool OpenCatalogue(CByteReader& file, const wchar_t* path, std::uint8_t magic,
+                   const wchar_t* wrongMagicText);
+
 // Shows a catalogue reader's message: the fixed text followed directly by
 // the file's path, with the stop icon.
 void ReportCatalogueProblem(const wchar_t* text, const wchar_t* path);

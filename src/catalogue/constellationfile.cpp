@@ -76,13 +76,7 @@ bool CConstellationFile::ReadHeader(CByteReader& file, int nEntry, std::uint32_t
 
 void CConstellationFile::Read(const wchar_t* path) {
     CByteReader file(path);
-    if (!file.IsOpen()) {
-        ReportCatalogueProblem(L"Unable to open file ", path);
-        return;
-    }
-    std::uint8_t magic = 0;
-    if (!file.ReadU8(&magic) || magic != CONSTELLATION_FILE_MAGIC) {
-        ReportCatalogueProblem(L"Not a Constellation File ", path);
+    if (!OpenCatalogue(file, path, CONSTELLATION_FILE_MAGIC, L"Not a Constellation File ")) {
         return;
     }
     std::uint32_t nNameFree = 0;

@@ -15,13 +15,7 @@ constexpr std::uint32_t MAX_NAME_CHARS = NAMED_OBJECT_NAME_BYTES - 1;
 CNamedObjectFile::CNamedObjectFile(const wchar_t* path)
     : m_bShowObjectNames(1), m_bShowObjectMarks(1), m_pRecords(nullptr), m_nCount(0), m_nCursor(0) {
     CByteReader file(path);
-    if (!file.IsOpen()) {
-        ReportCatalogueProblem(L"Unable to open file ", path);
-        return;
-    }
-    std::uint8_t magic = 0;
-    if (!file.ReadU8(&magic) || magic != NAMED_OBJECT_FILE_MAGIC) {
-        ReportCatalogueProblem(L"Not a Named Object File ", path);
+    if (!OpenCatalogue(file, path, NAMED_OBJECT_FILE_MAGIC, L"Not a Named Object File ")) {
         return;
     }
     std::int32_t nAnnounced = 0;

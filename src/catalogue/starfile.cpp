@@ -14,14 +14,7 @@ bool IsTerminator(const StarRecord& record) {
 
 CStarFile::CStarFile(const wchar_t* path) : m_nCount(0), m_pRecords(new StarRecord[MAX_RECORDS]()) {
     CByteReader file(path);
-    if (!file.IsOpen()) {
-        ReportCatalogueProblem(L"Unable to open file ", path);
-        m_nCount = -1;
-        return;
-    }
-    std::uint8_t magic = 0;
-    if (!file.ReadU8(&magic) || magic != STAR_FILE_MAGIC) {
-        ReportCatalogueProblem(L"Not a Star File ", path);
+    if (!OpenCatalogue(file, path, STAR_FILE_MAGIC, L"Not a Star File ")) {
         m_nCount = -1;
         return;
     }

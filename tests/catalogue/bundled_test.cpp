@@ -18,38 +18,28 @@ std::wstring Bundled(const char* name) {
     return Utf8ToWide(BundledCatalogue(name));
 }
 
-// The names of the entries, in file order.
-std::vector<std::string> Names(CConstellationFile& file) {
-    std::vector<std::string> names;
+// The abbreviations and names of the entries, in file order.
+std::vector<std::pair<std::string, std::string>> Entries(CConstellationFile& file) {
+    std::vector<std::pair<std::string, std::string>> entries;
     char abbreviation[4];
     const char* name = nullptr;
     std::uint32_t flags = 0;
     bool bMore = file.GetFirstConstellation(abbreviation, &name, &flags);
     while (bMore) {
-        names.emplace_back(name);
+        entries.emplace_back(abbreviation, name);
         bMore = file.GetNextConstellation(abbreviation, &name, &flags);
     }
-    return names;
-}
-
-std::set<std::string> Abbreviations(CConstellationFile& file) {
-    std::set<std::string> abbreviations;
-    char abbreviation[4];
-    const char* name = nullptr;
-    std::uint32_t flags = 0;
-    bool bMore = file.GetFirstConstellation(abbreviation, &name, &flags);
-    while (bMore) {
-        abbreviations.insert(abbreviation);
-        bMore = file.GetNextConstellation(abbreviation, &name, &flags);
-    }
-    return abbreviations;
+    return entries;
 }
 
 TEST(BundledCatalogues, StarFilesHoldTheWholeCatalogueBrightestFirst) {
     CRecordingSink sink;
     const std::wstring constellationPath = Bundled("ConData.ctd");
     CConstellationFile constellations(constellationPath.c_str());
-    const std::set<std::string> known = Abbreviations(constellations);
+    std::set<std::string> known;
+    for (const auto& [abbreviation, name] : Entries(constellations)) {
+        known.insert(abbreviation);
+    }
     const struct {
         const char* file;
         int nStars;
@@ -87,7 +77,10 @@ TEST(BundledCatalogues, ConstellationFileFitsItsTablesInLatinOrder) {
     const std::wstring path = Bundled("ConData.ctd");
     CConstellationFile file(path.c_str());
     EXPECT_TRUE(sink.requests.empty());
-    const std::vector<std::string> names = Names(file);
+    std::vector<std::string> names;
+    for (const auto& [abbreviation, name] : Entries(file)) {
+        names.push_back(name);
+    }
     ASSERT_EQ(names.size(), 88U);
     EXPECT_EQ(names.front(), "Andromeda");
     EXPECT_EQ(names.back(), "Vulpecula");
