@@ -10,6 +10,9 @@
 #include "engine/schedmessages.h"
 #include "engine/timebase.h"
 #include "engine/yieldcounter.h"
+#include "ephemeris/moon.h"
+#include "ephemeris/planet.h"
+#include "ephemeris/sun.h"
 #include "gps/gpsreceiver.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
@@ -81,6 +84,31 @@ void UpdateTime() {
         g_settings.SetDateTime(time, date);
     }
     // Fixed time: the stored moment and position stay.
+}
+
+// The ephemeris part of the cycle, steps 1 to 4 (each planet's position is
+// a step of its own).
+void ComputeSun() {
+    g_sun.UpdateElements();
+    g_sun.ComputePosition();
+}
+
+void ComputeMoon() {
+    g_moon.UpdateElements();
+    g_moon.ComputePerturbations(g_sun.m_current.M, g_sun.m_current.w);
+    g_moon.ComputePosition();
+    // The hour angle is left as the difference, without normalising.
+    g_moon.ApplyParallax(g_settings.m_dLatitude, g_settings.m_dSiderealTime - g_moon.m_dRA);
+    g_moon.ComputePhase(g_sun.m_dEclLongitude);
+}
+
+void ComputePlanetPerturbations() {
+    const double Mj = g_planets[PLANET_JUPITER].m_current.M;
+    const double Ms = g_planets[PLANET_SATURN].m_current.M;
+    const double Mu = g_planets[PLANET_URANUS].m_current.M;
+    for (CPlanet& planet : g_planets) {
+        planet.ComputePerturbations(Mj, Ms, Mu);
+    }
 }
 
 class CScheduleLoop {
@@ -172,17 +200,18 @@ class CScheduleLoop {
                 UpdateTime();
                 break;
             case STEP_SUN:
-                // The Sun: its elements and position.
+                ComputeSun();
                 break;
             case STEP_MOON:
-                // The Moon: elements, perturbations from the Sun, position,
-                // parallax for the observer, phase.
+                ComputeMoon();
                 break;
             case STEP_PLANET_ELEMENTS:
-                // The seven planets' elements, Mercury to Neptune.
+                for (CPlanet& planet : g_planets) {
+                    planet.UpdateElements();
+                }
                 break;
             case STEP_PERTURBATIONS:
-                // The planets' perturbations from Jupiter, Saturn and Uranus.
+                ComputePlanetPerturbations();
                 break;
             case STEP_CONSTELLATIONS:
                 if (g_pConstellations != nullptr) {
@@ -201,8 +230,9 @@ class CScheduleLoop {
                 EndOfCycle();
                 break;
             default:
-                // Steps 5 to 11: one planet's position each; after Neptune
-                // every planet is new.
+                // Steps 5 to 11: one planet's position each, Mercury to
+                // Neptune; after Neptune every planet is new.
+                g_planets[m_nStep - STEP_FIRST_PLANET].ComputePosition(g_sun.m_dX, g_sun.m_dY);
                 if (m_nStep == STEP_NEPTUNE) {
                     Notify(WM_SCHED_PLANETS_READY);
                 }

@@ -1,0 +1,37 @@
+// One recomputation of the nine bodies (the engine's steps 1 to 11), and
+// ERFA's apparent places of the same nine bodies for the same moment.
+
+#include <benchmark/benchmark.h>
+
+#include "ephemeris/erfaplaces.h"
+#include "ephemeris/solarsystem.h"
+
+namespace {
+
+void BM_NineBodiesStellaro(benchmark::State& state) {
+    g_settings.SetDateTime(L"21:30:00", L"15/08/2007");
+    for (auto _ : state) {
+        ComputeSolarSystem(true);
+        benchmark::DoNotOptimize(g_moon.m_dRA.load());
+    }
+}
+BENCHMARK(BM_NineBodiesStellaro)->Unit(benchmark::kMicrosecond);
+
+void BM_NineBodiesErfa(benchmark::State& state) {
+    const double tt2 = 2454328.3958 - 2451545.0;  // the same moment, TT
+    const int bodies[] = {erfaref::SUN, erfaref::MOON, 1, 2, 4, 5, 6, 7, 8};
+    for (auto _ : state) {
+        for (const int body : bodies) {
+            double ra = 0;
+            double dec = 0;
+            erfaref::ErfaApparent(body, 2451545.0, tt2, &ra, &dec);
+            benchmark::DoNotOptimize(ra);
+            benchmark::DoNotOptimize(dec);
+        }
+    }
+}
+BENCHMARK(BM_NineBodiesErfa)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
