@@ -9,6 +9,9 @@
 
 #include "engine/schedmessages.h"
 #include "engine/skyconstants.h"
+#include "ephemeris/moon.h"
+#include "ephemeris/planet.h"
+#include "ephemeris/sun.h"
 #include "gps/gpsreceiver.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
@@ -270,6 +273,35 @@ TEST_F(ScheduleThreadTest, GpsModeTable) {
         EXPECT_NEAR(g_settings.m_dLatitude * sky::DEG_PER_RAD, row.dLatitudeDeg, 1e-9);
         EXPECT_NEAR(g_settings.m_dLongitude * sky::DEG_PER_RAD, row.dLongitudeDeg, 1e-9);
     }
+}
+
+// The user interface reads the bodies while the engine rewrites them every
+// cycle: every value read is whole and in range, and the sanitizer sees no race.
+TEST_F(ScheduleThreadTest, BodiesReadWhileTheEngineWritesThem) {
+    g_settings.m_bRealTime = 1;
+    CPlatformThread* pThread =
+        CPlatformThread::Start(&ScheduleThreadProc, &m_target, THREAD_NICE_SCHEDULE);
+    ASSERT_NE(pThread, nullptr);
+    int nChecked = 0;
+    while (!m_target.WaitFor(WM_SCHED_PLANETS_READY, 20, std::chrono::milliseconds(0))) {
+        const CPlanet* const bodies[] = {&g_sun, &g_moon, &g_planets[0], &g_planets[6]};
+        for (const CPlanet* pBody : bodies) {
+            const double ra = pBody->m_dRA;
+            const double dec = pBody->m_dDec;
+            ASSERT_TRUE(std::isfinite(ra) && std::isfinite(dec));
+            EXPECT_GE(ra, 0);
+            EXPECT_LT(ra, sky::TWO_PI);
+            EXPECT_LE(std::fabs(dec), sky::PI / 2);
+            (void)pBody->m_dDistance.load();
+            (void)g_moon.m_dPhaseAngle.load();
+        }
+        ++nChecked;
+    }
+    pThread->PostThreadMessage(WM_SCHED_QUIT);
+    pThread->Join();
+    delete pThread;
+    EXPECT_GT(nChecked, 0);
+    EXPECT_GT(g_sun.m_dDistance, 0.98);  // the engine did compute the Sun
 }
 
 // With a long cycle period the thread waits between cycles, but a request
