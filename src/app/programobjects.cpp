@@ -9,12 +9,17 @@
 #include "gps/gpsmessages.h"
 #include "gps/gpsreceiver.h"
 #include "settings/skysettings.h"
+#include "views/skyprojection.h"
 
 CSkySettings g_settings;  // 1: defaults, the moment of start
 CGpsReceiver g_gps;       // 2: idle, no port, "00:00:00" and "00/00/00"
 CStellaroApp theApp;      // 3
-// 4-8: the five projection buffers (Equatorial 9200, Polar - North 4430,
-//      Polar - South 4670, Sky 6000, Horizon 6000 points) come here.
+// 4-8: the five projection buffers, with their capacities.
+CSkyProjection g_projEquatorial(9200);
+CSkyProjection g_projPolarNorth(4430);
+CSkyProjection g_projPolarSouth(4670);
+CSkyProjection g_projSky(6000);
+CSkyProjection g_projHorizon(6000);
 
 // 9-15: the planets, Mercury to Neptune. Each: id, then (value at day number
 // 0, rate per day) for N, i, w (degrees), a (AU), e, M (degrees).

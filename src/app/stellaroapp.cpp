@@ -11,6 +11,7 @@
 #include "platform/qt/qtbridge.h"
 #include "platform/widetext.h"
 #include "settings/skysettings.h"
+#include "views/viewfonts.h"
 
 bool CStellaroApp::InitInstance(const StartOptions& options) {
     InstallToolkitMessageSink();
@@ -28,26 +29,32 @@ bool CStellaroApp::InitInstance(const StartOptions& options) {
         ShowMessageBox(text.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
     }
 
-    // 1. The shared fonts of the views are created here.
+    // 1. The shared fonts of the views.
+    g_pFonts = new CViewFonts;
 
-    // 2. The main window, as a local object.
-    CStellaroDlg dlg(options.bLandscape);
-    dlg.SetTraceStartup(options.bTraceStartup);
+    // 2. The main window, as a local object (in its own scope, so that it is
+    // gone before the fonts are released).
+    {
+        CStellaroDlg dlg(options.bLandscape);
+        dlg.SetTraceStartup(options.bTraceStartup);
 
-    // 3. No GPS thread yet.
-    g_pGpsThread = nullptr;
+        // 3. No GPS thread yet.
+        g_pGpsThread = nullptr;
 
-    // 4. The windows' default colours: black background, black text.
-    QPalette palette = QApplication::palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    palette.setColor(QPalette::Base, Qt::black);
-    palette.setColor(QPalette::Text, Qt::black);
-    QApplication::setPalette(palette);
+        // 4. The windows' default colours: black background, black text.
+        QPalette palette = QApplication::palette();
+        palette.setColor(QPalette::Window, Qt::black);
+        palette.setColor(QPalette::WindowText, Qt::black);
+        palette.setColor(QPalette::Base, Qt::black);
+        palette.setColor(QPalette::Text, Qt::black);
+        QApplication::setPalette(palette);
 
-    // 5. Run the window. Whatever ended it, no thread is left running before
-    // the window and the fonts go.
-    dlg.exec();
-    dlg.StopThreadsAndRelease();
+        // 5. Run the window. Whatever ended it, no thread is left running before
+        // the window and the fonts go.
+        dlg.exec();
+        dlg.StopThreadsAndRelease();
+    }
+    delete g_pFonts;
+    g_pFonts = nullptr;
     return false;
 }

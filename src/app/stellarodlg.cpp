@@ -20,10 +20,13 @@
 #include "engine/schedulethread.h"
 #include "gps/gpsmessages.h"
 #include "platform/messagebox.h"
+#include "platform/qt/surfaceimage.h"
 #include "platform/resourcestrings.h"
 #include "platform/thread.h"
 #include "settings/registrystore.h"
 #include "settings/skysettings.h"
+#include "views/skyprojection.h"
+#include "views/skyviews.h"
 
 namespace {
 
@@ -62,6 +65,7 @@ CStellaroDlg::CStellaroDlg(bool bLandscape, QWidget* pParent)
 
 CStellaroDlg::~CStellaroDlg() {
     StopThreadsAndRelease();
+    ReleaseSkyViews();  // the window owns the renderers
 }
 
 void CStellaroDlg::setVisible(bool bVisible) {
@@ -87,8 +91,13 @@ bool CStellaroDlg::OnInitDialog() {
     ReadClientSize();
     m_bHighResolution = m_nClientWidth > PORTRAIT_WIDTH;
 
-    // 4. The five projection buffers take the client size, and
-    // 5. the five renderers are built with the high-resolution flag, here.
+    // 4. The five projection buffers take the client size.
+    for (CSkyProjection* pBuffer :
+         {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth, &g_projSky, &g_projHorizon}) {
+        pBuffer->SetSize(m_nClientWidth, m_nClientHeight);
+    }
+    // 5. The five renderers, with the high-resolution flag.
+    CreateSkyViews(m_bHighResolution);
 
     // 6. The menu bar.
     CreateMenuBar();
@@ -203,7 +212,7 @@ void CStellaroDlg::ReadClientSize() {
 
 void CStellaroDlg::PrepareCurrentView() {
     ReadClientSize();
-    // The current view's renderer redraws its image here.
+    DrawSkyView(m_nView, m_nTick, m_nClientWidth, m_nClientHeight);
 }
 
 void CStellaroDlg::CreateCatalogues() {
@@ -265,7 +274,7 @@ void CStellaroDlg::OnMessage(const Message& msg) {
             if (g_settings.m_bRealTime == 1 &&
                 m_nView == (msg.code == WM_SCHED_SKY_READY ? 3 : 4)) {
                 ReadClientSize();
-                // The Sky or Horizon renderer redraws its image here.
+                DrawSkyView(m_nView, m_nTick, m_nClientWidth, m_nClientHeight);
                 repaint();
             }
             break;
@@ -368,8 +377,9 @@ void CStellaroDlg::accept() {
 }
 
 const QImage& CStellaroDlg::CurrentViewImage() const {
-    // Until the renderers draw, each view's image is the start-up picture.
-    return m_startupImage;
+    // Before its first Draw a renderer's image is the start-up picture.
+    const CSurface* pSurface = SkyViewSurface(m_nView);
+    return pSurface != nullptr ? SurfaceImage(*pSurface) : m_startupImage;
 }
 
 void CStellaroDlg::paintEvent(QPaintEvent* pEvent) {

@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "settings/skysettings.h"
+#include "views/skyprojection.h"
 
 namespace {
 
@@ -171,9 +172,27 @@ class CScheduleLoop {
     // hemisphere's table for each polar view (an empty table leaves its
     // buffer alone). No yields, no requests taken.
     void ProjectStaticViews() {
-        // The three projection buffers take each star of these walks.
-        ForEachStar(g_pNorthStars, [](const StarRecord&) {});
-        ForEachStar(g_pSouthStars, [](const StarRecord&) {});
+        g_projEquatorial.BeginPass();
+        ForEachStar(g_pNorthStars,
+                    [](const StarRecord& s) { g_projEquatorial.ProjectEquatorial(s); });
+        ForEachStar(g_pSouthStars,
+                    [](const StarRecord& s) { g_projEquatorial.ProjectEquatorial(s); });
+        g_projEquatorial.EndPass();
+        StaticPolarPass(g_pNorthStars, g_projPolarNorth, &CSkyProjection::ProjectPolarNorth);
+        StaticPolarPass(g_pSouthStars, g_projPolarSouth, &CSkyProjection::ProjectPolarSouth);
+    }
+
+    using ProjectFn = void (CSkyProjection::*)(const StarRecord&);
+
+    static void StaticPolarPass(const CStarFile* pTable, CSkyProjection& buffer,
+                                ProjectFn project) {
+        StarRecord first;
+        if (pTable == nullptr || pTable->GetFirstStar(&first) == -1) {
+            return;  // an empty table leaves the buffer as it was
+        }
+        buffer.BeginPass();
+        ForEachStar(pTable, [&buffer, project](const StarRecord& s) { (buffer.*project)(s); });
+        buffer.EndPass();
     }
 
     // Every record of one table's walk, terminator included; nothing for a
@@ -219,11 +238,11 @@ class CScheduleLoop {
                 }
                 break;
             case STEP_SKY_PASS:
-                StarPass(STEP_SKY_PASS);
+                StarPass(g_projSky, &CSkyProjection::ProjectSky);
                 Notify(WM_SCHED_SKY_READY);
                 break;
             case STEP_HORIZON_PASS:
-                StarPass(STEP_HORIZON_PASS);
+                StarPass(g_projHorizon, &CSkyProjection::ProjectHorizon);
                 Notify(WM_SCHED_HORIZON_READY);
                 break;
             case STEP_END_OF_CYCLE:
@@ -244,11 +263,15 @@ class CScheduleLoop {
     // Projects every star of the northern table, then of the southern table,
     // into the buffer of one time-dependent view, counting each star on the
     // yield counter.
-    void StarPass(int nView) {
-        (void)nView;  // the view's projection buffer takes each star here
-        auto project = [this](const StarRecord&) { m_yield.Tick(); };
-        ForEachStar(g_pNorthStars, project);
-        ForEachStar(g_pSouthStars, project);
+    void StarPass(CSkyProjection& buffer, ProjectFn project) {
+        buffer.BeginPass();
+        auto each = [this, &buffer, project](const StarRecord& s) {
+            (buffer.*project)(s);
+            m_yield.Tick();
+        };
+        ForEachStar(g_pNorthStars, each);
+        ForEachStar(g_pSouthStars, each);
+        buffer.EndPass();
     }
 
     // A per-step notification goes out only while a target is set.

@@ -283,7 +283,7 @@ TEST_F(ScheduleThreadTest, BodiesReadWhileTheEngineWritesThem) {
         CPlatformThread::Start(&ScheduleThreadProc, &m_target, THREAD_NICE_SCHEDULE);
     ASSERT_NE(pThread, nullptr);
     int nChecked = 0;
-    while (!m_target.WaitFor(WM_SCHED_PLANETS_READY, 20, std::chrono::milliseconds(0))) {
+    do {
         const CPlanet* const bodies[] = {&g_sun, &g_moon, &g_planets[0], &g_planets[6]};
         for (const CPlanet* pBody : bodies) {
             const double ra = pBody->m_dRA;
@@ -296,7 +296,7 @@ TEST_F(ScheduleThreadTest, BodiesReadWhileTheEngineWritesThem) {
             (void)g_moon.m_dPhaseAngle.load();
         }
         ++nChecked;
-    }
+    } while (!m_target.WaitFor(WM_SCHED_PLANETS_READY, 20, std::chrono::milliseconds(0)));
     pThread->PostThreadMessage(WM_SCHED_QUIT);
     pThread->Join();
     delete pThread;

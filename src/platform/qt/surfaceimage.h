@@ -1,0 +1,9 @@
+#pragma once
+// The toolkit image behind a drawing surface, for the window that copies it
+// to the screen.
+
+#include <QImage>
+
+#include "platform/surface.h"
+
+const QImage& SurfaceImage(const CSurface& surface);

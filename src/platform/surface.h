@@ -1,0 +1,98 @@
+#pragma once
+// An off-screen drawing surface: a 32-bit RGB image and the drawing
+// operations the sky views need. Colours cross this interface as 32-bit
+// values with red in the low byte, then green, then blue. Every pixel
+// written outside the image is discarded. Polylines, rounded rectangles,
+// ellipses and text are drawn without antialiasing with one-pixel pens;
+// set pixel and the monochrome OR blit write the image memory directly.
+//
+// The toolkit's image and painter live behind this interface
+// (platform/qt/surface.cpp), so the code that draws needs no toolkit header.
+
+#include <cstdint>
+#include <memory>
+
+struct SurfacePoint {
+    int x;
+    int y;
+};
+
+constexpr std::uint32_t Rgb(int r, int g, int b) {
+    return static_cast<std::uint32_t>(r) | (static_cast<std::uint32_t>(g) << 8) |
+           (static_cast<std::uint32_t>(b) << 16);
+}
+
+// Text alignment inside a rectangle.
+enum TextAlign : unsigned {
+    TA_LEFT = 0x0,
+    TA_HCENTRE = 0x1,
+    TA_RIGHT = 0x2,
+    TA_TOP = 0x0,
+    TA_VCENTRE = 0x4,
+    TA_BOTTOM = 0x8,
+};
+
+// A point font by face name ("Tahoma", "Tahoma Bold", "Arial"), resolved by
+// the system's font configuration; sizes convert at 96 dots per inch, so a
+// text has the same pixel size on every machine.
+class CPlatformFont {
+public:
+    CPlatformFont(const wchar_t* face, int nTenthsOfPoint);
+    ~CPlatformFont();
+    CPlatformFont(const CPlatformFont&) = delete;
+    CPlatformFont& operator=(const CPlatformFont&) = delete;
+    struct Impl;
+    const Impl& Get() const { return *m_pImpl; }
+
+private:
+    std::unique_ptr<Impl> m_pImpl;
+};
+
+class CSurface {
+public:
+    CSurface(int nWidth, int nHeight);
+    ~CSurface();
+    CSurface(const CSurface&) = delete;
+    CSurface& operator=(const CSurface&) = delete;
+
+    int Width() const;
+    int Height() const;
+
+    // Copies a colour bitmap resource to the image's top left corner; false
+    // when the resource does not exist.
+    bool DrawPicture(int nBitmapId);
+
+    void FillRect(int nLeft, int nTop, int nRight, int nBottom, std::uint32_t colour);
+    void SetPixel(int x, int y, std::uint32_t colour);
+    std::uint32_t GetPixel(int x, int y) const;  // 0 outside the image
+
+    void SetPen(std::uint32_t colour);    // solid, one pixel wide
+    void SetBrush(std::uint32_t colour);  // solid
+    void Polyline(const SurfacePoint* pPoints, int nCount);
+    void RoundRect(int nLeft, int nTop, int nRight, int nBottom, int nCornerW, int nCornerH);
+    void Ellipse(int nLeft, int nTop, int nRight, int nBottom);
+
+    void SetFont(const CPlatformFont* pFont);
+    const CPlatformFont* Font() const;
+    void SetTextColour(std::uint32_t colour);
+    // Draws the text in the rectangle with the alignment, not clipped, on a
+    // transparent background.
+    void DrawText(const wchar_t* text, int nLength, int nLeft, int nTop, int nRight, int nBottom,
+                  unsigned align);
+
+    // ORs the text colour into the image at the set (black) pixels of a
+    // monochrome bitmap resource, its top left corner at (x, y); false when
+    // the resource does not exist.
+    bool BlitMono(int nBitmapId, int x, int y);
+    // The size of a bitmap resource; false when it does not exist.
+    static bool BitmapSize(int nBitmapId, int* pnWidth, int* pnHeight);
+
+    std::size_t MemoryBytes() const;
+
+    struct Impl;
+    Impl& Get() { return *m_pImpl; }
+    const Impl& Get() const { return *m_pImpl; }
+
+private:
+    std::unique_ptr<Impl> m_pImpl;
+};

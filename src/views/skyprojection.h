@@ -1,0 +1,89 @@
+#pragma once
+// The stars of one sky view, projected once per pass into the view's plane
+// with the grey level in which each is drawn.
+//
+// Map units: for the Equatorial, polar and Sky views 1/128 of a pixel at the
+// fitted zoom level, so the whole map spans 128 times the client width; the
+// Horizon view stores azimuth and altitude in 1/4096 radian.
+//
+// Hand-off between the engine and the renderers: a pass writes into a slot
+// of its own and EndPass publishes that slot whole; a walk takes the newest
+// published slot at FirstVisible and keeps it to its end. Three slots (the
+// reader's, the writer's and the newest published one) are exchanged with
+// one atomic swap each, so neither side ever waits and a walk always reads
+// one complete pass: the one before, or the new one.
+
+#include <atomic>
+#include <cstdint>
+
+struct StarRecord;
+
+struct ProjectedStar {
+    std::int32_t x;       // horizontal, in the view's plane
+    std::int32_t y;       // vertical, in the view's plane
+    std::uint32_t color;  // grey g in red, green and blue: g + 256 g + 65536 g
+};
+
+class CSkyProjection {
+  public:
+    explicit CSkyProjection(int nCapacity);
+    virtual ~CSkyProjection();
+    CSkyProjection(const CSkyProjection&) = delete;
+    CSkyProjection& operator=(const CSkyProjection&) = delete;
+
+    // The client size in pixels and the values derived from it.
+    void SetSize(int nWidth, int nHeight);
+
+    // A pass: BeginPass, one projection routine per star, EndPass.
+    void BeginPass();
+    void ProjectEquatorial(const StarRecord& star);
+    void ProjectPolarNorth(const StarRecord& star);
+    void ProjectPolarSouth(const StarRecord& star);
+    // Sky and Horizon read m_dLatitude and m_dSiderealTime of g_settings.
+    void ProjectSky(const StarRecord& star);
+    void ProjectHorizon(const StarRecord& star);
+    void EndPass();
+
+    // The walk: every entry of the newest complete pass whose grey level is
+    // at least m_nThreshold, in buffer order.
+    bool FirstVisible(ProjectedStar* pStar);
+    bool NextVisible(ProjectedStar* pStar);
+
+    // The published count of the slot the walk reads (the reader's side).
+    int PublishedCount();
+
+    int Capacity() const { return m_nCapacity; }
+    std::size_t MemoryBytes() const;
+
+    std::int32_t m_nThreshold;  // lowest grey level the walk hands out, 0..255
+
+    // The grey level of a magnitude: 255 - trunc((m + 1.46) 25), low 8 bits.
+    static std::uint32_t GreyLevel(double magnitude);
+
+  private:
+    struct Slot {
+        ProjectedStar* pEntries;
+        std::int32_t nCount;
+    };
+    void Store(std::int32_t x, std::int32_t y, double magnitude);
+    bool SkipToVisible(ProjectedStar* pStar);
+
+    Slot m_slots[3];
+    int m_nWriteSlot;            // the writer's slot (schedule thread)
+    int m_nReadSlot;             // the reader's slot (user interface)
+    std::atomic<int> m_nMiddle;  // newest published slot, bit 4: not yet taken
+    std::int32_t m_nCount;       // published count of the reader's slot
+    std::int32_t m_nReadPos;
+    std::int32_t m_nWritePos;
+    std::int32_t m_nCapacity;
+    std::int32_t m_nWidth, m_nHeight;
+    std::int32_t m_nWidth128, m_nHeight128;
+    std::int32_t m_nWidth64, m_nHeight64;
+    double m_dWidth128, m_dHeight128, m_dWidth64, m_dHeight64;
+};
+
+extern CSkyProjection g_projEquatorial;
+extern CSkyProjection g_projPolarNorth;
+extern CSkyProjection g_projPolarSouth;
+extern CSkyProjection g_projSky;
+extern CSkyProjection g_projHorizon;

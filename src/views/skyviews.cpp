@@ -1,0 +1,730 @@
+#include "views/skyviews.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cwchar>
+
+#include "catalogue/catalogues.h"
+#include "catalogue/constellationfile.h"
+#include "engine/skyconstants.h"
+#include "gps/gpsreceiver.h"
+#include "settings/skysettings.h"
+#include "views/horizontal.h"
+#include "views/viewfonts.h"
+#include "views/viewmath.h"
+
+CEquatorialView* g_pEquatorialView = nullptr;
+CPolarNorthView* g_pPolarNorthView = nullptr;
+CPolarSouthView* g_pPolarSouthView = nullptr;
+CSkyView* g_pSkyView = nullptr;
+CHorizonView* g_pHorizonView = nullptr;
+
+namespace {
+
+constexpr int STARTUP_PORTRAIT = 153;   // 240 x 268
+constexpr int STARTUP_LANDSCAPE = 200;  // 320 x 188
+constexpr double HALF_PI = 1.57079632679485;
+constexpr double HORIZON_SCALE = 268.0;  // pixels per radian across the Horizon view
+
+struct ZodiacSign {
+    int nBitmap;
+    double raHours;
+    double decDegrees;
+};
+
+constexpr ZodiacSign ZODIAC[] = {
+    {177, 3, 20},   {178, 4, 15},   {179, 7, 20},   {180, 9, 20},   {181, 11, 15},  {182, 13, 0},
+    {183, 15, -15}, {184, 17, -40}, {185, 19, -25}, {186, 21, -20}, {187, 23, -15}, {188, 1, 15},
+};
+
+// 2^z as a double and as an integer factor (z is 3..7).
+double Scale(int nZoom) {
+    return static_cast<double>(std::int64_t{1} << nZoom);
+}
+
+}  // namespace
+
+// ---- what the five views share ----
+
+template <class TView>
+CSkyRenderer<TView>::CSkyRenderer(bool bWide)
+    : m_nZoom(7), m_dPanX(0), m_dPanY(0), m_surface(bWide ? 320 : 240, bWide ? 188 : 268) {
+    SetSize(m_surface.Width(), m_surface.Height());
+    // Until the first Draw the image is the start-up picture.
+    m_surface.DrawPicture(bWide ? STARTUP_LANDSCAPE : STARTUP_PORTRAIT);
+}
+
+template <class TView>
+void CSkyRenderer<TView>::SetSize(int nWidth, int nHeight) {
+    m_nWidth = nWidth;
+    m_nHeight = nHeight;
+    m_nWidth128 = 128 * nWidth;
+    m_nHeight128 = 128 * nHeight;
+    m_nWidth64 = 64 * nWidth;
+    m_nHeight64 = 64 * nHeight;
+    m_dWidth128 = m_nWidth128;
+    m_dHeight128 = m_nHeight128;
+    m_dWidth64 = m_nWidth64;
+    m_dHeight64 = m_nHeight64;
+}
+
+template <class TView>
+void CSkyRenderer<TView>::Clear() {
+    m_surface.FillRect(0, 0, m_nWidth, m_nHeight, 0);
+}
+
+template <class TView>
+void CSkyRenderer<TView>::Draw(int nTick, int nWidth, int nHeight) {
+    (void)nTick;  // the activity indicator's step
+    SetSize(nWidth, nHeight);
+    Clear();
+    Self().BeforeDraw();
+    if (g_pConstellations != nullptr && g_pConstellations->m_bShowZodiacSymbols != 0) {
+        DrawZodiac();
+    }
+    // The named objects are drawn here.
+    DrawStars();
+    DrawFigures();
+    DrawNames();
+    // The Sun, the Moon and the planets, the celestial grid, the horizon,
+    // the galactic equator, the ecliptic, the activity indicator and the
+    // text labels follow here.
+}
+
+template <class TView>
+void CSkyRenderer<TView>::Pan(int dx, int dy, int nTick, int nWidth, int nHeight) {
+    (void)nTick;
+    SetSize(nWidth, nHeight);
+    Self().UpdatePan(dx, dy);
+    Clear();
+    // The reduced set: no stars, named objects, names, galactic equator or
+    // ecliptic, so that dragging stays fluid.
+    if (g_pConstellations != nullptr && g_pConstellations->m_bShowZodiacSymbols != 0) {
+        DrawZodiac();
+    }
+    DrawFigures();
+    // The bodies, the grid, the horizon, the activity indicator and the
+    // text labels follow here.
+}
+
+template <class TView>
+void CSkyRenderer<TView>::Zoom(int nDirection, int nTick, int nWidth, int nHeight) {
+    SetSize(nWidth, nHeight);
+    if (Self().ZoomStep(nDirection)) {
+        Draw(nTick, nWidth, nHeight);
+    }
+}
+
+template <class TView>
+void CSkyRenderer<TView>::LimitCentredPan() {
+    const double centreX = m_nWidth * Scale(m_nZoom - 1);
+    const double centreY = m_nHeight * Scale(m_nZoom - 1);
+    auto limit = [](double& pan, double lower, double upper) {
+        if (pan < lower) {
+            pan = lower;
+        } else if (pan > upper) {
+            pan = upper;
+        }
+    };
+    limit(m_dPanX, centreX - m_dWidth64, centreX + m_dWidth64);
+    limit(m_dPanY, centreY - m_dHeight64, centreY + m_dHeight64);
+}
+
+template <class TView>
+SurfacePoint CSkyRenderer<TView>::ClipSegment(SurfacePoint a, SurfacePoint b) const {
+    const std::int64_t dx = std::int64_t{b.x} - a.x;
+    const std::int64_t dy = std::int64_t{b.y} - a.y;
+    const std::int64_t w = m_nWidth;
+    const std::int64_t h = m_nHeight;
+    auto point = [](std::int64_t x, std::int64_t y) {
+        return SurfacePoint{static_cast<int>(x), static_cast<int>(y)};
+    };
+    if (b.x > m_nWidth && dx != 0) {
+        return point(w, a.y + (w - a.x) * dy / dx);
+    }
+    if (b.x < 0 && dx != 0) {
+        return point(0, a.y - std::int64_t{a.x} * dy / dx);
+    }
+    if (b.y > m_nHeight && dy != 0) {
+        return point(a.x + (h - a.y) * dx / dy, h);
+    }
+    if (b.y < 0 && dy != 0) {
+        return point(a.x - std::int64_t{a.y} * dx / dy, 0);
+    }
+    return b;
+}
+
+template <class TView>
+void CSkyRenderer<TView>::PlotPoint(double ra, double dec, std::uint32_t colour) {
+    const SurfacePoint p = Self().SkyToScreen(ra, dec);
+    m_surface.SetPixel(p.x, p.y, colour);  // outside the image it is discarded
+}
+
+template <class TView>
+void CSkyRenderer<TView>::DrawSymbol(double ra, double dec, std::uint32_t colour, int nBitmapId) {
+    int nWidth = 0;
+    int nHeight = 0;
+    if (!CSurface::BitmapSize(nBitmapId, &nWidth, &nHeight)) {
+        return;  // a missing bitmap draws nothing
+    }
+    const SurfacePoint p = Self().SkyToScreen(ra, dec);
+    if (!Self().SymbolCondition(dec, p)) {
+        return;
+    }
+    m_surface.SetTextColour(colour);
+    m_surface.BlitMono(nBitmapId, p.x - nWidth / 2, p.y - nHeight / 2);
+}
+
+template <class TView>
+void CSkyRenderer<TView>::DrawZodiac() {
+    for (const ZodiacSign& sign : ZODIAC) {
+        DrawSymbol(sign.raHours * sky::RAD_PER_HOUR, sign.decDegrees * sky::RAD_PER_DEG,
+                   ZODIAC_COLOUR, sign.nBitmap);
+    }
+}
+
+template <class TView>
+void CSkyRenderer<TView>::DrawStars() {
+    CSkyProjection& projection = Self().Projection();
+    ProjectedStar star;
+    for (bool bMore = projection.FirstVisible(&star); bMore;
+         bMore = projection.NextVisible(&star)) {
+        bool bDraw = true;
+        const SurfacePoint p = Self().StarPixel(star, &bDraw);
+        if (bDraw) {
+            m_surface.SetPixel(p.x, p.y, star.color);
+        }
+    }
+}
+
+template <class TView>
+void CSkyRenderer<TView>::Append(FigureState& s, SurfacePoint p) {
+    if (s.nCount == FIGURE_POLYLINE_POINTS) {
+        // The buffer is full: draw it and go on from its last point, so a
+        // long stroke stays whole.
+        if (s.bDraw) {
+            m_surface.Polyline(s.buffer, s.nCount);
+        }
+        s.buffer[0] = s.buffer[s.nCount - 1];
+        s.nCount = 1;
+    }
+    s.buffer[s.nCount++] = p;
+}
+
+template <class TView>
+void CSkyRenderer<TView>::Flush(FigureState& s) {
+    if (s.bDraw && s.nCount >= 2) {
+        m_surface.Polyline(s.buffer, s.nCount);
+    }
+    s.nCount = 0;
+}
+
+template <class TView>
+void CSkyRenderer<TView>::FigureLine(FigureState& s, SurfacePoint cur, bool bCurIn) {
+    if (s.bPrevIn && bCurIn) {
+        Append(s, cur);
+    } else if (s.bPrevIn) {
+        // The figure leaves the image.
+        Append(s, ClipSegment(s.prev, cur));
+        Flush(s);
+    } else if (bCurIn) {
+        // The figure enters the image.
+        s.nCount = 0;
+        Append(s, ClipSegment(cur, s.prev));
+        Append(s, cur);
+    }
+    s.prev = cur;
+    s.bPrevIn = bCurIn;
+}
+
+template <class TView>
+void CSkyRenderer<TView>::DrawFigures() {
+    if (g_pConstellations == nullptr) {
+        return;
+    }
+    CConstellationFile& table = *g_pConstellations;
+    double ra = 0;
+    double dec = 0;
+    char abbreviation[4];
+    const char* name = nullptr;
+    std::uint32_t flags = 0;
+    if (table.GetFirstPoint(&ra, &dec, abbreviation, &name, &flags) < 0) {
+        return;
+    }
+    m_surface.SetPen(FIGURE_COLOUR);
+    FigureState s{};
+    bool bVisible = false;
+    s.prev = Self().FigurePoint(ra, dec, flags, true, &bVisible);
+    s.bPrevIn = bVisible;
+    s.bDraw = (flags & CF_SHOWN) != 0;
+    if (s.bPrevIn) {
+        s.buffer[s.nCount++] = s.prev;
+    }
+    const int nWrap = ShiftDown(m_nWidth128, m_nZoom);
+    const int nHalf = ShiftDown(m_nWidth64, m_nZoom);
+    for (;;) {
+        const int nKind = table.GetNextPoint(&ra, &dec, abbreviation, &name, &flags);
+        const SurfacePoint cur = Self().FigurePoint(ra, dec, flags, false, &bVisible);
+        if (nKind == PT_LINE) {
+            if (TView::HAS_SEAM && (cur.x - s.prev.x > nHalf || s.prev.x - cur.x > nHalf)) {
+                // Across right ascension 0 h: off the near edge, a segment
+                // outside the image, and in from the other edge.
+                const int sign = cur.x - s.prev.x > nHalf ? 1 : -1;
+                const SurfacePoint prev = s.prev;
+                const SurfacePoint first{cur.x - sign * nWrap, cur.y};
+                const SurfacePoint second{prev.x + sign * nWrap, prev.y};
+                FigureLine(s, first, Inside(first));
+                FigureLine(s, second, Inside(second));
+                FigureLine(s, cur, bVisible);
+            } else {
+                FigureLine(s, cur, bVisible);
+            }
+            continue;
+        }
+        if (nKind == PT_MOVE || nKind == PT_FIGURE) {
+            Flush(s);
+            s.bDraw = (flags & CF_SHOWN) != 0;
+            if (bVisible) {
+                s.buffer[s.nCount++] = cur;
+            }
+            s.prev = cur;
+            s.bPrevIn = bVisible;
+            continue;
+        }
+        Flush(s);  // PT_END
+        break;
+    }
+}
+
+template <class TView>
+void CSkyRenderer<TView>::DrawNames() {
+    if (g_pConstellations == nullptr || m_nZoom == 7 || g_pConstellations->m_bShowNames == 0 ||
+        g_pFonts == nullptr) {
+        return;
+    }
+    CConstellationFile& table = *g_pConstellations;
+    double ra = 0;
+    double dec = 0;
+    char abbreviation[4];
+    const char* name = nullptr;
+    if (!table.GetFirstLabel(&ra, &dec, abbreviation, &name)) {
+        return;
+    }
+    const CPlatformFont* pPrevious = m_surface.Font();
+    m_surface.SetFont(&g_pFonts->m_labelFont);
+    m_surface.SetTextColour(FIGURE_COLOUR);
+    do {
+        const SurfacePoint p = Self().SkyToScreen(ra, dec);
+        if (!Self().LabelTest(dec, p)) {
+            continue;
+        }
+        wchar_t text[64];
+        const int n = std::swprintf(text, 64, L"%hs", m_nZoom < 6 ? name : abbreviation);
+        if (n > 0) {
+            m_surface.DrawText(text, n, p.x - 1, p.y - 1, p.x + 1, p.y + 1,
+                               TA_HCENTRE | TA_VCENTRE);
+        }
+    } while (table.GetNextLabel(&ra, &dec, abbreviation, &name));
+    m_surface.SetFont(pPrevious);
+}
+
+// ---- Equatorial ----
+
+CEquatorialView::CEquatorialView(bool bWide) : CSkyRenderer(bWide) {}
+
+SurfacePoint CEquatorialView::SkyToScreen(double ra, double dec) const {
+    const double X = m_dWidth128 - m_dWidth64 * ra * sky::INV_PI;
+    const double Y = m_dHeight64 - m_dHeight128 * dec * sky::INV_PI;
+    return SurfacePoint{ShiftDown(TruncToInt32(X + m_dPanX) % m_nWidth128, m_nZoom),
+                        ShiftDown(TruncToInt32(Y + m_dPanY), m_nZoom)};
+}
+
+SurfacePoint CEquatorialView::StarPixel(const ProjectedStar& star, bool* pbDraw) const {
+    *pbDraw = true;
+    const std::int64_t x = (std::int64_t{star.x} + TruncToInt32(m_dPanX)) % m_nWidth128;
+    return SurfacePoint{ShiftDown(x, m_nZoom),
+                        ShiftDown(std::int64_t{star.y} + TruncToInt32(m_dPanY), m_nZoom)};
+}
+
+SurfacePoint CEquatorialView::FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
+                                          bool* pbVisible) const {
+    (void)flags;
+    (void)bFirst;
+    const SurfacePoint p = SkyToScreen(ra, dec);
+    *pbVisible = Inside(p);
+    return p;
+}
+
+bool CEquatorialView::LabelTest(double dec, SurfacePoint p) const {
+    (void)dec;
+    (void)p;
+    return true;
+}
+
+bool CEquatorialView::SymbolCondition(double dec, SurfacePoint p) const {
+    (void)dec;
+    (void)p;
+    return true;
+}
+
+void CEquatorialView::LimitVerticalPan() {
+    const double lowest = m_nHeight * Scale(m_nZoom) - m_dHeight128;
+    if (m_dPanY > 0) {
+        m_dPanY = 0;
+    } else if (m_dPanY < lowest) {
+        m_dPanY = lowest;
+    }
+}
+
+void CEquatorialView::UpdatePan(int dx, int dy) {
+    m_dPanX += dx * Scale(m_nZoom);
+    if (m_dPanX < 0) {
+        m_dPanX += m_dWidth128;
+    }
+    m_dPanY += dy * Scale(m_nZoom);
+    LimitVerticalPan();
+}
+
+bool CEquatorialView::ZoomStep(int nDirection) {
+    if (nDirection >= 0) {
+        if (m_nZoom < 4) {
+            return false;  // at the limit nothing happens
+        }
+        m_dPanX -= m_nWidth * Scale(m_nZoom - 2);
+        m_dPanY -= m_nHeight * Scale(m_nZoom - 2);
+        --m_nZoom;
+    } else {
+        if (m_nZoom >= 7) {
+            return false;
+        }
+        m_dPanX += m_nWidth * Scale(m_nZoom - 1);
+        m_dPanY += m_nHeight * Scale(m_nZoom - 1);
+        ++m_nZoom;
+    }
+    LimitVerticalPan();
+    return true;
+}
+
+// ---- Polar - North and Polar - South ----
+
+template <bool NORTH>
+CPolarView<NORTH>::CPolarView(bool bWide) : CSkyRenderer<CPolarView<NORTH>>(bWide) {
+    // The pole at the centre of the image.
+    this->m_dPanX = this->m_dWidth64;
+    this->m_dPanY = this->m_dHeight64;
+}
+
+template <bool NORTH>
+SurfacePoint CPolarView<NORTH>::SkyToScreen(double ra, double dec) const {
+    const double rho = NORTH ? this->m_dWidth64 - this->m_dWidth128 * dec * sky::INV_PI
+                             : this->m_dWidth128 * dec * sky::INV_PI + this->m_dWidth64;
+    return SurfacePoint{ShiftDown(TruncToInt32(rho * std::sin(ra) + this->m_dPanX), this->m_nZoom),
+                        ShiftDown(TruncToInt32(this->m_dPanY - rho * std::cos(ra)), this->m_nZoom)};
+}
+
+template <bool NORTH>
+SurfacePoint CPolarView<NORTH>::StarPixel(const ProjectedStar& star, bool* pbDraw) const {
+    *pbDraw = true;
+    return SurfacePoint{
+        ShiftDown(std::int64_t{star.x} + TruncToInt32(this->m_dPanX), this->m_nZoom),
+        ShiftDown(std::int64_t{TruncToInt32(this->m_dPanY)} - star.y, this->m_nZoom)};
+}
+
+template <bool NORTH>
+SurfacePoint CPolarView<NORTH>::FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
+                                            bool* pbVisible) const {
+    (void)flags;
+    const SurfacePoint p = SkyToScreen(ra, dec);
+    *pbVisible = this->Inside(p) && (bFirst || OnOwnSide(dec, 0.001));
+    return p;
+}
+
+template <bool NORTH>
+bool CPolarView<NORTH>::LabelTest(double dec, SurfacePoint p) const {
+    return OnOwnSide(dec, 0.0001) && this->Inside(p);
+}
+
+template <bool NORTH>
+bool CPolarView<NORTH>::SymbolCondition(double dec, SurfacePoint p) const {
+    (void)p;
+    return OnOwnSide(dec, 0.0001);
+}
+
+template <bool NORTH>
+void CPolarView<NORTH>::UpdatePan(int dx, int dy) {
+    this->m_dPanX += dx * Scale(this->m_nZoom);
+    this->m_dPanY += dy * Scale(this->m_nZoom);
+    this->LimitCentredPan();
+}
+
+// Shared by the polar and Sky views: at the limit the image is redrawn
+// with pan and zoom unchanged.
+// The pan change keeps the point at the image centre in place.
+template <class TView>
+void CentredZoomStep(TView& view, int nDirection) {
+    if (nDirection >= 0 && view.m_nZoom >= 4) {
+        view.m_dPanX -= view.m_nWidth * Scale(view.m_nZoom - 2);
+        view.m_dPanY -= view.m_nHeight * Scale(view.m_nZoom - 2);
+        --view.m_nZoom;
+    } else if (nDirection < 0 && view.m_nZoom < 7) {
+        view.m_dPanX += view.m_nWidth * Scale(view.m_nZoom - 1);
+        view.m_dPanY += view.m_nHeight * Scale(view.m_nZoom - 1);
+        ++view.m_nZoom;
+    }
+}
+
+template <bool NORTH>
+bool CPolarView<NORTH>::ZoomStep(int nDirection) {
+    CentredZoomStep(*this, nDirection);
+    this->LimitCentredPan();
+    return true;
+}
+
+template class CPolarView<true>;
+template class CPolarView<false>;
+
+// ---- Sky ----
+
+CSkyView::CSkyView(bool bWide) : CSkyRenderer(bWide) {
+    m_dPanX = m_dWidth64;  // the zenith at the centre of the image
+    m_dPanY = m_dHeight64;
+}
+
+SurfacePoint CSkyView::SkyToScreenAlways(double ra, double dec) const {
+    double h = 0;
+    double A = 0;
+    HorizontalOf(ra, dec, &h, &A);
+    const double rho = m_dWidth64 - m_dWidth128 * h * sky::INV_PI;
+    return SurfacePoint{ShiftDown(TruncToInt32(std::sin(A) * rho + m_dPanX), m_nZoom),
+                        ShiftDown(TruncToInt32(std::cos(A) * rho + m_dPanY), m_nZoom)};
+}
+
+SurfacePoint CSkyView::SkyToScreen(double ra, double dec) const {
+    double h = 0;
+    double A = 0;
+    HorizontalOf(ra, dec, &h, &A);
+    const double rho = m_dWidth64 - m_dWidth128 * h * sky::INV_PI;
+    if (!(std::fabs(rho) < m_dWidth64)) {
+        return OFF_IMAGE;
+    }
+    return SurfacePoint{ShiftDown(TruncToInt32(std::sin(A) * rho + m_dPanX), m_nZoom),
+                        ShiftDown(TruncToInt32(std::cos(A) * rho + m_dPanY), m_nZoom)};
+}
+
+SurfacePoint CSkyView::StarPixel(const ProjectedStar& star, bool* pbDraw) const {
+    *pbDraw = true;
+    return SurfacePoint{ShiftDown(std::int64_t{star.x} + TruncToInt32(m_dPanX), m_nZoom),
+                        ShiftDown(std::int64_t{star.y} + TruncToInt32(m_dPanY), m_nZoom)};
+}
+
+SurfacePoint CSkyView::FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
+                                   bool* pbVisible) const {
+    const SurfacePoint p = SkyToScreenAlways(ra, dec);
+    *pbVisible = Inside(p) && (bFirst || (flags & CF_ABOVE_HORIZON) != 0);
+    return p;
+}
+
+bool CSkyView::LabelTest(double dec, SurfacePoint p) const {
+    (void)dec;
+    return Inside(p);
+}
+
+bool CSkyView::SymbolCondition(double dec, SurfacePoint p) const {
+    (void)dec;
+    return Inside(p);
+}
+
+void CSkyView::UpdatePan(int dx, int dy) {
+    m_dPanX += dx * Scale(m_nZoom);
+    m_dPanY += dy * Scale(m_nZoom);
+    LimitCentredPan();
+}
+
+bool CSkyView::ZoomStep(int nDirection) {
+    CentredZoomStep(*this, nDirection);
+    LimitCentredPan();
+    return true;
+}
+
+// ---- Horizon ----
+
+CHorizonView::CHorizonView(bool bWide)
+    : CSkyRenderer(bWide), m_dViewAzimuth(0), m_dWidth(m_nWidth), m_dHeight(m_nHeight) {}
+
+double CHorizonView::Aside(double azimuth) const {
+    double a = azimuth + m_dViewAzimuth;
+    if (a > sky::PI) {
+        a -= sky::TWO_PI;
+    } else if (a < -sky::PI) {
+        a += sky::TWO_PI;
+    }
+    return a;
+}
+
+int CHorizonView::Column(double altitude, double aside) const {
+    return m_nWidth / 2 - TruncToInt32(std::cos(altitude) * std::sin(aside) * (-HORIZON_SCALE));
+}
+
+SurfacePoint CHorizonView::SkyToScreenVisible(double ra, double dec, bool* pbVisible) const {
+    double h = 0;
+    double A = 0;
+    HorizontalOf(ra, dec, &h, &A);
+    const double a = Aside(A);
+    const SurfacePoint p{Column(h, a), m_nHeight - TruncToInt32(std::sin(h) * m_dHeight)};
+    *pbVisible = h > -0.0001 && std::fabs(a) < HALF_PI && Inside(p);
+    return p;
+}
+
+SurfacePoint CHorizonView::SkyToScreen(double ra, double dec) const {
+    double h = 0;
+    double A = 0;
+    HorizontalOf(ra, dec, &h, &A);
+    if (!(h > -0.0001)) {
+        return OFF_IMAGE;
+    }
+    const double a = Aside(A);
+    if (!(std::fabs(a) < HALF_PI)) {
+        return OFF_IMAGE;
+    }
+    return SurfacePoint{Column(h, a), m_nHeight - TruncToInt32(std::sin(h) * m_dHeight)};
+}
+
+SurfacePoint CHorizonView::StarPixel(const ProjectedStar& star, bool* pbDraw) const {
+    const double altitude = star.y * 0.000244140625;
+    const double a = Aside(star.x * 0.000244140625);
+    *pbDraw = false;
+    if (!(std::fabs(a) < HALF_PI)) {
+        return OFF_IMAGE;
+    }
+    const int px = Column(altitude, a);
+    // Column 0 never shows a star in this view.
+    *pbDraw = px >= 1 && px < m_nWidth;
+    return SurfacePoint{px, m_nHeight - TruncToInt32(m_dHeight * std::sin(altitude))};
+}
+
+SurfacePoint CHorizonView::FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
+                                       bool* pbVisible) const {
+    (void)flags;
+    (void)bFirst;
+    return SkyToScreenVisible(ra, dec, pbVisible);
+}
+
+bool CHorizonView::LabelTest(double dec, SurfacePoint p) const {
+    (void)dec;
+    return Inside(p);
+}
+
+bool CHorizonView::SymbolCondition(double dec, SurfacePoint p) const {
+    (void)dec;
+    return Inside(p);
+}
+
+void CHorizonView::BeforeDraw() {
+    m_dWidth = m_nWidth;
+    m_dHeight = m_nHeight;
+    if (g_settings.m_bSlaveHeading != 0 && g_gps.HasFix() != 0) {
+        // Face the receiver's course over ground.
+        m_dViewAzimuth = std::fmod(900.0 - g_gps.GetCourse(), 360.0) * sky::RAD_PER_DEG;
+    }
+}
+
+void CHorizonView::UpdatePan(int dx, int dy) {
+    (void)dy;
+    // One movement turns the view by at most a quarter turn: a drag of more
+    // than 268 pixels would ask for a sine beyond 1.
+    double ratio = dx * 0.0037313432835820895;
+    ratio = ratio > 1 ? 1 : ratio < -1 ? -1 : ratio;
+    m_dViewAzimuth = std::fmod(m_dViewAzimuth + std::asin(ratio), sky::TWO_PI);
+}
+
+bool CHorizonView::ZoomStep(int nDirection) {
+    if (nDirection >= 0 && m_nZoom > 4) {
+        --m_nZoom;
+        return true;
+    }
+    if (nDirection < 0 && m_nZoom < 7) {
+        ++m_nZoom;
+        return true;
+    }
+    return false;
+}
+
+template class CSkyRenderer<CEquatorialView>;
+template class CSkyRenderer<CPolarNorthView>;
+template class CSkyRenderer<CPolarSouthView>;
+template class CSkyRenderer<CSkyView>;
+template class CSkyRenderer<CHorizonView>;
+
+// ---- the five renderers of the program ----
+
+void CreateSkyViews(bool bWide) {
+    g_pEquatorialView = new CEquatorialView(bWide);
+    g_pPolarNorthView = new CPolarNorthView(bWide);
+    g_pPolarSouthView = new CPolarSouthView(bWide);
+    g_pSkyView = new CSkyView(bWide);
+    g_pHorizonView = new CHorizonView(bWide);
+}
+
+void ReleaseSkyViews() {
+    delete g_pEquatorialView;
+    g_pEquatorialView = nullptr;
+    delete g_pPolarNorthView;
+    g_pPolarNorthView = nullptr;
+    delete g_pPolarSouthView;
+    g_pPolarSouthView = nullptr;
+    delete g_pSkyView;
+    g_pSkyView = nullptr;
+    delete g_pHorizonView;
+    g_pHorizonView = nullptr;
+}
+
+namespace {
+
+// Calls fn with the renderer of a view index; nothing for another index.
+template <class Fn>
+void WithView(int nView, Fn fn) {
+    switch (nView) {
+        case 0:
+            if (g_pEquatorialView != nullptr)
+                fn(*g_pEquatorialView);
+            break;
+        case 1:
+            if (g_pPolarNorthView != nullptr)
+                fn(*g_pPolarNorthView);
+            break;
+        case 2:
+            if (g_pPolarSouthView != nullptr)
+                fn(*g_pPolarSouthView);
+            break;
+        case 3:
+            if (g_pSkyView != nullptr)
+                fn(*g_pSkyView);
+            break;
+        case 4:
+            if (g_pHorizonView != nullptr)
+                fn(*g_pHorizonView);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+const CSurface* SkyViewSurface(int nView) {
+    const CSurface* pSurface = nullptr;
+    WithView(nView, [&pSurface](auto& view) { pSurface = &view.Surface(); });
+    return pSurface;
+}
+
+void DrawSkyView(int nView, int nTick, int nWidth, int nHeight) {
+    WithView(nView, [&](auto& view) { view.Draw(nTick, nWidth, nHeight); });
+}
+
+void PanSkyView(int nView, int dx, int dy, int nTick, int nWidth, int nHeight) {
+    WithView(nView, [&](auto& view) { view.Pan(dx, dy, nTick, nWidth, nHeight); });
+}
+
+void ZoomSkyView(int nView, int nDirection, int nTick, int nWidth, int nHeight) {
+    WithView(nView, [&](auto& view) { view.Zoom(nDirection, nTick, nWidth, nHeight); });
+}

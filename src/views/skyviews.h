@@ -1,0 +1,211 @@
+#pragma once
+// The five sky-view renderers. Each owns an off-screen image, keeps its
+// view's pan and zoom, and redraws the image from the shared data on
+// request; the main window copies the image to the screen.
+//
+// CSkyRenderer holds what the five share: the image, the size fields, Draw,
+// Pan and Zoom with the order of the layers, the figure walk with clipping,
+// the names and the zodiac symbols. Each view class holds its differences
+// in one place: its transform, the pixel of a star, the visibility tests of
+// figure points, names and symbols, and its pan and zoom rules. The base
+// calls them through the view's own type (no virtual calls).
+//
+// Map units and zoom: the Equatorial, polar and Sky maps span 128 times the
+// client size; at zoom z one pixel spans 2^z map units (zoom 7 fits the map
+// to the client width). The Horizon view keeps 268 pixels per radian
+// horizontally and uses the zoom only to choose which names appear.
+
+#include <cstdint>
+
+#include "platform/surface.h"
+#include "views/skyprojection.h"
+
+// The off-image point a transform returns for what a view cannot show.
+constexpr SurfacePoint OFF_IMAGE = {500, 500};
+
+constexpr std::uint32_t FIGURE_COLOUR = Rgb(255, 0, 255);
+constexpr std::uint32_t ZODIAC_COLOUR = Rgb(96, 96, 96);
+constexpr int FIGURE_POLYLINE_POINTS = 30;
+
+template <class TView>
+class CSkyRenderer {
+  public:
+    virtual ~CSkyRenderer() = default;
+    CSkyRenderer(const CSkyRenderer&) = delete;
+    CSkyRenderer& operator=(const CSkyRenderer&) = delete;
+
+    void SetSize(int nWidth, int nHeight);
+
+    // Full redraw; tick is the main window's real-time indicator step 0..7.
+    void Draw(int nTick, int nWidth, int nHeight);
+    // A stylus movement of dx, dy pixels, then the reduced layer set.
+    void Pan(int dx, int dy, int nTick, int nWidth, int nHeight);
+    // One zoom level in (direction >= 0) or out, within the view's limits.
+    void Zoom(int nDirection, int nTick, int nWidth, int nHeight);
+
+    // Draws a monochrome symbol centred on a point of the sky, when the
+    // view's symbol condition holds.
+    void DrawSymbol(double ra, double dec, std::uint32_t colour, int nBitmapId);
+    // Sets the pixel of a point of the sky.
+    void PlotPoint(double ra, double dec, std::uint32_t colour);
+    // Where the segment from a (inside) to b (outside) meets the first edge
+    // of (0, 0, width, height), in integer arithmetic.
+    SurfacePoint ClipSegment(SurfacePoint a, SurfacePoint b) const;
+    // The point is inside (0, 0, width, height): left and top edges included.
+    bool Inside(SurfacePoint p) const {
+        return p.x >= 0 && p.y >= 0 && p.x < m_nWidth && p.y < m_nHeight;
+    }
+
+    CSurface& Surface() { return m_surface; }
+    const CSurface& Surface() const { return m_surface; }
+
+    std::int32_t m_nZoom;  // one pixel spans 2^z map units
+    double m_dPanX;        // map units (the Horizon view uses m_dViewAzimuth instead)
+    double m_dPanY;        // map units
+    std::int32_t m_nWidth, m_nHeight;
+    std::int32_t m_nWidth128, m_nHeight128, m_nWidth64, m_nHeight64;
+    double m_dWidth128, m_dHeight128, m_dWidth64, m_dHeight64;
+
+  protected:
+    explicit CSkyRenderer(bool bWide);
+
+    TView& Self() { return static_cast<TView&>(*this); }
+    void DrawZodiac();
+    void DrawStars();
+    void DrawFigures();
+    void DrawNames();
+    // The limits of the polar and Sky views' pan, with the current zoom.
+    void LimitCentredPan();
+
+  private:
+    void Clear();
+    // One point of the figure walk (step 3.2 of the walk).
+    struct FigureState {
+        SurfacePoint prev;
+        bool bPrevIn;
+        bool bDraw;
+        int nCount;
+        SurfacePoint buffer[FIGURE_POLYLINE_POINTS];
+    };
+    void FigureLine(FigureState& s, SurfacePoint cur, bool bCurIn);
+    void Append(FigureState& s, SurfacePoint p);
+    void Flush(FigureState& s);
+
+    CSurface m_surface;
+};
+
+class CEquatorialView : public CSkyRenderer<CEquatorialView> {
+  public:
+    explicit CEquatorialView(bool bWide);
+    SurfacePoint SkyToScreen(double ra, double dec) const;
+    static constexpr bool HAS_SEAM = true;
+
+  private:
+    friend class CSkyRenderer<CEquatorialView>;
+    CSkyProjection& Projection() const { return g_projEquatorial; }
+    SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
+    SurfacePoint FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
+                             bool* pbVisible) const;
+    bool LabelTest(double dec, SurfacePoint p) const;
+    bool SymbolCondition(double dec, SurfacePoint p) const;
+    void UpdatePan(int dx, int dy);
+    bool ZoomStep(int nDirection);
+    void LimitVerticalPan();
+    void BeforeDraw() {}
+};
+
+// The two polar maps differ only in the radius of a declination and in which
+// hemisphere their tests keep.
+template <bool NORTH>
+class CPolarView : public CSkyRenderer<CPolarView<NORTH>> {
+  public:
+    explicit CPolarView(bool bWide);
+    SurfacePoint SkyToScreen(double ra, double dec) const;
+    static constexpr bool HAS_SEAM = false;
+
+  private:
+    friend class CSkyRenderer<CPolarView<NORTH>>;
+    CSkyProjection& Projection() const { return NORTH ? g_projPolarNorth : g_projPolarSouth; }
+    bool OnOwnSide(double dec, double margin) const { return NORTH ? dec > -margin : dec < margin; }
+    SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
+    SurfacePoint FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
+                             bool* pbVisible) const;
+    bool LabelTest(double dec, SurfacePoint p) const;
+    bool SymbolCondition(double dec, SurfacePoint p) const;
+    void UpdatePan(int dx, int dy);
+    bool ZoomStep(int nDirection);
+    void BeforeDraw() {}
+};
+
+using CPolarNorthView = CPolarView<true>;
+using CPolarSouthView = CPolarView<false>;
+
+class CSkyView : public CSkyRenderer<CSkyView> {
+  public:
+    explicit CSkyView(bool bWide);
+    // (500, 500) for a point on or below the horizon.
+    SurfacePoint SkyToScreen(double ra, double dec) const;
+    // The same transform without the horizon test.
+    SurfacePoint SkyToScreenAlways(double ra, double dec) const;
+    static constexpr bool HAS_SEAM = false;
+
+  private:
+    friend class CSkyRenderer<CSkyView>;
+    CSkyProjection& Projection() const { return g_projSky; }
+    SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
+    SurfacePoint FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
+                             bool* pbVisible) const;
+    bool LabelTest(double dec, SurfacePoint p) const;
+    bool SymbolCondition(double dec, SurfacePoint p) const;
+    void UpdatePan(int dx, int dy);
+    bool ZoomStep(int nDirection);
+    void BeforeDraw() {}
+};
+
+class CHorizonView : public CSkyRenderer<CHorizonView> {
+  public:
+    explicit CHorizonView(bool bWide);
+    // (500, 500) for a point below the horizon or behind the viewer.
+    SurfacePoint SkyToScreen(double ra, double dec) const;
+    // The transform for every point, and whether the view shows it.
+    SurfacePoint SkyToScreenVisible(double ra, double dec, bool* pbVisible) const;
+    static constexpr bool HAS_SEAM = false;
+
+    double m_dViewAzimuth;  // rad: with 180 degrees the viewer faces north
+    double m_dWidth;
+    double m_dHeight;
+
+  private:
+    friend class CSkyRenderer<CHorizonView>;
+    CSkyProjection& Projection() const { return g_projHorizon; }
+    SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
+    SurfacePoint FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
+                             bool* pbVisible) const;
+    bool LabelTest(double dec, SurfacePoint p) const;
+    bool SymbolCondition(double dec, SurfacePoint p) const;
+    void UpdatePan(int dx, int dy);
+    bool ZoomStep(int nDirection);
+    void BeforeDraw();
+    // Azimuth plus the viewing direction, into -pi..pi; and the column of
+    // a point at that angle and altitude.
+    double Aside(double azimuth) const;
+    int Column(double altitude, double aside) const;
+};
+
+extern CEquatorialView* g_pEquatorialView;
+extern CPolarNorthView* g_pPolarNorthView;
+extern CPolarSouthView* g_pPolarSouthView;
+extern CSkyView* g_pSkyView;
+extern CHorizonView* g_pHorizonView;
+
+// Creates the five renderers, in the order Equatorial, Polar - North,
+// Polar - South, Sky, Horizon, with the high-resolution flag.
+void CreateSkyViews(bool bWide);
+void ReleaseSkyViews();
+
+// The image of a view by its index (0 Equatorial .. 4 Horizon), or nullptr.
+const CSurface* SkyViewSurface(int nView);
+// Draw, Pan and Zoom of a view by its index; nothing for another index.
+void DrawSkyView(int nView, int nTick, int nWidth, int nHeight);
+void PanSkyView(int nView, int dx, int dy, int nTick, int nWidth, int nHeight);
+void ZoomSkyView(int nView, int nDirection, int nTick, int nWidth, int nHeight);

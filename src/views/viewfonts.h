@@ -1,0 +1,18 @@
+#pragma once
+// The two fonts of the sky views.
+
+#include "platform/surface.h"
+
+class CViewFonts {
+  public:
+    CViewFonts();
+    ~CViewFonts() = default;
+    CViewFonts(const CViewFonts&) = delete;
+    CViewFonts& operator=(const CViewFonts&) = delete;
+
+    CPlatformFont m_titleFont;  // "Tahoma Bold", 12 points: the view title
+    CPlatformFont m_labelFont;  // "Tahoma", 8 points: every other text
+};
+
+// Created by the application before the main window, released after it.
+extern CViewFonts* g_pFonts;

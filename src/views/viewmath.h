@@ -1,0 +1,25 @@
+#pragma once
+// Integer helpers of the sky views' transforms.
+
+#include <cstdint>
+
+// A double to a signed 32-bit integer, toward zero. Values beyond the range
+// (far off any map) saturate and NaN gives 0, so no input is undefined.
+inline std::int32_t TruncToInt32(double v) {
+    if (v != v) {
+        return 0;
+    }
+    if (!(v > -2147483648.0)) {
+        return INT32_MIN;
+    }
+    if (!(v < 2147483647.0)) {
+        return INT32_MAX;
+    }
+    return static_cast<std::int32_t>(v);
+}
+
+// An arithmetic right shift by the zoom level, from a wide intermediate.
+inline int ShiftDown(std::int64_t v, int nZoom) {
+    const std::int64_t r = v >> nZoom;
+    return r < INT32_MIN ? INT32_MIN : r > INT32_MAX ? INT32_MAX : static_cast<int>(r);
+}
