@@ -153,6 +153,94 @@ def toolbar():
     return img
 
 
+class Mono:
+    """A 1-bit picture: black glyph strokes on white, written as PBM."""
+
+    def __init__(self, width, height):
+        self.width = width
+        self.height = height
+        self.bits = [[0] * width for _ in range(height)]
+
+    def put(self, x, y):
+        x, y = int(round(x)), int(round(y))
+        if 0 <= x < self.width and 0 <= y < self.height:
+            self.bits[y][x] = 1
+
+    def line(self, x0, y0, x1, y1):
+        steps = int(max(abs(x1 - x0), abs(y1 - y0)) * 2) + 1
+        for i in range(steps + 1):
+            t = i / steps
+            self.put(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t)
+
+    def arc(self, cx, cy, rx, ry, a0, a1):
+        import math
+        steps = 64
+        for i in range(steps + 1):
+            a = math.radians(a0 + (a1 - a0) * i / steps)
+            self.put(cx + rx * math.cos(a), cy - ry * math.sin(a))
+
+    def pbm(self, path):
+        with open(path, "w") as out:
+            out.write("P1\n%d %d\n" % (self.width, self.height))
+            for row in self.bits:
+                out.write(" ".join(str(b) for b in row) + "\n")
+
+
+def zodiac():
+    """The twelve signs, Aries (177) to Pisces (188): 20 pixels wide
+    (Aquarius 25), 8 to 23 pixels high."""
+    signs = {}
+    g = Mono(20, 16)  # Aries: two horns on a stem
+    g.arc(6, 5, 4, 4, 0, 200); g.arc(14, 5, 4, 4, -20, 180); g.line(10, 5, 10, 15)
+    signs[177] = g
+    g = Mono(20, 18)  # Taurus: a circle with horns
+    g.arc(10, 11, 5, 5, 0, 360); g.arc(10, 1, 8, 5, 180, 360)
+    signs[178] = g
+    g = Mono(20, 16)  # Gemini: two pillars with lintels
+    g.line(3, 1, 17, 1); g.line(3, 14, 17, 14); g.line(7, 1, 7, 14); g.line(13, 1, 13, 14)
+    signs[179] = g
+    g = Mono(20, 14)  # Cancer: two curled claws
+    g.arc(5, 4, 3, 3, 0, 360); g.arc(11, 4, 9, 3, 30, 180)
+    g.arc(15, 10, 3, 3, 0, 360); g.arc(9, 10, 9, 3, 210, 360)
+    signs[180] = g
+    g = Mono(20, 17)  # Leo: a loop and a tail
+    g.arc(5, 11, 3, 3, 0, 360); g.arc(10, 6, 5, 5, 0, 180); g.arc(18, 12, 3, 4, 180, 360)
+    g.line(15, 6, 15, 12)
+    signs[181] = g
+    g = Mono(20, 19)  # Virgo: an m with a loop
+    for x in (2, 7, 12):
+        g.line(x, 4, x, 15)
+    g.arc(4.5, 4, 2.5, 3, 0, 180); g.arc(9.5, 4, 2.5, 3, 0, 180)
+    g.arc(15, 12, 3, 4, -90, 180); g.line(12, 15, 15, 18)
+    signs[182] = g
+    g = Mono(20, 12)  # Libra: a balance
+    g.line(1, 11, 19, 11); g.line(1, 7, 6, 7); g.line(14, 7, 19, 7); g.arc(10, 6, 4, 4, -40, 220)
+    signs[183] = g
+    g = Mono(20, 17)  # Scorpius: an m with a sting
+    for x in (2, 7, 12):
+        g.line(x, 4, x, 14)
+    g.arc(4.5, 4, 2.5, 3, 0, 180); g.arc(9.5, 4, 2.5, 3, 0, 180)
+    g.line(12, 14, 16, 14); g.line(16, 14, 14, 12); g.line(16, 14, 14, 16)
+    signs[184] = g
+    g = Mono(20, 20)  # Sagittarius: an arrow
+    g.line(2, 18, 17, 2); g.line(10, 2, 17, 2); g.line(17, 2, 17, 9); g.line(5, 9, 11, 15)
+    signs[185] = g
+    g = Mono(20, 19)  # Capricornus: a v and a loop
+    g.line(1, 2, 5, 15); g.line(5, 15, 9, 2); g.line(9, 2, 9, 13); g.arc(13, 13, 4, 4, 0, 360)
+    g.line(13, 17, 8, 18)
+    signs[186] = g
+    g = Mono(25, 11)  # Aquarius: two waves
+    for y in (2, 8):
+        for k in range(4):
+            g.line(1 + 6 * k, y + 2, 4 + 6 * k, y - 1)
+            g.line(4 + 6 * k, y - 1, 7 + 6 * k, y + 2)
+    signs[187] = g
+    g = Mono(20, 18)  # Pisces: two fish joined by a band
+    g.arc(-1, 9, 6, 8, -70, 70); g.arc(21, 9, 6, 8, 110, 250); g.line(3, 9, 17, 9)
+    signs[188] = g
+    return signs
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources")
     bitmaps = os.path.join(out, "bitmaps")
@@ -163,6 +251,8 @@ def main():
     startup(320, 188, 200).png(os.path.join(bitmaps, "200.png"))
     toolbar().png(os.path.join(bitmaps, "132.png"))
     icon().png(os.path.join(icons, "128.png"))
+    for number, glyph in zodiac().items():
+        glyph.pbm(os.path.join(bitmaps, "%d.pbm" % number))
 
 
 if __name__ == "__main__":

@@ -36,7 +36,7 @@ enum TextAlign : unsigned {
 // the system's font configuration; sizes convert at 96 dots per inch, so a
 // text has the same pixel size on every machine.
 class CPlatformFont {
-public:
+  public:
     CPlatformFont(const wchar_t* face, int nTenthsOfPoint);
     ~CPlatformFont();
     CPlatformFont(const CPlatformFont&) = delete;
@@ -44,12 +44,12 @@ public:
     struct Impl;
     const Impl& Get() const { return *m_pImpl; }
 
-private:
+  private:
     std::unique_ptr<Impl> m_pImpl;
 };
 
 class CSurface {
-public:
+  public:
     CSurface(int nWidth, int nHeight);
     ~CSurface();
     CSurface(const CSurface&) = delete;
@@ -93,6 +93,6 @@ public:
     Impl& Get() { return *m_pImpl; }
     const Impl& Get() const { return *m_pImpl; }
 
-private:
+  private:
     std::unique_ptr<Impl> m_pImpl;
 };

@@ -1,0 +1,158 @@
+#include "views/skyprojection.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "catalogue/starfile.h"
+#include "engine/skyconstants.h"
+#include "settings/skysettings.h"
+
+namespace {
+
+StarRecord Star(double ra, double dec, double magnitude = 1.0) {
+    StarRecord star{};
+    star.ra = ra;
+    star.dec = dec;
+    star.magnitude = magnitude;
+    return star;
+}
+
+std::vector<ProjectedStar> Walk(CSkyProjection& buffer) {
+    std::vector<ProjectedStar> stars;
+    ProjectedStar star;
+    for (bool b = buffer.FirstVisible(&star); b; b = buffer.NextVisible(&star)) {
+        stars.push_back(star);
+    }
+    return stars;
+}
+
+TEST(SkyProjection, GreyLevels) {
+    const std::pair<double, std::uint32_t> rows[] = {
+        {-1.46, 255}, {0.0, 219}, {1.0, 194}, {5.0, 94}, {8.75, 0}};
+    for (const auto& [magnitude, grey] : rows) {
+        EXPECT_EQ(CSkyProjection::GreyLevel(magnitude), grey) << magnitude;
+    }
+    CSkyProjection buffer(10);
+    buffer.BeginPass();
+    buffer.ProjectEquatorial(Star(0, 0, 0.0));
+    buffer.EndPass();
+    EXPECT_EQ(Walk(buffer)[0].color, 219U + 256U * 219U + 65536U * 219U);
+}
+
+TEST(SkyProjection, ThresholdWalkAndEmptyPass) {
+    CSkyProjection buffer(10);
+    buffer.BeginPass();
+    for (const double magnitude : {-1.46, 0.0, 5.0, 8.0}) {
+        buffer.ProjectEquatorial(Star(1, 0.5, magnitude));
+    }
+    buffer.EndPass();
+    EXPECT_EQ(Walk(buffer).size(), 4U);
+    buffer.m_nThreshold = 255;
+    EXPECT_EQ(Walk(buffer).size(), 1U);  // only magnitude -1.46 or brighter
+    buffer.m_nThreshold = 100;
+    EXPECT_EQ(Walk(buffer).size(), 2U);
+    buffer.BeginPass();
+    buffer.EndPass();
+    ProjectedStar star;
+    EXPECT_FALSE(buffer.FirstVisible(&star));
+    EXPECT_FALSE(buffer.NextVisible(&star));
+}
+
+TEST(SkyProjection, MapCoordinatesOfTheStaticViews) {
+    CSkyProjection buffer(10);  // 240 x 268 until told otherwise
+    buffer.BeginPass();
+    buffer.ProjectEquatorial(Star(0, 0));
+    buffer.ProjectEquatorial(Star(2.0, sky::PI / 2));
+    buffer.ProjectPolarNorth(Star(0.7, 0));
+    buffer.ProjectPolarNorth(Star(2.9, 0));
+    buffer.ProjectPolarSouth(Star(1.3, -sky::PI / 2));
+    buffer.EndPass();
+    const std::vector<ProjectedStar> stars = Walk(buffer);
+    ASSERT_EQ(stars.size(), 5U);
+    EXPECT_EQ(stars[0].x, 128 * 240);
+    EXPECT_EQ(stars[0].y, 64 * 268);
+    EXPECT_EQ(stars[1].y, 0);
+    for (int i : {2, 3}) {  // the equator lies on the circle of radius W64
+        EXPECT_NEAR(std::hypot(stars[i].x, stars[i].y), 64 * 240, 1.5);
+    }
+    EXPECT_EQ(stars[4].x, 0);
+    EXPECT_EQ(stars[4].y, 0);
+}
+
+TEST(SkyProjection, SkyAndHorizonKeepWhatIsUp) {
+    // Observer on the equator, sidereal time 0: a star at RA 0 culminates, and
+    // its declination is its zenith distance.
+    g_settings.m_dLatitude = 0.0;
+    g_settings.m_dSiderealTime = 0.0;
+    CSkyProjection sky(10);
+    CSkyProjection horizon(10);
+    sky.BeginPass();
+    horizon.BeginPass();
+    // 45 degrees up; just below the horizon (-0.00005 rad); one degree below.
+    for (const double altitudeDeg : {45.0, -0.00005 / sky::RAD_PER_DEG, -1.0}) {
+        // On the meridian due south at the given altitude: dec = -(90 - alt).
+        const StarRecord star = Star(0, -(90 - altitudeDeg) * sky::RAD_PER_DEG);
+        sky.ProjectSky(star);
+        horizon.ProjectHorizon(star);
+    }
+    sky.EndPass();
+    horizon.EndPass();
+    EXPECT_EQ(Walk(sky).size(), 1U);      // never on or below the horizon
+    EXPECT_EQ(Walk(horizon).size(), 2U);  // down to -0.0001 rad
+    g_settings.SetLatitude(51, 28.9, L'N');
+}
+
+TEST(SkyProjection, CapacityIsNeverPassed) {
+    CSkyProjection buffer(3);
+    buffer.BeginPass();
+    for (int i = 0; i < 10; ++i) {
+        buffer.ProjectEquatorial(Star(i * 0.1, 0));
+    }
+    buffer.EndPass();
+    EXPECT_EQ(buffer.PublishedCount(), 3);
+    EXPECT_EQ(Walk(buffer).size(), 3U);
+}
+
+// The engine writes passes while the interface walks: each walk sees one
+// complete pass, never a mix and never more than that pass wrote.
+TEST(SkyProjection, WalksDuringPassesSeeWholePasses) {
+    CSkyProjection buffer(400);
+    std::atomic<bool> bStop{false};
+    std::thread engine([&] {
+        for (int pass = 1; pass <= 3000; ++pass) {
+            buffer.BeginPass();
+            const int n = 100 + pass % 300;
+            for (int i = 0; i < n; ++i) {
+                // Every star of pass k shares the right ascension k: one x per pass.
+                buffer.ProjectEquatorial(Star((pass % 600) * 0.01, 0.1 * (i % 7)));
+            }
+            buffer.EndPass();
+        }
+        bStop = true;
+    });
+    int nWalks = 0;
+    int nMixed = 0;
+    while (!bStop.load()) {
+        const std::vector<ProjectedStar> stars = Walk(buffer);
+        ++nWalks;
+        for (const ProjectedStar& star : stars) {
+            if (star.x != stars.front().x) {
+                ++nMixed;
+                break;
+            }
+        }
+        if (!stars.empty()) {
+            EXPECT_GE(stars.size(), 100U);
+            EXPECT_LT(stars.size(), 400U);
+        }
+    }
+    engine.join();
+    EXPECT_EQ(nMixed, 0);
+    EXPECT_GT(nWalks, 0);
+}
+
+}  // namespace

@@ -1,0 +1,308 @@
+#include "views/skyviews.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <cmath>
+
+#include "catalogue/catalogues.h"
+#include "catalogue/cataloguetest.h"
+#include "catalogue/constellationfile.h"
+#include "engine/skyconstants.h"
+#include "settings/skysettings.h"
+#include "views/viewfonts.h"
+
+namespace {
+
+constexpr double DEG = sky::RAD_PER_DEG;
+constexpr double HOUR = sky::RAD_PER_HOUR;
+
+bool IsFigure(std::uint32_t pixel) {
+    return pixel == FIGURE_COLOUR;
+}
+
+// Figure pixels in a rectangle of a surface.
+int FigurePixels(const CSurface& surface, int left, int top, int right, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            n += IsFigure(surface.GetPixel(x, y)) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// A constellation table made for the test, installed as g_pConstellations.
+class ViewsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { g_pFonts = new CViewFonts; }
+    void TearDown() override {
+        delete g_pConstellations;
+        g_pConstellations = nullptr;
+        delete g_pFonts;
+        g_pFonts = nullptr;
+        g_settings.SetLatitude(51, 28.9, L'N');
+    }
+    void UseFigures(const std::vector<ConstellationFigure>& figures) {
+        delete g_pConstellations;
+        const std::wstring path = WriteFixture(m_folder, "c.ctd", EncodeConstellationFile(figures));
+        g_pConstellations = new CConstellationFile(path.c_str());
+    }
+    static ConstellationFigure Figure(const char* abbreviation, const char* name, SkyPoint label,
+                                      std::vector<std::vector<SkyPoint>> strokes) {
+        return ConstellationFigure{abbreviation, name, label, std::move(strokes)};
+    }
+    CTempFolder m_folder;
+    CRecordingSink m_sink;
+};
+
+TEST_F(ViewsTest, EquatorialTransformAndZoom) {
+    CEquatorialView view(false);
+    EXPECT_EQ(view.SkyToScreen(0, 0).x, 0);
+    EXPECT_EQ(view.SkyToScreen(0, 0).y, 134);
+    EXPECT_EQ(view.SkyToScreen(1.0, 0).x, 201);
+    view.Zoom(+1, 0, 240, 268);
+    EXPECT_EQ(view.m_nZoom, 6);
+    EXPECT_EQ(view.m_dPanX, -240.0 * 32);
+    EXPECT_EQ(view.m_dPanY, -268.0 * 32);
+    // The map coordinate at the image centre stays (W64, H64).
+    EXPECT_EQ(240 * 32 - view.m_dPanX, 64 * 240);
+    EXPECT_EQ(268 * 32 - view.m_dPanY, 64 * 268);
+}
+
+TEST_F(ViewsTest, EquatorialVerticalPanLimits) {
+    CEquatorialView view(false);
+    view.Pan(0, 50, 0, 240, 268);
+    EXPECT_EQ(view.m_dPanY, 0.0);  // at zoom 7 always 0
+    view.Pan(0, -50, 0, 240, 268);
+    EXPECT_EQ(view.m_dPanY, 0.0);
+    for (int i = 0; i < 4; ++i) {
+        view.Zoom(+1, 0, 240, 268);
+    }
+    ASSERT_EQ(view.m_nZoom, 3);
+    view.Pan(0, -100000, 0, 240, 268);
+    EXPECT_EQ(view.m_dPanY, 268.0 * 8 - 128 * 268);
+    view.Pan(0, 100000, 0, 240, 268);
+    EXPECT_EQ(view.m_dPanY, 0.0);
+    view.Pan(-5, 0, 0, 240, 268);
+    EXPECT_GE(view.m_dPanX, 0.0);  // a negative pan takes one map width
+}
+
+TEST_F(ViewsTest, PolarNorthPoleAndEquator) {
+    CPolarNorthView view(false);
+    const SurfacePoint pole = view.SkyToScreen(1.0, sky::PI / 2);
+    EXPECT_EQ(pole.x, 120);
+    EXPECT_EQ(pole.y, 134);
+    for (const double ra : {0.0, 1.0, 2.5, 4.0}) {
+        const SurfacePoint p = view.SkyToScreen(ra, 0.0);
+        EXPECT_NEAR(std::hypot(p.x - 120, p.y - 134), 120, 1.5) << ra;
+    }
+    // 0 h straight up from the pole, 6 h to its right.
+    EXPECT_LT(view.SkyToScreen(0.0, 0.5).y, 134);
+    EXPECT_GT(view.SkyToScreen(6 * HOUR, 0.5).x, 120);
+}
+
+TEST_F(ViewsTest, ZoomLimitsPerView) {
+    CEquatorialView equatorial(false);
+    CPolarNorthView polar(false);
+    CSkyView skyView(false);
+    CHorizonView horizon(false);
+    for (int i = 0; i < 10; ++i) {
+        equatorial.Zoom(+1, 0, 240, 268);
+        polar.Zoom(+1, 0, 240, 268);
+        skyView.Zoom(+1, 0, 240, 268);
+        horizon.Zoom(+1, 0, 240, 268);
+    }
+    EXPECT_EQ(equatorial.m_nZoom, 3);
+    EXPECT_EQ(polar.m_nZoom, 3);
+    EXPECT_EQ(skyView.m_nZoom, 3);
+    EXPECT_EQ(horizon.m_nZoom, 4);
+    // At the limit the Equatorial image stays as it was; the polar view redraws.
+    equatorial.Surface().SetPixel(10, 10, Rgb(1, 2, 3));
+    polar.Surface().SetPixel(10, 10, Rgb(1, 2, 3));
+    const double panX = polar.m_dPanX;
+    equatorial.Zoom(+1, 0, 240, 268);
+    polar.Zoom(+1, 0, 240, 268);
+    EXPECT_EQ(equatorial.Surface().GetPixel(10, 10), Rgb(1, 2, 3));
+    EXPECT_EQ(polar.Surface().GetPixel(10, 10), 0U);
+    EXPECT_EQ(polar.m_dPanX, panX);
+    for (int i = 0; i < 10; ++i) {
+        equatorial.Zoom(-1, 0, 240, 268);
+        horizon.Zoom(-1, 0, 240, 268);
+    }
+    EXPECT_EQ(equatorial.m_nZoom, 7);
+    EXPECT_EQ(horizon.m_nZoom, 7);
+}
+
+TEST_F(ViewsTest, HorizonTransformAndTurning) {
+    // On the equator, at sidereal time 0, a star due south at 45 degrees.
+    g_settings.m_dLatitude = 0.0;
+    g_settings.m_dSiderealTime = 0.0;
+    CHorizonView view(false);
+    const SurfacePoint ahead = view.SkyToScreen(0.0, -45 * DEG);
+    EXPECT_EQ(ahead.x, 120);
+    EXPECT_EQ(ahead.y, 79);
+    EXPECT_EQ(view.SkyToScreen(0.0, -90 * DEG + 1e-9).y, 268);  // on the horizon: just below
+    const SurfacePoint behind = view.SkyToScreen(12 * HOUR, 45 * DEG);  // due north
+    EXPECT_EQ(behind.x, OFF_IMAGE.x);
+    EXPECT_EQ(behind.y, OFF_IMAGE.y);
+    view.Zoom(+1, 0, 240, 268);
+    EXPECT_EQ(view.SkyToScreen(0.0, -45 * DEG).x, 120);  // zoom moves no star
+
+    view.Pan(10, 0, 0, 240, 268);
+    EXPECT_NEAR(view.m_dViewAzimuth, std::asin(10.0 / 268), 1e-12);
+    // A drag wider than 268 pixels turns the view by a quarter turn at most.
+    view.m_dViewAzimuth = 0;
+    view.Pan(400, 0, 0, 240, 268);
+    EXPECT_NEAR(view.m_dViewAzimuth, sky::PI / 2, 1e-9);
+    view.Pan(-4000, 0, 0, 240, 268);
+    EXPECT_TRUE(std::isfinite(view.m_dViewAzimuth));
+    EXPECT_NEAR(view.m_dViewAzimuth, 0.0, 1e-9);
+}
+
+TEST_F(ViewsTest, ClipSegmentEdges) {
+    CEquatorialView view(false);
+    const struct {
+        SurfacePoint a;
+        SurfacePoint b;
+        SurfacePoint expected;
+    } rows[] = {
+        {{100, 100}, {300, 200}, {240, 170}},  // right edge
+        {{100, 100}, {-100, 0}, {0, 50}},      // left edge
+        {{100, 100}, {200, 400}, {156, 268}},  // bottom edge
+        {{100, 100}, {0, -100}, {50, 0}},      // top edge
+    };
+    for (const auto& row : rows) {
+        const SurfacePoint p = view.ClipSegment(row.a, row.b);
+        EXPECT_EQ(p.x, row.expected.x);
+        EXPECT_EQ(p.y, row.expected.y);
+    }
+}
+
+TEST_F(ViewsTest, FiguresAreClippedAtTheEdges) {
+    // At zoom 6 the Equatorial view shows the middle of the map; a stroke
+    // from the centre northward leaves through the top edge, and a stroke
+    // from far north to far south crosses the image with both ends outside.
+    UseFigures({Figure("Out", "Leaving", {0, 0}, {{{sky::PI, 0.0}, {sky::PI, 80 * DEG}}}),
+                Figure("Thr", "Through", {0, 0},
+                       {{{sky::PI + 0.3, 85 * DEG}, {sky::PI + 0.3, -85 * DEG}}})});
+    CEquatorialView view(false);
+    view.Zoom(+1, 0, 240, 268);
+    view.Draw(0, 240, 268);
+    const SurfacePoint centre = view.SkyToScreen(sky::PI, 0.0);
+    const SurfacePoint clip = view.ClipSegment(centre, view.SkyToScreen(sky::PI, 80 * DEG));
+    EXPECT_EQ(clip.y, 0);
+    EXPECT_GT(FigurePixels(view.Surface(), clip.x - 1, 0, clip.x + 2, 2), 0);
+    EXPECT_GT(FigurePixels(view.Surface(), centre.x - 1, centre.y - 3, centre.x + 2, centre.y), 0);
+    const SurfacePoint through = view.SkyToScreen(sky::PI + 0.3, 0.0);
+    EXPECT_EQ(FigurePixels(view.Surface(), through.x - 2, 0, through.x + 3, 268), 0);
+}
+
+TEST_F(ViewsTest, SeamStrokeIsTwoPiecesAtTheEdges) {
+    UseFigures(
+        {Figure("Sea", "Seam", {0, 0}, {{{23.5 * HOUR, 10 * DEG}, {0.5 * HOUR, 10 * DEG}}})});
+    CEquatorialView view(false);
+    view.Draw(0, 240, 268);
+    const int row = view.SkyToScreen(0, 10 * DEG).y;
+    EXPECT_GT(FigurePixels(view.Surface(), 0, row - 1, 6, row + 2), 0);
+    EXPECT_GT(FigurePixels(view.Surface(), 234, row - 1, 240, row + 2), 0);
+    EXPECT_EQ(FigurePixels(view.Surface(), 10, 0, 230, 268), 0);  // nothing across the image
+}
+
+TEST_F(ViewsTest, SwitchedOffFigureLeavesTheOthers) {
+    UseFigures({Figure("One", "One", {0, 0}, {{{1.0, 0.1}, {1.2, 0.3}}}),
+                Figure("Two", "Two", {0, 0}, {{{2.0, 0.1}, {2.2, 0.3}}}),
+                Figure("Thr", "Three", {0, 0}, {{{3.0, 0.1}, {3.2, 0.3}}})});
+    CEquatorialView view(false);
+    view.Draw(0, 240, 268);
+    auto regionOf = [&view](double ra) {
+        const SurfacePoint a = view.SkyToScreen(ra, 0.1);
+        const SurfacePoint b = view.SkyToScreen(ra + 0.2, 0.3);
+        return FigurePixels(view.Surface(), std::min(a.x, b.x), std::min(a.y, b.y),
+                            std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1);
+    };
+    const int one = regionOf(1.0);
+    const int three = regionOf(3.0);
+    ASSERT_GT(regionOf(2.0), 0);
+    g_pConstellations->ToggleShown(1);
+    view.Draw(0, 240, 268);
+    EXPECT_EQ(regionOf(2.0), 0);
+    EXPECT_EQ(regionOf(1.0), one);
+    EXPECT_EQ(regionOf(3.0), three);
+}
+
+TEST_F(ViewsTest, NamesByZoomAndHemisphere) {
+    // The figure lies far from the label, so only the text is near it.
+    UseFigures({Figure("Ori", "Orion", {sky::PI, 0.0}, {{{0.1, -1.0}, {0.2, -1.1}}})});
+    CEquatorialView view(false);
+    auto textWidth = [&view]() {
+        view.Draw(0, 240, 268);
+        const SurfacePoint p = view.SkyToScreen(sky::PI, 0.0);
+        int left = 1000;
+        int right = -1;
+        for (int y = p.y - 8; y <= p.y + 8; ++y) {
+            for (int x = p.x - 60; x <= p.x + 60; ++x) {
+                if (IsFigure(view.Surface().GetPixel(x, y))) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        return right < 0 ? 0 : right - left + 1;
+    };
+    EXPECT_EQ(textWidth(), 0);  // zoom 7: no names
+    view.Zoom(+1, 0, 240, 268);
+    const int abbreviation = textWidth();
+    view.Zoom(+1, 0, 240, 268);
+    const int fullName = textWidth();
+    EXPECT_GT(abbreviation, 0);
+    EXPECT_GT(fullName, abbreviation);  // "Orion" is wider than "Ori"
+
+    // Polar - North writes no label south of the equator.
+    UseFigures({Figure("Sou", "Southern", {1.0, -0.2}, {{{1.0, 0.5}, {1.1, 0.5}}})});
+    CPolarNorthView polar(false);
+    polar.Zoom(+1, 0, 240, 268);
+    polar.Draw(0, 240, 268);
+    const SurfacePoint label = polar.SkyToScreen(1.0, -0.2);
+    EXPECT_EQ(FigurePixels(polar.Surface(), label.x - 20, label.y - 6, label.x + 20, label.y + 6),
+              0);
+}
+
+TEST_F(ViewsTest, StartupPictureUntilTheFirstDraw) {
+    CSkyView view(false);
+    int nLit = 0;
+    for (int y = 0; y < 268; y += 4) {
+        for (int x = 0; x < 240; x += 4) {
+            nLit += view.Surface().GetPixel(x, y) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(nLit, 1000);
+    view.Draw(0, 240, 268);
+    EXPECT_EQ(view.Surface().GetPixel(5, 5), 0U);
+}
+
+TEST_F(ViewsTest, ZodiacSymbolsWhenSwitchedOn) {
+    UseFigures({Figure("Ari", "Aries", {0, 0}, {{{0.1, -1.0}, {0.2, -1.1}}})});
+    CEquatorialView view(false);
+    g_pConstellations->m_bShowZodiacSymbols = 1;
+    view.Draw(0, 240, 268);
+    const SurfacePoint aries = view.SkyToScreen(3 * HOUR, 20 * DEG);
+    int nGrey = 0;
+    for (int y = aries.y - 10; y < aries.y + 10; ++y) {
+        for (int x = aries.x - 12; x < aries.x + 12; ++x) {
+            nGrey += view.Surface().GetPixel(x, y) == ZODIAC_COLOUR ? 1 : 0;
+        }
+    }
+    EXPECT_GT(nGrey, 10);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
