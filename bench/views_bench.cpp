@@ -1,0 +1,189 @@
+// The sky views on the bundled 9096-star catalogue: the engine's two
+// per-cycle star passes (against libnova's conversion of the same stars),
+// Draw and Pan of each view at both client sizes, and the memory of the
+// five buffers and five images.
+
+#include <benchmark/benchmark.h>
+#include <libnova/transform.h>
+
+#include <QGuiApplication>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogues.h"
+#include "catalogue/constellationfile.h"
+#include "catalogue/starfile.h"
+#include "engine/skyconstants.h"
+#include "platform/widetext.h"
+#include "settings/skysettings.h"
+#include "views/skyprojection.h"
+#include "views/skyviews.h"
+#include "views/viewfonts.h"
+
+namespace {
+
+std::vector<StarRecord> g_stars;
+
+void LoadCatalogues() {
+    auto setPath = [](wchar_t* field, const char* name) {
+        const std::wstring path = Utf8ToWide(std::string(STELLARO_DATA_FOLDER) + "/" + name);
+        CopyWide(field, SETTINGS_PATH_CHARS, path.c_str());
+    };
+    setPath(g_settings.m_szNorthStarFile, "Reduced50North.ctd");
+    setPath(g_settings.m_szSouthStarFile, "Reduced50South.ctd");
+    setPath(g_settings.m_szConstellationFile, "ConData.ctd");
+    setPath(g_settings.m_szNamedObjectFile, "Named100.ctd");
+    CreateCatalogueTables();
+    for (const CStarFile* pTable : {g_pNorthStars, g_pSouthStars}) {
+        StarRecord star;
+        int nCursor = pTable->GetFirstStar(&star);
+        do {
+            g_stars.push_back(star);
+        } while (pTable->GetNextStar(&nCursor, &star));
+    }
+    g_settings.SetDateTime(L"21:30:00", L"15/08/2007");
+}
+
+template <void (CSkyProjection::*Project)(const StarRecord&)>
+void BM_StarPass(benchmark::State& state, CSkyProjection* pBuffer) {
+    for (auto _ : state) {
+        pBuffer->BeginPass();
+        for (const StarRecord& star : g_stars) {
+            (pBuffer->*Project)(star);
+        }
+        pBuffer->EndPass();
+    }
+    state.counters["stars"] = static_cast<double>(g_stars.size());
+}
+
+void BM_SkyPass(benchmark::State& state) {
+    BM_StarPass<&CSkyProjection::ProjectSky>(state, &g_projSky);
+}
+void BM_HorizonPass(benchmark::State& state) {
+    BM_StarPass<&CSkyProjection::ProjectHorizon>(state, &g_projHorizon);
+}
+
+// The same stars to altitude and azimuth with libnova, given the same
+// sidereal moment (Julian day) and observer.
+void BM_LibnovaHorizontal(benchmark::State& state) {
+    ln_lnlat_posn observer{-0.2 / 60, 51 + 28.9 / 60};
+    const double jd = 2451543.5 + g_settings.m_dDayNumber;
+    for (auto _ : state) {
+        double sum = 0;
+        for (const StarRecord& star : g_stars) {
+            ln_equ_posn equatorial{star.ra * sky::DEG_PER_RAD, star.dec * sky::DEG_PER_RAD};
+            ln_hrz_posn horizontal{};
+            ln_get_hrz_from_equ(&equatorial, &observer, jd, &horizontal);
+            sum += horizontal.alt;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["stars"] = static_cast<double>(g_stars.size());
+}
+
+void FillAllBuffers() {
+    g_projEquatorial.BeginPass();
+    g_projPolarNorth.BeginPass();
+    g_projPolarSouth.BeginPass();
+    g_projSky.BeginPass();
+    g_projHorizon.BeginPass();
+    for (const StarRecord& star : g_stars) {
+        g_projEquatorial.ProjectEquatorial(star);
+        if (star.dec >= 0) {
+            g_projPolarNorth.ProjectPolarNorth(star);
+        } else {
+            g_projPolarSouth.ProjectPolarSouth(star);
+        }
+        g_projSky.ProjectSky(star);
+        g_projHorizon.ProjectHorizon(star);
+    }
+    for (CSkyProjection* pBuffer :
+         {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth, &g_projSky, &g_projHorizon}) {
+        pBuffer->EndPass();
+    }
+}
+
+void BM_Draw(benchmark::State& state) {
+    const int nView = static_cast<int>(state.range(0));
+    const bool bWide = state.range(1) != 0;
+    const int w = bWide ? 320 : 240;
+    const int h = bWide ? 188 : 268;
+    for (CSkyProjection* pBuffer :
+         {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth, &g_projSky, &g_projHorizon}) {
+        pBuffer->SetSize(w, h);
+    }
+    FillAllBuffers();
+    CreateSkyViews(bWide);
+    ZoomSkyView(nView, +1, 0, w, h);  // one level in: abbreviations are written too
+    for (auto _ : state) {
+        DrawSkyView(nView, 0, w, h);
+    }
+    ReleaseSkyViews();
+}
+
+void BM_Pan(benchmark::State& state) {
+    const int nView = static_cast<int>(state.range(0));
+    const bool bWide = state.range(1) != 0;
+    const int w = bWide ? 320 : 240;
+    const int h = bWide ? 188 : 268;
+    CreateSkyViews(bWide);
+    int sign = 1;
+    for (auto _ : state) {
+        PanSkyView(nView, 3 * sign, 2 * sign, 0, w, h);
+        sign = -sign;
+    }
+    ReleaseSkyViews();
+}
+
+void Views(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"view", "wide"});
+    for (int wide = 0; wide <= 1; ++wide) {
+        for (int view = 0; view < 5; ++view) {
+            b->Args({view, wide});
+        }
+    }
+    b->Unit(benchmark::kMicrosecond);
+}
+
+void BM_Memory(benchmark::State& state) {
+    std::size_t nBuffers = 0;
+    for (CSkyProjection* pBuffer :
+         {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth, &g_projSky, &g_projHorizon}) {
+        nBuffers += pBuffer->MemoryBytes();
+    }
+    CreateSkyViews(false);
+    std::size_t nImages = 0;
+    for (int v = 0; v < 5; ++v) {
+        nImages += SkyViewSurface(v)->MemoryBytes();
+    }
+    ReleaseSkyViews();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nBuffers);
+    }
+    state.counters["buffers_KiB"] = static_cast<double>(nBuffers) / 1024;
+    state.counters["images_KiB"] = static_cast<double>(nImages) / 1024;
+}
+
+BENCHMARK(BM_SkyPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HorizonPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LibnovaHorizontal)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Draw)->Apply(Views);
+BENCHMARK(BM_Pan)->Apply(Views);
+BENCHMARK(BM_Memory)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication application(argc, argv);
+    g_pFonts = new CViewFonts;
+    LoadCatalogues();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ReleaseCatalogueTables();
+    delete g_pFonts;
+    return 0;
+}
