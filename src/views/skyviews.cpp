@@ -658,6 +658,7 @@ template class CSkyRenderer<CHorizonView>;
 // ---- the five renderers of the program ----
 
 void CreateSkyViews(bool bWide) {
+    ReleaseSkyViews();  // one set of renderers at a time
     g_pEquatorialView = new CEquatorialView(bWide);
     g_pPolarNorthView = new CPolarNorthView(bWide);
     g_pPolarSouthView = new CPolarSouthView(bWide);

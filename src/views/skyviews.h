@@ -199,7 +199,8 @@ extern CSkyView* g_pSkyView;
 extern CHorizonView* g_pHorizonView;
 
 // Creates the five renderers, in the order Equatorial, Polar - North,
-// Polar - South, Sky, Horizon, with the high-resolution flag.
+// Polar - South, Sky, Horizon, with the high-resolution flag (releasing any
+// earlier set).
 void CreateSkyViews(bool bWide);
 void ReleaseSkyViews();
 
