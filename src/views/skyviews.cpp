@@ -1,12 +1,19 @@
 #include "views/skyviews.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
+#include <cwctype>
 
 #include "catalogue/catalogues.h"
 #include "catalogue/constellationfile.h"
+#include "catalogue/namedobjectfile.h"
 #include "engine/skyconstants.h"
+#include "ephemeris/moon.h"
+#include "ephemeris/planet.h"
+#include "ephemeris/sun.h"
 #include "gps/gpsreceiver.h"
 #include "settings/skysettings.h"
 #include "views/horizontal.h"
@@ -75,25 +82,46 @@ void CSkyRenderer<TView>::Clear() {
 
 template <class TView>
 void CSkyRenderer<TView>::Draw(int nTick, int nWidth, int nHeight) {
-    (void)nTick;  // the activity indicator's step
     SetSize(nWidth, nHeight);
     Clear();
     Self().BeforeDraw();
     if (g_pConstellations != nullptr && g_pConstellations->m_bShowZodiacSymbols != 0) {
         DrawZodiac();
     }
-    // The named objects are drawn here.
+    DrawNamedObjects();
     DrawStars();
     DrawFigures();
     DrawNames();
-    // The Sun, the Moon and the planets, the celestial grid, the horizon,
-    // the galactic equator, the ecliptic, the activity indicator and the
-    // text labels follow here.
+    DrawBodies();
+    DrawLines(nTick, false);
+}
+
+template <class TView>
+void CSkyRenderer<TView>::DrawLines(int nTick, bool bPan) {
+    const int* scales = g_settings.m_bScales;
+    const bool bGrid = scales[SCALE_CELESTIAL_GRID] != 0;
+    if (bGrid) {
+        DrawGrid(bPan && TView::REDUCED_GRID_IN_PAN);
+    }
+    // In the Sky view grid and horizon are alternatives while dragging.
+    if (scales[SCALE_HORIZON_LINE] != 0 &&
+        !(bPan && TView::PAN_HORIZON_ONLY_WITHOUT_GRID && bGrid)) {
+        Self().DrawHorizonLayer();
+    }
+    if (!bPan && scales[SCALE_GALACTIC_EQUATOR] != 0) {
+        DrawGalacticEquator();
+    }
+    if (!bPan && scales[SCALE_ECLIPTIC] != 0) {
+        DrawEcliptic();
+    }
+    if (g_settings.m_bRealTime == 1) {
+        DrawActivity(nTick);
+    }
+    DrawTexts();
 }
 
 template <class TView>
 void CSkyRenderer<TView>::Pan(int dx, int dy, int nTick, int nWidth, int nHeight) {
-    (void)nTick;
     SetSize(nWidth, nHeight);
     Self().UpdatePan(dx, dy);
     Clear();
@@ -103,8 +131,8 @@ void CSkyRenderer<TView>::Pan(int dx, int dy, int nTick, int nWidth, int nHeight
         DrawZodiac();
     }
     DrawFigures();
-    // The bodies, the grid, the horizon, the activity indicator and the
-    // text labels follow here.
+    DrawBodies();
+    DrawLines(nTick, true);
 }
 
 template <class TView>
@@ -328,6 +356,317 @@ void CSkyRenderer<TView>::DrawNames() {
     m_surface.SetFont(pPrevious);
 }
 
+// ---- the layers that do not come from the figure table ----
+
+template <class TView>
+void CSkyRenderer<TView>::Text(const wchar_t* text, int x, int y, unsigned align) {
+    const int n = static_cast<int>(std::wcslen(text));
+    // A rectangle of a pixel or two around the anchor; never clipped.
+    const int left = (align & TA_RIGHT) != 0 ? x - 2 : (align & TA_HCENTRE) != 0 ? x - 1 : x;
+    const int top = (align & TA_BOTTOM) != 0 ? y - 2 : (align & TA_VCENTRE) != 0 ? y - 1 : y;
+    m_surface.DrawText(text, n, left, top, left + 2, top + 2, align);
+}
+
+namespace bodies {
+
+struct BodyStyle {
+    int nBitmap;
+    std::uint32_t symbol;
+    const wchar_t* name;
+    std::uint32_t nameColour;
+    std::uint32_t cross;
+};
+
+// In drawing order: the seven planets, the Moon, the Sun on top.
+constexpr BodyStyle STYLES[9] = {
+    {163, DARK_RED, L"Mercury", RED, WHITE},
+    {166, DARK_RED, L"Venus", RED, WHITE},
+    {169, DARK_RED, L"Mars", RED, WHITE},
+    {167, DARK_RED, L"Jupiter", RED, WHITE},
+    {168, DARK_RED, L"Saturn", RED, WHITE},
+    {170, DARK_RED, L"Uranus", RED, WHITE},
+    {171, DARK_RED, L"Neptune", RED, WHITE},
+    {165, WHITE, L"Moon", Rgb(208, 208, 208), WHITE},
+    {164, Rgb(255, 255, 0), L"Sun", YELLOW, Rgb(255, 255, 0)},
+};
+
+}  // namespace bodies
+
+template <class TView>
+void CSkyRenderer<TView>::DrawBodies() {
+    const CPlatformFont* pPrevious = m_surface.Font();
+    if (g_pFonts != nullptr) {
+        m_surface.SetFont(&g_pFonts->m_labelFont);
+    }
+    const CPlanet* const all[9] = {&g_planets[0], &g_planets[1], &g_planets[2],
+                                   &g_planets[3], &g_planets[4], &g_planets[5],
+                                   &g_planets[6], &g_moon,       &g_sun};
+    for (int i = 0; i < 9; ++i) {
+        const CPlanet& body = *all[i];
+        const bodies::BodyStyle& style = bodies::STYLES[i];
+        const double ra = body.m_dRA;
+        const double dec = body.m_dDec;
+        if (body.m_bShow == 0 || !Self().Hemisphere(dec)) {
+            continue;
+        }
+        if (body.m_bShowSymbol != 0) {
+            DrawSymbol(ra, dec, style.symbol, style.nBitmap);
+        }
+        if (body.m_bShowName != 0 && m_nZoom < 7) {
+            const SurfacePoint p = Self().SkyToScreen(ra, dec);
+            if (Self().NameTest(p)) {
+                m_surface.SetTextColour(style.nameColour);
+                m_surface.DrawText(style.name, static_cast<int>(std::wcslen(style.name)), p.x - 2,
+                                   p.y - 2, p.x + 2, p.y + 2, TA_HCENTRE | TA_BOTTOM);
+            }
+        }
+        if (body.m_bShowCross != 0) {
+            DrawSymbol(ra, dec, style.cross, CROSS_BITMAP);
+        }
+    }
+    m_surface.SetFont(pPrevious);
+}
+
+template <class TView>
+void CSkyRenderer<TView>::DrawNamedObjects() {
+    if (g_pNamedObjects == nullptr) {
+        return;
+    }
+    CNamedObjectFile& table = *g_pNamedObjects;
+    const CPlatformFont* pPrevious = m_surface.Font();
+    if (g_pFonts != nullptr) {
+        m_surface.SetFont(&g_pFonts->m_labelFont);
+    }
+    std::int32_t shown = 0;
+    char name[NAMED_OBJECT_NAME_BYTES];
+    double ra = 0;
+    double dec = 0;
+    for (bool bMore = table.GetFirstObject(&shown, name, &ra, &dec); bMore;
+         bMore = table.GetNextObject(&shown, name, &ra, &dec)) {
+        if (shown == 0) {
+            continue;
+        }
+        if (table.m_bShowObjectMarks != 0) {
+            DrawSymbol(ra, dec, VIOLET, NAMED_MARK_BITMAP);
+        }
+        if (table.m_bShowObjectNames != 0 && m_nZoom < TView::NAMED_NAME_LEVEL) {
+            const SurfacePoint p = Self().SkyToScreen(ra, dec);
+            if (Self().Hemisphere(dec) && Self().NameTest(p)) {
+                wchar_t text[NAMED_OBJECT_NAME_BYTES + 1];
+                const int n = std::swprintf(text, NAMED_OBJECT_NAME_BYTES + 1, L"%hs", name);
+                m_surface.SetTextColour(VIOLET);
+                if (n > 0) {
+                    m_surface.DrawText(text, n, p.x + 2, p.y + 2, p.x + 4, p.y + 4,
+                                       TA_LEFT | TA_TOP);
+                }
+            }
+        }
+    }
+    m_surface.SetFont(pPrevious);
+}
+
+template <class TView>
+void CSkyRenderer<TView>::DrawGrid(bool bReduced) {
+    const CPlatformFont* pPrevious = m_surface.Font();
+    if (g_pFonts != nullptr) {
+        m_surface.SetFont(&g_pFonts->m_labelFont);
+    }
+    const double step = (bReduced ? 2 : 1) * sky::RAD_PER_DEG;
+    for (double ra = 0; ra < sky::TWO_PI; ra += step) {
+        PlotPoint(ra, 0, DARK_RED);
+    }
+    for (int hour = 0; hour < 24; ++hour) {
+        const double ra = hour * sky::RAD_PER_HOUR;
+        for (int run = 0; run < 2; ++run) {
+            if ((TView::GRID_RUNS & (1 << run)) == 0) {
+                continue;  // a polar view draws its own hemisphere's run only
+            }
+            for (int k = 0; k <= 9; ++k) {
+                PlotPoint(ra, (run == 0 ? 10 : -10) * k * sky::RAD_PER_DEG, RED);
+            }
+        }
+    }
+    if (!bReduced) {
+        m_surface.SetTextColour(RED);
+        for (int hour = 0; hour < 24; hour += 6) {
+            const SurfacePoint p = Self().SkyToScreen(hour * sky::RAD_PER_HOUR, 0);
+            wchar_t text[8];
+            std::swprintf(text, 8, L"%d", hour);
+            Text(text, p.x, p.y, TA_HCENTRE | TA_VCENTRE);
+        }
+    }
+    m_surface.SetFont(pPrevious);
+}
+
+// A point of the circle at altitude 0 around a pole at latitude phi and
+// sidereal time theta, at azimuth A (from the south toward the west).
+inline void PointOnGreatCircle(double A, double phi, double theta, double* pRa, double* pDec) {
+    double H = 0;
+    double dec = 0;
+    const double sinPhi = std::sin(phi);
+    if (std::fabs(sinPhi) < 1e-12) {
+        // On the equator the horizon is the great circle through both poles
+        // at hour angles +-6 h: declination asin(-cos A).
+        const double sinA = std::sin(A);
+        H = sinA > 1e-12 ? sky::PI / 2 : sinA < -1e-12 ? -sky::PI / 2 : 0;
+        dec = std::asin(std::max(-1.0, std::min(1.0, -std::cos(A))));
+    } else {
+        const double k = (1 / sinPhi) * std::cos(phi) * std::cos(phi) + sinPhi;
+        H = std::atan2(k * std::sin(A), std::cos(A));
+        dec = std::atan2(std::cos(H) * std::cos(phi), -sinPhi);
+        if (dec > sky::PI / 2) {
+            dec -= sky::PI;
+        }
+        if (dec < -sky::PI / 2) {
+            dec += sky::PI;
+        }
+    }
+    double ra = std::fmod(theta - H, sky::TWO_PI);
+    if (ra < 0) {
+        ra += sky::TWO_PI;
+    }
+    *pRa = ra;
+    *pDec = dec;
+}
+
+template <class TView>
+void CSkyRenderer<TView>::DrawGreatCircle(double phi, double theta, int nStepDegrees,
+                                          std::uint32_t colour, bool bLetters) {
+    const CPlatformFont* pPrevious = m_surface.Font();
+    if (g_pFonts != nullptr) {
+        m_surface.SetFont(&g_pFonts->m_labelFont);
+    }
+    const double step = nStepDegrees * sky::RAD_PER_DEG;
+    for (double A = 0; A < sky::TWO_PI; A += step) {
+        double ra = 0;
+        double dec = 0;
+        PointOnGreatCircle(A, phi, theta, &ra, &dec);
+        if (Self().Hemisphere(dec)) {
+            PlotPoint(ra, dec, colour);
+        }
+    }
+    if (bLetters) {
+        m_surface.SetTextColour(colour);
+        const wchar_t* const letters[4] = {L"S", L"W", L"N", L"E"};
+        for (int i = 0; i < 4; ++i) {
+            double ra = 0;
+            double dec = 0;
+            PointOnGreatCircle(i * 1.57079632679485, phi, theta, &ra, &dec);
+            if (Self().Hemisphere(dec)) {
+                const SurfacePoint p = Self().SkyToScreen(ra, dec);
+                Text(letters[i], p.x, p.y, TA_HCENTRE | TA_VCENTRE);
+            }
+        }
+    }
+    m_surface.SetFont(pPrevious);
+}
+
+template <class TView>
+void CSkyRenderer<TView>::DrawHorizonCurve() {
+    DrawGreatCircle(g_settings.m_dLatitude, g_settings.m_dSiderealTime, 1, CYAN, true);
+}
+
+template <class TView>
+void CSkyRenderer<TView>::DrawGalacticEquator() {
+    // The north galactic pole: declination 27.1, right ascension 193 degrees.
+    DrawGreatCircle(0.47347878570715657, 3.366033415357561, 2, GREEN, false);
+}
+
+template <class TView>
+void CSkyRenderer<TView>::DrawEcliptic() {
+    double eps =
+        std::fmod((23.4393 - 3.563e-7 * g_settings.m_dDayNumber) * sky::RAD_PER_DEG, sky::TWO_PI);
+    if (eps < 0) {
+        eps += sky::TWO_PI;
+    }
+    const double step = 2 * sky::RAD_PER_DEG;
+    for (double lambda = 0; lambda < sky::TWO_PI; lambda += step) {
+        const double y = std::cos(eps) * std::sin(lambda);
+        double ra = std::atan2(y, std::cos(lambda));
+        if (ra < 0) {
+            ra += sky::TWO_PI;
+        }
+        const double dec = std::atan2(std::sin(eps) * std::sin(lambda),
+                                      std::sqrt(y * y + std::cos(lambda) * std::cos(lambda)));
+        if (Self().Hemisphere(dec)) {
+            PlotPoint(ra, dec, YELLOW);
+        }
+    }
+}
+
+template <class TView>
+void CSkyRenderer<TView>::DrawActivity(int nTick) {
+    const int s = m_nWidth == 320 ? 20 : m_nWidth / 15;
+    m_surface.SetBrush(YELLOW);
+    m_surface.SetPen(OLIVE);
+    m_surface.RoundRect(s * nTick, m_nHeight - 8, s * (nTick + 1), m_nHeight - 1, 4, 4);
+    m_surface.RoundRect(m_nWidth - s * (nTick + 1), m_nHeight - 8, m_nWidth - s * nTick,
+                        m_nHeight - 1, 4, 4);
+}
+
+template <class TView>
+void CSkyRenderer<TView>::DrawTexts() {
+    const int* scales = g_settings.m_bScales;
+    const CPlatformFont* pPrevious = m_surface.Font();
+    m_surface.SetTextColour(RED);
+    if (g_pFonts != nullptr) {
+        m_surface.SetFont(&g_pFonts->m_titleFont);
+    }
+    if (scales[SCALE_TITLE] != 0) {
+        Text(TView::TITLE, 0, 0, TA_LEFT | TA_TOP);
+    }
+    if (g_pFonts != nullptr) {
+        m_surface.SetFont(&g_pFonts->m_labelFont);
+    }
+    int row = 0;
+    auto line = [this, &row](const wchar_t* text) {
+        Text(text, m_nWidth, row, TA_RIGHT | TA_TOP);
+        row += 10;
+    };
+    wchar_t text[40];
+    if (scales[SCALE_UNIVERSAL_TIME] != 0) {
+        wchar_t time[9];
+        g_settings.m_szTime.Get(time);
+        time[5] = L'\0';  // hours and minutes
+        line(time);
+    }
+    if (scales[SCALE_DATE] != 0) {
+        wchar_t date[11];
+        g_settings.m_szDate.Get(date);
+        line(date);
+    }
+    if (scales[SCALE_SIDEREAL_TIME] != 0) {
+        FormatSiderealTime(g_settings.m_dSiderealTime, text, 40);
+        line(text);
+    }
+    if (scales[SCALE_POSITION] != 0) {
+        FormatPositionLine(g_settings.m_dLatitude, L'N', L'S', text, 40);
+        line(text);
+        FormatPositionLine(g_settings.m_dLongitude, L'E', L'W', text, 40);
+        line(text);
+        if (g_settings.m_bGps == 1 && g_gps.HasFix() != 0) {
+            line(L"GPS");
+        }
+    }
+    m_surface.SetFont(pPrevious);
+}
+
+void FormatSiderealTime(double theta, wchar_t* pText, std::size_t nCapacity) {
+    const double hours = theta * 3.8197186342056018;
+    const int whole = TruncToInt32(hours);
+    const int minutes = TruncToInt32((hours - whole) * 60.0);
+    std::swprintf(pText, nCapacity, L"LST: %d:%02d", whole, minutes);
+}
+
+void FormatPositionLine(double angle, wchar_t positive, wchar_t negative, wchar_t* pText,
+                        std::size_t nCapacity) {
+    const double degrees = angle * sky::DEG_PER_RAD;
+    const int whole = TruncToInt32(degrees);
+    const double fraction = degrees - whole;
+    std::swprintf(pText, nCapacity, L"%d\u00b0%.3f%lc", std::abs(whole), std::fabs(fraction) * 60.0,
+                  static_cast<wint_t>(angle < 0 ? negative : positive));
+}
+
 // ---- Equatorial ----
 
 CEquatorialView::CEquatorialView(bool bWide) : CSkyRenderer(bWide) {}
@@ -534,6 +873,34 @@ bool CSkyView::SymbolCondition(double dec, SurfacePoint p) const {
     return Inside(p);
 }
 
+void CSkyView::DrawHorizonLayer() {
+    Surface().SetTextColour(CYAN);
+    const CPlatformFont* pPrevious = Surface().Font();
+    if (g_pFonts != nullptr) {
+        Surface().SetFont(&g_pFonts->m_labelFont);
+    }
+    const double step = sky::RAD_PER_DEG;
+    for (double psi = 0; psi < sky::TWO_PI; psi += step) {
+        Surface().SetPixel(ShiftDown(TruncToInt32(m_dWidth64 * std::sin(psi) + m_dPanX), m_nZoom),
+                           ShiftDown(TruncToInt32(m_dWidth64 * std::cos(psi) + m_dPanY), m_nZoom),
+                           CYAN);
+    }
+    for (int spoke = 0; spoke < 4; ++spoke) {
+        const double psi = spoke * 1.57079632679485;
+        for (int k = 0; k <= 9; ++k) {
+            const double r = m_dWidth64 * 0.1111111111111111 * k;
+            Surface().SetPixel(ShiftDown(TruncToInt32(std::sin(psi) * r + m_dPanX), m_nZoom),
+                               ShiftDown(TruncToInt32(std::cos(psi) * r + m_dPanY), m_nZoom), CYAN);
+        }
+    }
+    // The letters stand at fixed places of the image.
+    Text(L"N", m_nWidth / 2, 0, TA_HCENTRE | TA_TOP);
+    Text(L"W", m_nWidth, m_nHeight / 2, TA_RIGHT | TA_VCENTRE);
+    Text(L"S", m_nWidth / 2, m_nHeight, TA_HCENTRE | TA_BOTTOM);
+    Text(L"E", 0, m_nHeight / 2, TA_LEFT | TA_VCENTRE);
+    Surface().SetFont(pPrevious);
+}
+
 void CSkyView::UpdatePan(int dx, int dy) {
     m_dPanX += dx * Scale(m_nZoom);
     m_dPanY += dy * Scale(m_nZoom);
@@ -626,6 +993,39 @@ void CHorizonView::BeforeDraw() {
         // Face the receiver's course over ground.
         m_dViewAzimuth = std::fmod(900.0 - g_gps.GetCourse(), 360.0) * sky::RAD_PER_DEG;
     }
+}
+
+int CHorizonView::Heading() const {
+    const int g = (900 - TruncToInt32(m_dViewAzimuth * sky::DEG_PER_RAD)) % 360;
+    return g < 0 ? g + 360 : g;
+}
+
+void CHorizonView::CompassPoints(int* pnFirst, int* pnSecond) const {
+    const int k = ((Heading() + 26) / 45) % 8;
+    const int e = TruncToInt32(std::sin(k * 0.7853981633974251 + m_dViewAzimuth) * 268.0);
+    *pnFirst = k;
+    // The neighbour on the other side of the centre, as a remainder in 0..7.
+    *pnSecond = e < 1 ? (k + 7) % 8 : (k + 1) % 8;
+}
+
+void CHorizonView::DrawHorizonLayer() {
+    static const wchar_t* const POINTS[8] = {L"N", L"NE", L"E", L"SE", L"S", L"SW", L"W", L"NW"};
+    const CPlatformFont* pPrevious = Surface().Font();
+    if (g_pFonts != nullptr) {
+        Surface().SetFont(&g_pFonts->m_labelFont);
+    }
+    Surface().SetTextColour(CYAN);
+    wchar_t heading[8];
+    std::swprintf(heading, 8, L"%03d°", Heading());
+    Text(heading, m_nWidth / 2, m_nHeight - 10, TA_HCENTRE | TA_BOTTOM);
+    int first = 0;
+    int second = 0;
+    CompassPoints(&first, &second);
+    for (const int k : {first, second}) {
+        const int e = TruncToInt32(std::sin(k * 0.7853981633974251 + m_dViewAzimuth) * 268.0);
+        Text(POINTS[k], m_nWidth / 2 - e, m_nHeight, TA_HCENTRE | TA_BOTTOM);
+    }
+    Surface().SetFont(pPrevious);
 }
 
 void CHorizonView::UpdatePan(int dx, int dy) {

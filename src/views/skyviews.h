@@ -15,6 +15,7 @@
 // to the client width). The Horizon view keeps 268 pixels per radian
 // horizontally and uses the zoom only to choose which names appear.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/surface.h"
@@ -24,6 +25,16 @@
 constexpr SurfacePoint OFF_IMAGE = {500, 500};
 
 constexpr std::uint32_t FIGURE_COLOUR = Rgb(255, 0, 255);
+constexpr std::uint32_t DARK_RED = Rgb(128, 0, 0);  // celestial equator, planet symbols
+constexpr std::uint32_t RED = Rgb(208, 0, 0);       // hour circles, corner texts, names
+constexpr std::uint32_t CYAN = Rgb(0, 208, 208);    // horizon and compass
+constexpr std::uint32_t GREEN = Rgb(0, 208, 64);    // galactic equator
+constexpr std::uint32_t YELLOW = Rgb(208, 208, 0);  // ecliptic, activity fill
+constexpr std::uint32_t OLIVE = Rgb(128, 128, 0);   // activity pen
+constexpr std::uint32_t VIOLET = Rgb(96, 32, 202);  // named objects
+constexpr std::uint32_t WHITE = Rgb(255, 255, 255);
+constexpr int CROSS_BITMAP = 173;
+constexpr int NAMED_MARK_BITMAP = 192;
 constexpr std::uint32_t ZODIAC_COLOUR = Rgb(96, 96, 96);
 constexpr int FIGURE_POLYLINE_POINTS = 30;
 
@@ -74,11 +85,31 @@ class CSkyRenderer {
     void DrawStars();
     void DrawFigures();
     void DrawNames();
+    void DrawNamedObjects();
+    void DrawBodies();
+    // The celestial grid; the reduced form (Sky and Horizon views while
+    // dragging) takes 2-degree steps on the equator and writes no labels.
+    void DrawGrid(bool bReduced);
+    // The observer's horizon as a curve in right ascension and declination,
+    // with its letters (the Equatorial and polar views).
+    void DrawHorizonCurve();
+    void DrawGalacticEquator();
+    void DrawEcliptic();
+    void DrawActivity(int nTick);
+    void DrawTexts();
+    // The curve of points at altitude 0 for a pole at (phi, theta): the
+    // horizon, or with the galactic pole the galactic equator.
+    void DrawGreatCircle(double phi, double theta, int nStepDegrees, std::uint32_t colour,
+                         bool bLetters);
+    // One text line, its rectangle given by one point per the alignment.
+    void Text(const wchar_t* text, int x, int y, unsigned align);
     // The limits of the polar and Sky views' pan, with the current zoom.
     void LimitCentredPan();
 
   private:
     void Clear();
+    // The layers after the figures, shared by Draw and Pan.
+    void DrawLines(int nTick, bool bPan);
     // One point of the figure walk (step 3.2 of the walk).
     struct FigureState {
         SurfacePoint prev;
@@ -102,6 +133,20 @@ class CEquatorialView : public CSkyRenderer<CEquatorialView> {
 
   private:
     friend class CSkyRenderer<CEquatorialView>;
+    static constexpr const wchar_t* TITLE = L"Equatorial";
+    static constexpr int NAMED_NAME_LEVEL = 6;
+    static constexpr bool REDUCED_GRID_IN_PAN = false;
+    static constexpr bool PAN_HORIZON_ONLY_WITHOUT_GRID = false;
+    static constexpr int GRID_RUNS = 3;  // both runs of the hour circles
+    bool Hemisphere(double dec) const {
+        (void)dec;
+        return true;
+    }
+    bool NameTest(SurfacePoint p) const {
+        (void)p;
+        return true;
+    }
+    void DrawHorizonLayer() { DrawHorizonCurve(); }
     CSkyProjection& Projection() const { return g_projEquatorial; }
     SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
     SurfacePoint FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
@@ -125,6 +170,17 @@ class CPolarView : public CSkyRenderer<CPolarView<NORTH>> {
 
   private:
     friend class CSkyRenderer<CPolarView<NORTH>>;
+    static constexpr const wchar_t* TITLE = NORTH ? L"Northern" : L"Southern";
+    static constexpr int NAMED_NAME_LEVEL = 6;
+    static constexpr bool REDUCED_GRID_IN_PAN = false;
+    static constexpr bool PAN_HORIZON_ONLY_WITHOUT_GRID = false;
+    static constexpr int GRID_RUNS = NORTH ? 1 : 2;  // the own hemisphere's run
+    bool Hemisphere(double dec) const { return OnOwnSide(dec, 0.0001); }
+    bool NameTest(SurfacePoint p) const {
+        (void)p;
+        return true;
+    }
+    void DrawHorizonLayer() { this->DrawHorizonCurve(); }
     CSkyProjection& Projection() const { return NORTH ? g_projPolarNorth : g_projPolarSouth; }
     bool OnOwnSide(double dec, double margin) const { return NORTH ? dec > -margin : dec < margin; }
     SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
@@ -151,6 +207,18 @@ class CSkyView : public CSkyRenderer<CSkyView> {
 
   private:
     friend class CSkyRenderer<CSkyView>;
+    static constexpr const wchar_t* TITLE = L"Sky View";
+    static constexpr int NAMED_NAME_LEVEL = 6;
+    static constexpr bool REDUCED_GRID_IN_PAN = true;
+    static constexpr bool PAN_HORIZON_ONLY_WITHOUT_GRID = true;
+    static constexpr int GRID_RUNS = 3;
+    bool Hemisphere(double dec) const {
+        (void)dec;
+        return true;
+    }
+    bool NameTest(SurfacePoint p) const { return Inside(p); }
+    // The horizon circle around the zenith, its four spokes and letters.
+    void DrawHorizonLayer();
     CSkyProjection& Projection() const { return g_projSky; }
     SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
     SurfacePoint FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
@@ -177,6 +245,26 @@ class CHorizonView : public CSkyRenderer<CHorizonView> {
 
   private:
     friend class CSkyRenderer<CHorizonView>;
+    static constexpr const wchar_t* TITLE = L"Horizon";
+    static constexpr int NAMED_NAME_LEVEL = 5;
+    static constexpr bool REDUCED_GRID_IN_PAN = true;
+    static constexpr bool PAN_HORIZON_ONLY_WITHOUT_GRID = false;
+    static constexpr int GRID_RUNS = 3;
+    bool Hemisphere(double dec) const {
+        (void)dec;
+        return true;
+    }
+    bool NameTest(SurfacePoint p) const { return Inside(p); }
+    // The compass: the heading and two neighbouring points along the bottom.
+    void DrawHorizonLayer();
+
+  public:
+    // The compass heading at the image centre, degrees from north toward
+    // the east, 0..359, and the two compass points it writes (0 N .. 7 NW).
+    int Heading() const;
+    void CompassPoints(int* pnFirst, int* pnSecond) const;
+
+  private:
     CSkyProjection& Projection() const { return g_projHorizon; }
     SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
     SurfacePoint FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
@@ -191,6 +279,12 @@ class CHorizonView : public CSkyRenderer<CHorizonView> {
     double Aside(double azimuth) const;
     int Column(double altitude, double aside) const;
 };
+
+// The corner texts' sidereal time ("LST: %d:%02d") and position lines
+// ("%d°%.3fN": whole degrees, then minutes with three decimals).
+void FormatSiderealTime(double theta, wchar_t* pText, std::size_t nCapacity);
+void FormatPositionLine(double angle, wchar_t positive, wchar_t negative, wchar_t* pText,
+                        std::size_t nCapacity);
 
 extern CEquatorialView* g_pEquatorialView;
 extern CPolarNorthView* g_pPolarNorthView;

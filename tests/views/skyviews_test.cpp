@@ -124,7 +124,7 @@ TEST_F(ViewsTest, ZoomLimitsPerView) {
     equatorial.Zoom(+1, 0, 240, 268);
     polar.Zoom(+1, 0, 240, 268);
     EXPECT_EQ(equatorial.Surface().GetPixel(10, 10), Rgb(1, 2, 3));
-    EXPECT_EQ(polar.Surface().GetPixel(10, 10), 0U);
+    EXPECT_NE(polar.Surface().GetPixel(10, 10), Rgb(1, 2, 3));  // redrawn
     EXPECT_EQ(polar.m_dPanX, panX);
     for (int i = 0; i < 10; ++i) {
         equatorial.Zoom(-1, 0, 240, 268);
