@@ -14,6 +14,7 @@
 #include "catalogue/constellationfile.h"
 #include "catalogue/starfile.h"
 #include "engine/skyconstants.h"
+#include "ephemeris/solarsystem.h"
 #include "platform/widetext.h"
 #include "settings/skysettings.h"
 #include "views/skyprojection.h"
@@ -42,6 +43,16 @@ void LoadCatalogues() {
         } while (pTable->GetNextStar(&nCursor, &star));
     }
     g_settings.SetDateTime(L"21:30:00", L"15/08/2007");
+    // Every layer on: zodiac, bodies with symbols and names, the activity indicator.
+    g_pConstellations->m_bShowZodiacSymbols = 1;
+    g_settings.m_bRealTime = 1;
+    for (CPlanet* pBody :
+         {&g_planets[0], &g_planets[1], &g_planets[2], &g_planets[3], &g_planets[4], &g_planets[5],
+          &g_planets[6], static_cast<CPlanet*>(&g_moon), static_cast<CPlanet*>(&g_sun)}) {
+        pBody->m_bShowSymbol = 1;
+        pBody->m_bShowName = 1;
+    }
+    ComputeSolarSystem(true);
 }
 
 template <void (CSkyProjection::*Project)(const StarRecord&)>

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
@@ -14,6 +15,7 @@
 #include <cstdio>
 
 #include "app/commandids.h"
+#include "app/scaledlg.h"
 #include "app/startuptrace.h"
 #include "catalogue/catalogues.h"
 #include "engine/schedmessages.h"
@@ -155,6 +157,13 @@ void CStellaroDlg::CreateMenuBar() {
         pAction->setData(nId);
         pAction->setCheckable(bCheckable);
         connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
+        // The side windows and set-up dialogs that are not built yet.
+        for (const int nLater : {ID_VIEW_CONSTELLATIONS, ID_VIEW_STARS, ID_VIEW_PLANETS,
+                                 ID_VIEW_SUNMOON, ID_SETUP_BASIC, ID_SETUP_FILES}) {
+            if (nId == nLater) {
+                pAction->setEnabled(false);
+            }
+        }
         return pAction;
     };
 
@@ -200,9 +209,127 @@ void CStellaroDlg::CheckViewItem(int nView) {
 }
 
 void CStellaroDlg::OnCommand(int nId) {
-    // The view, window, set-up and zoom commands act on the renderers and
-    // side windows, which attach here.
-    (void)nId;
+    for (int v = 0; v < VIEW_COUNT; ++v) {
+        if (nId == VIEW_COMMANDS[v]) {
+            SwitchView(v);
+            return;
+        }
+    }
+    switch (nId) {
+        case ID_ZOOM_IN:
+            OnZoom(+1);
+            break;
+        case ID_ZOOM_OUT:
+            OnZoom(-1);
+            break;
+        case ID_VIEW_SCALE:
+            OnScale();
+            break;
+        default:
+            // Constellations, Stars, Planets, Sun/Moon, Basic and Files open
+            // their windows here once they exist; their items are disabled.
+            break;
+    }
+}
+
+void CStellaroDlg::SwitchView(int nView) {
+    ReadClientSize();
+    CheckViewItem(nView);
+    m_nView = nView;
+    DrawSkyView(m_nView, m_nTick, m_nClientWidth, m_nClientHeight);
+    repaint();
+}
+
+void CStellaroDlg::OnZoom(int nDirection) {
+    ReadClientSize();
+    ZoomSkyView(m_nView, nDirection, m_nTick, m_nClientWidth, m_nClientHeight);
+    repaint();  // even at a limit, where the renderer leaves its image
+}
+
+void CStellaroDlg::RunSideWindow(QDialog& window) {
+    if (window.exec() == QDialog::Accepted) {
+        PrepareCurrentView();
+    }
+    repaint();
+}
+
+void CStellaroDlg::OnScale() {
+    CScaleDlg dialog(m_nClientWidth, this);
+    RunSideWindow(dialog);
+}
+
+void CStellaroDlg::RunSetUp(const std::function<int()>& runModal) {
+    if (m_pScheduleThread != nullptr) {
+        m_pScheduleThread->PostThreadMessage(WM_SCHED_TARGET, 0);  // silence the engine
+    }
+    if (runModal() == QDialog::Accepted) {
+        PrepareCurrentView();
+        repaint();
+        if (m_pScheduleThread == nullptr) {
+            return;
+        }
+        // Queued before the new target: the cycle restarts first and its
+        // report reaches the restored target.
+        m_pScheduleThread->PostThreadMessage(WM_SCHED_REFRESH);
+    }
+    if (m_pScheduleThread != nullptr) {
+        m_pScheduleThread->PostThreadMessage(WM_SCHED_TARGET,
+                                             WindowToParam(static_cast<WindowHandle>(&m_target)));
+    }
+}
+
+void CStellaroDlg::RunFiles(const std::function<int(bool* pbChanged)>& runModal) {
+    bool bChanged = false;
+    if (runModal(&bChanged) != QDialog::Accepted) {
+        return;
+    }
+    if (bChanged) {
+        if (m_pScheduleThread != nullptr) {
+            // The stop report saves, reads the new catalogues and starts a new engine.
+            m_pScheduleThread->PostThreadMessage(WM_SCHED_QUIT);
+            m_bExitOnThreadStop = 0;
+        }
+        return;
+    }
+    PrepareCurrentView();
+    repaint();
+}
+
+void CStellaroDlg::mousePressEvent(QMouseEvent* pEvent) {
+    if (pEvent->button() != Qt::LeftButton) {
+        QDialog::mousePressEvent(pEvent);
+        return;
+    }
+    m_ptLast = pEvent->position().toPoint();
+    m_bDragging = true;
+}
+
+void CStellaroDlg::mouseMoveEvent(QMouseEvent* pEvent) {
+    if (!m_bDragging || (pEvent->buttons() & Qt::LeftButton) == 0) {
+        return;  // the stylus reports moves only while it is down
+    }
+    ReadClientSize();
+    const QPoint p = pEvent->position().toPoint();
+    const int dx = p.x() - m_ptLast.x();
+    const int dy = p.y() - m_ptLast.y();
+    m_ptLast = p;
+    PanSkyView(m_nView, dx, dy, m_nTick, m_nClientWidth, m_nClientHeight);
+    repaint();
+}
+
+void CStellaroDlg::mouseReleaseEvent(QMouseEvent* pEvent) {
+    if (pEvent->button() != Qt::LeftButton || !m_bDragging) {
+        QDialog::mouseReleaseEvent(pEvent);
+        return;
+    }
+    m_bDragging = false;
+    PrepareCurrentView();  // the full image replaces the reduced one
+    repaint();
+}
+
+void CStellaroDlg::mouseDoubleClickEvent(QMouseEvent* pEvent) {
+    // A double tap does nothing more than its two taps.
+    mousePressEvent(pEvent);
 }
 
 void CStellaroDlg::ReadClientSize() {
@@ -384,6 +511,7 @@ const QImage& CStellaroDlg::CurrentViewImage() const {
 
 void CStellaroDlg::paintEvent(QPaintEvent* pEvent) {
     (void)pEvent;
+    ++m_nPaintCount;
     QPainter painter(this);
     painter.fillRect(0, 0, m_nClientWidth, m_nClientHeight, Qt::black);
     if (m_nView >= 0 && m_nView < VIEW_COUNT) {

@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPoint>
+#include <functional>
 
 #include "platform/messages.h"
 #include "platform/qt/qtbridge.h"
@@ -43,6 +44,19 @@ class CStellaroDlg : public QDialog {
     // Prints the time from process start to the first engine cycle.
     void SetTraceStartup(bool bTrace) { m_bTraceStartup = bTrace; }
 
+    // The window's commands (menu items and zoom buttons).
+    void OnCommand(int nId);
+    void SwitchView(int nView);
+
+    // The Set Up sequence around a dialog that runModal runs and whose
+    // result it returns (QDialog::Accepted or Rejected): the engine is
+    // silenced while it is open and, after OK, restarts its cycle.
+    void RunSetUp(const std::function<int()>& runModal);
+    // The Files sequence: runModal returns the dialog's result and sets
+    // *pbChanged when a path changed; a change restarts the engine on the
+    // new catalogues.
+    void RunFiles(const std::function<int(bool* pbChanged)>& runModal);
+
     // Asks the GPS and schedule threads to stop, waits until both have ended
     // and then releases the catalogue tables. Safe to call more than once.
     void StopThreadsAndRelease();
@@ -59,6 +73,7 @@ class CStellaroDlg : public QDialog {
     int m_nTick;          // real-time indicator step 0..7
     QIcon m_hIcon;
     bool m_bHighResolution;  // client area wider than 240 pixels
+    int m_nPaintCount = 0;   // paints so far (for tests)
 
   protected:
     void setVisible(bool bVisible) override;
@@ -68,6 +83,10 @@ class CStellaroDlg : public QDialog {
     void keyPressEvent(QKeyEvent* pEvent) override;
     void reject() override;
     void accept() override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
 
   private:
     void OnMessage(const Message& msg);
@@ -81,7 +100,10 @@ class CStellaroDlg : public QDialog {
     void CreateCatalogues();
     void ReleaseCatalogues();
     void EndDialog(int nResult);
-    void OnCommand(int nId);
+    void OnZoom(int nDirection);
+    void OnScale();
+    // Runs a side window modally; after OK the view is drawn anew.
+    void RunSideWindow(QDialog& window);
     const QImage& CurrentViewImage() const;
 
     CWindowTarget m_target;  // this window as the engine's notification target
@@ -90,4 +112,5 @@ class CStellaroDlg : public QDialog {
     bool m_bTraceStartup = false;
     QImage m_startupImage;
     QAction* m_viewActions[5] = {};
+    bool m_bDragging = false;
 };

@@ -160,7 +160,9 @@ void CSurface::RoundRect(int nLeft, int nTop, int nRight, int nBottom, int nCorn
     QPainter painter(&m_pImpl->image);
     m_pImpl->Setup(painter);
     painter.setBrush(m_pImpl->brush);
-    painter.drawRoundedRect(QRect(QPoint(nLeft, nTop), QPoint(nRight - 1, nBottom - 1)),
+    // An aliased one-pixel outline of a rectangle of width w covers w + 1
+    // columns: the shape covers left..right-1 and top..bottom-1.
+    painter.drawRoundedRect(QRect(nLeft, nTop, nRight - nLeft - 1, nBottom - nTop - 1),
                             nCornerW / 2.0, nCornerH / 2.0);
 }
 
@@ -168,7 +170,7 @@ void CSurface::Ellipse(int nLeft, int nTop, int nRight, int nBottom) {
     QPainter painter(&m_pImpl->image);
     m_pImpl->Setup(painter);
     painter.setBrush(m_pImpl->brush);
-    painter.drawEllipse(QRect(QPoint(nLeft, nTop), QPoint(nRight - 1, nBottom - 1)));
+    painter.drawEllipse(QRect(nLeft, nTop, nRight - nLeft - 1, nBottom - nTop - 1));
 }
 
 void CSurface::SetFont(const CPlatformFont* pFont) {

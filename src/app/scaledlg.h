@@ -1,0 +1,32 @@
+#pragma once
+// The Scale dialog: the nine display switches of the sky views.
+//
+// Its OK command (the title bar's close button, Enter) stores the boxes in
+// g_settings.m_bScales; Cancel (Escape) changes nothing.
+
+#include <QDialog>
+
+class QCheckBox;
+
+class CScaleDlg : public QDialog {
+  public:
+    // The boxes, in the order of m_bScales, with their control ids.
+    static constexpr int BOX_COUNT = 9;
+    static constexpr int CONTROL_IDS[BOX_COUNT] = {1020, 1021, 1022, 1023, 1028,
+                                                   1026, 1029, 1027, 1030};
+
+    // nClientWidth: the main window's client width, which chooses the layout.
+    CScaleDlg(int nClientWidth, QWidget* pParent);
+
+    QCheckBox* Box(int nIndex) const { return m_boxes[nIndex]; }
+
+    // OK: the boxes become the switches.
+    void accept() override;
+
+  protected:
+    void closeEvent(QCloseEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+
+  private:
+    QCheckBox* m_boxes[BOX_COUNT] = {};
+};

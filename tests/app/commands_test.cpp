@@ -1,0 +1,251 @@
+// The main window's commands, stylus, notifications and sequences, and the
+// Scale dialog, on the offscreen platform with the bundled catalogues.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
+#include "app/commandids.h"
+#include "app/scaledlg.h"
+#include "app/stellarodlg.h"
+#include "engine/schedmessages.h"
+#include "engine/schedulethread.h"
+#include "platform/paths.h"
+#include "platform/qt/qtbridge.h"
+#include "platform/qt/surfaceimage.h"
+#include "platform/registry.h"
+#include "settings/skysettings.h"
+#include "support/testsupport.h"
+#include "views/skyviews.h"
+#include "views/viewfonts.h"
+
+namespace {
+
+constexpr std::uint32_t MARK = Rgb(1, 2, 3);
+
+class CommandsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        WriteTextFile(m_folder.File("template.reg"), UserHiveTemplate());
+        RegConfigure(m_folder.File("user.reg"), m_folder.File("machine.reg"),
+                     m_folder.File("template.reg"));
+        SetInstallFolder(StagedInstallation());
+        SetDefaultCataloguePaths(g_settings);
+        g_settings.m_bRealTime = 0;
+        for (int& s : g_settings.m_bScales) {
+            s = 1;
+        }
+        g_pFonts = new CViewFonts;
+    }
+    void TearDown() override {
+        SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
+        RegUseDefaultPaths();
+        SetInstallFolder("");
+        g_settings.m_bRealTime = 0;
+        delete g_pFonts;
+        g_pFonts = nullptr;
+    }
+    // A started window whose engine waits an hour after its first cycle, so
+    // that only the test's own messages arrive afterwards.
+    void Start(CStellaroDlg& dlg) {
+        SetScheduleCyclePeriod(3600 * 1000);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_bDataReady == 1; }, 20000));
+    }
+    static void Send(CStellaroDlg& dlg, unsigned code) {
+        CMessageEvent event(Message{code, 0, 0});
+        QCoreApplication::sendEvent(&dlg, &event);
+    }
+    static void Mouse(CStellaroDlg& dlg, QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(p), QPointF(dlg.mapToGlobal(p)), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&dlg, &event);
+    }
+    // Pixels in a star's grey that no other layer uses.
+    static int StarPixels(const CSurface& surface) {
+        int n = 0;
+        for (int y = 0; y < surface.Height(); ++y) {
+            for (int x = 0; x < surface.Width(); ++x) {
+                const std::uint32_t c = surface.GetPixel(x, y);
+                const int r = static_cast<int>(c & 0xFF);
+                if (c == Rgb(r, r, r) && r > 0 && r < 200 && r != 96 && r != 128) {
+                    ++n;
+                }
+            }
+        }
+        return n;
+    }
+    bool ViewChecked(const CStellaroDlg& dlg, int nCommand) const {
+        for (QAction* pAction : dlg.findChildren<QAction*>()) {
+            if (pAction->data().toInt() == nCommand) {
+                return pAction->isChecked();
+            }
+        }
+        return false;
+    }
+
+    CTempFolder m_folder;
+    CRecordingSink m_sink;
+};
+
+TEST_F(CommandsTest, PlanetsReportRedrawsOnlyInRealTime) {
+    CStellaroDlg dlg(false);
+    Start(dlg);
+    g_pEquatorialView->Surface().SetPixel(5, 200, MARK);
+    const int tick = dlg.m_nTick;
+    Send(dlg, WM_SCHED_PLANETS_READY);
+    EXPECT_EQ(dlg.m_nTick, (tick + 1) % 8);
+    EXPECT_EQ(g_pEquatorialView->Surface().GetPixel(5, 200), MARK);  // fixed time: no redraw
+    g_settings.m_bRealTime = 1;
+    Send(dlg, WM_SCHED_PLANETS_READY);
+    EXPECT_NE(g_pEquatorialView->Surface().GetPixel(5, 200), MARK);
+    for (int i = 0; i < 8; ++i) {
+        Send(dlg, WM_SCHED_PLANETS_READY);
+    }
+    EXPECT_EQ(dlg.m_nTick, (tick + 10) % 8);  // wraps through 0..7
+    dlg.OnCancel();
+}
+
+TEST_F(CommandsTest, ViewSwitchingAndZoom) {
+    CStellaroDlg dlg(false);
+    Start(dlg);
+    EXPECT_TRUE(ViewChecked(dlg, ID_VIEW_EQUATORIAL));
+    dlg.OnCommand(ID_VIEW_SKY);
+    EXPECT_EQ(dlg.m_nView, 3);
+    EXPECT_TRUE(ViewChecked(dlg, ID_VIEW_SKY));
+    EXPECT_FALSE(ViewChecked(dlg, ID_VIEW_EQUATORIAL));
+    // The view already shown, chosen again, is drawn anew; the marks stay.
+    g_pSkyView->Surface().SetPixel(5, 200, MARK);
+    dlg.OnCommand(ID_VIEW_SKY);
+    EXPECT_NE(g_pSkyView->Surface().GetPixel(5, 200), MARK);
+    EXPECT_TRUE(ViewChecked(dlg, ID_VIEW_SKY));
+    // Zoom; at a limit the zoom stays but the window is painted all the same.
+    dlg.OnCommand(ID_ZOOM_IN);
+    EXPECT_EQ(g_pSkyView->m_nZoom, 6);
+    dlg.OnCommand(ID_ZOOM_OUT);
+    const int paints = dlg.m_nPaintCount;
+    dlg.OnCommand(ID_ZOOM_OUT);
+    EXPECT_EQ(g_pSkyView->m_nZoom, 7);
+    EXPECT_GT(dlg.m_nPaintCount, paints);
+    dlg.OnCancel();
+}
+
+TEST_F(CommandsTest, DragPansOutsideTheClientAreaAndReleaseDrawsInFull) {
+    CStellaroDlg dlg(false);
+    Start(dlg);
+    const double panX = g_pEquatorialView->m_dPanX;
+    Mouse(dlg, QEvent::MouseButtonPress, QPoint(120, 100), Qt::LeftButton);
+    Mouse(dlg, QEvent::MouseMove, QPoint(150, 100), Qt::LeftButton);
+    Mouse(dlg, QEvent::MouseMove, QPoint(-40, 100), Qt::LeftButton);  // outside the window
+    EXPECT_EQ(g_pEquatorialView->m_dPanX, panX + (30 - 190) * 128.0 + 128 * 240);
+    EXPECT_LT(StarPixels(g_pEquatorialView->Surface()), 50);  // the reduced set has no stars
+    Mouse(dlg, QEvent::MouseButtonRelease, QPoint(-40, 100), Qt::NoButton);
+    EXPECT_GT(StarPixels(g_pEquatorialView->Surface()), 500);
+    dlg.OnCancel();
+}
+
+TEST_F(CommandsTest, ScaleDialogLayoutsAndResult) {
+    CScaleDlg narrow(240, nullptr);
+    EXPECT_EQ(narrow.Box(4)->geometry(), QRect(7, 100, 150, 15));
+    EXPECT_EQ(narrow.Box(8)->geometry(), QRect(7, 180, 150, 15));
+    CScaleDlg wide(320, nullptr);
+    EXPECT_EQ(wide.Box(3)->geometry(), QRect(7, 70, 150, 15));
+    EXPECT_EQ(wide.Box(4)->geometry(), QRect(157, 10, 150, 15));
+    EXPECT_EQ(wide.Box(4)->text(), "Title");
+    wide.Box(1)->setChecked(false);
+    wide.reject();  // Cancel: nothing changes
+    EXPECT_EQ(g_settings.m_bScales[SCALE_CELESTIAL_GRID], 1);
+    wide.Box(1)->setChecked(false);
+    QTest::keyClick(&wide, Qt::Key_Return);  // OK
+    EXPECT_EQ(g_settings.m_bScales[SCALE_CELESTIAL_GRID], 0);
+    EXPECT_EQ(g_settings.m_bScales[SCALE_HORIZON_LINE], 1);
+}
+
+TEST_F(CommandsTest, SetUpSequenceRefreshesOnlyAfterOk) {
+    CStellaroDlg dlg(false);
+    Start(dlg);
+    int tick = dlg.m_nTick;
+    dlg.RunSetUp([] { return static_cast<int>(QDialog::Rejected); });
+    QTest::qWait(200);
+    EXPECT_EQ(dlg.m_nTick, tick);  // Cancel: the target comes back, no new cycle
+    dlg.RunSetUp([] { return static_cast<int>(QDialog::Accepted); });
+    // The restarted cycle reports its planets to the restored target.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.m_nTick != tick; }, 20000));
+    dlg.OnCancel();
+}
+
+TEST_F(CommandsTest, FilesSequenceRestartsOnlyForAChangedPath) {
+    CStellaroDlg dlg(false);
+    Start(dlg);
+    CPlatformThread* pFirst = dlg.m_pScheduleThread;
+    dlg.RunFiles([](bool* pbChanged) {
+        *pbChanged = false;
+        return static_cast<int>(QDialog::Accepted);
+    });
+    QTest::qWait(100);
+    EXPECT_EQ(dlg.m_pScheduleThread, pFirst);
+    EXPECT_EQ(dlg.m_bExitOnThreadStop, 1);
+    dlg.RunFiles([](bool* pbChanged) {
+        *pbChanged = true;
+        return static_cast<int>(QDialog::Accepted);
+    });
+    EXPECT_EQ(dlg.m_bExitOnThreadStop, 0);
+    // The stop report saves, reloads and starts a new engine.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_bExitOnThreadStop == 1; }, 20000));
+    EXPECT_NE(ReadTextFile(m_folder.File("user.reg")).find("\"North\"="), std::string::npos);
+    EXPECT_NE(dlg.m_pScheduleThread, nullptr);
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.OnCancel();
+}
+
+// The whole program as a user meets it: every view, zoom, drag, the Scale
+// dialog and the exit; an image of each view is kept for the README.
+TEST_F(CommandsTest, SmokeEveryViewThenExit) {
+    SetScheduleCyclePeriod(0);
+    CStellaroDlg dlg(false);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_bDataReady == 1; }, 20000));
+    QDir().mkpath(QStringLiteral(STELLARO_SCREENSHOT_FOLDER));
+    const int commands[VIEW_COUNT] = {ID_VIEW_EQUATORIAL, ID_VIEW_POLAR_NORTH, ID_VIEW_POLAR_SOUTH,
+                                      ID_VIEW_SKY, ID_VIEW_HORIZON};
+    const char* const names[VIEW_COUNT] = {"equatorial", "polar-north", "polar-south", "sky",
+                                           "horizon"};
+    for (int v = 0; v < VIEW_COUNT; ++v) {
+        dlg.OnCommand(commands[v]);
+        dlg.OnCommand(ID_ZOOM_IN);
+        Mouse(dlg, QEvent::MouseButtonPress, QPoint(120, 130), Qt::LeftButton);
+        Mouse(dlg, QEvent::MouseMove, QPoint(110, 125), Qt::LeftButton);
+        Mouse(dlg, QEvent::MouseButtonRelease, QPoint(110, 125), Qt::NoButton);
+        QTest::qWait(50);  // let the engine's notifications redraw it
+        QImage image(dlg.size(), QImage::Format_RGB32);
+        dlg.render(&image);
+        EXPECT_TRUE(image.save(QStringLiteral(STELLARO_SCREENSHOT_FOLDER "/%1.png").arg(names[v])));
+        dlg.OnCommand(ID_ZOOM_OUT);
+    }
+    // The Scale dialog: switch the grid off and close it with OK.
+    QTimer::singleShot(100, [] {
+        auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (auto* pScale = dynamic_cast<CScaleDlg*>(pDialog)) {
+            pScale->Box(SCALE_CELESTIAL_GRID)->setChecked(false);
+            pScale->accept();
+        } else if (pDialog != nullptr) {
+            pDialog->reject();
+        }
+    });
+    dlg.OnCommand(ID_VIEW_SCALE);
+    EXPECT_EQ(g_settings.m_bScales[SCALE_CELESTIAL_GRID], 0);
+    dlg.OnOK();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg.isVisible(); }, 20000));
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    // The only box was the exit question.
+    ASSERT_EQ(m_sink.requests.size(), 1U);
+    EXPECT_EQ(m_sink.requests[0].text, L"OK to Exit Stellaro?");
+}
+
+}  // namespace

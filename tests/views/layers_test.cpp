@@ -1,0 +1,213 @@
+// The layers after the figures: bodies, named objects, corner texts,
+// activity indicator, compass, and the polar hemisphere tests.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "catalogue/catalogues.h"
+#include "catalogue/cataloguetest.h"
+#include "catalogue/namedobjectfile.h"
+#include "engine/skyconstants.h"
+#include "ephemeris/moon.h"
+#include "ephemeris/planet.h"
+#include "ephemeris/sun.h"
+#include "gps/gpsreceiver.h"
+#include "settings/skysettings.h"
+#include "views/skyviews.h"
+#include "views/viewfonts.h"
+
+namespace {
+
+int Count(const CSurface& surface, std::uint32_t colour, int left, int top, int right, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            n += surface.GetPixel(x, y) == colour ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+class LayersTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g_pFonts = new CViewFonts;
+        for (int& s : g_settings.m_bScales) {
+            s = 0;  // each test switches on what it looks at
+        }
+        g_settings.m_bRealTime = 0;
+        g_settings.m_bGps = 0;
+        for (CPlanet& planet : g_planets) {
+            planet.m_bShow = 0;
+        }
+        g_sun.m_bShow = 0;
+        g_moon.m_bShow = 0;
+    }
+    void TearDown() override {
+        delete g_pFonts;
+        g_pFonts = nullptr;
+        delete g_pNamedObjects;
+        g_pNamedObjects = nullptr;
+        for (int& s : g_settings.m_bScales) {
+            s = 1;
+        }
+        g_settings.m_bRealTime = 0;
+        g_settings.m_bGps = 0;
+        g_gps.SetFix(0);
+        g_settings.SetLatitude(51, 28.9, L'N');
+        g_settings.SetLongitude(0, 0.2, L'W');
+    }
+    CTempFolder m_folder;
+    CRecordingSink m_sink;
+};
+
+TEST_F(LayersTest, CornerTextFormats) {
+    wchar_t text[40];
+    FormatPositionLine(-33.5 * sky::RAD_PER_DEG, L'N', L'S', text, 40);
+    EXPECT_STREQ(text, L"33\u00b030.000S");
+    FormatPositionLine(51.48166666666667 * sky::RAD_PER_DEG, L'N', L'S', text, 40);
+    EXPECT_STREQ(text, L"51\u00b028.900N");
+    FormatPositionLine(-0.2 / 60 * sky::RAD_PER_DEG, L'E', L'W', text, 40);
+    EXPECT_STREQ(text, L"0\u00b00.200W");
+    FormatSiderealTime((5 + 30.5 / 60) * sky::RAD_PER_HOUR, text, 40);
+    EXPECT_STREQ(text, L"LST: 5:30");
+}
+
+TEST_F(LayersTest, CornerTextRows) {
+    CEquatorialView view(false);
+    auto rowsWithText = [&view]() {
+        view.Draw(0, 240, 268);
+        std::vector<int> rows;
+        for (int band = 0; band < 7; ++band) {
+            if (Count(view.Surface(), RED, 120, band * 10, 240, band * 10 + 10) > 0) {
+                rows.push_back(band * 10);
+            }
+        }
+        return rows;
+    };
+    for (const int s : {SCALE_UNIVERSAL_TIME, SCALE_DATE, SCALE_SIDEREAL_TIME, SCALE_POSITION}) {
+        g_settings.m_bScales[s] = 1;
+    }
+    EXPECT_EQ(rowsWithText(), (std::vector<int>{0, 10, 20, 30, 40}));
+    g_settings.m_bGps = 1;
+    g_gps.SetFix(1);
+    EXPECT_EQ(rowsWithText(), (std::vector<int>{0, 10, 20, 30, 40, 50}));  // "GPS"
+    g_settings.m_bGps = 0;
+    g_settings.m_bScales[SCALE_UNIVERSAL_TIME] = 0;  // the date moves up to row 0
+    EXPECT_EQ(rowsWithText(), (std::vector<int>{0, 10, 20, 30}));
+}
+
+TEST_F(LayersTest, ActivityBoxesMoveInWithTheTick) {
+    g_settings.m_bRealTime = 1;
+    CEquatorialView view(false);
+    const std::uint32_t olive = OLIVE;
+    auto lit = [&view, olive](int left, int right) {
+        return Count(view.Surface(), olive, left, 255, right, 268) +
+               Count(view.Surface(), YELLOW, left, 255, right, 268);
+    };
+    view.Draw(0, 240, 268);
+    EXPECT_GT(lit(0, 16), 20);
+    EXPECT_GT(lit(224, 240), 20);
+    EXPECT_EQ(lit(16, 224), 0);
+    view.Draw(7, 240, 268);  // the two boxes meet at (112, 260, 128, 267)
+    EXPECT_GT(lit(112, 128), 20);
+    EXPECT_EQ(lit(0, 112) + lit(128, 240), 0);
+    g_settings.m_bRealTime = 0;
+    view.Draw(7, 240, 268);
+    EXPECT_EQ(lit(0, 240), 0);
+}
+
+TEST_F(LayersTest, CompassHeadingAndPoints) {
+    CHorizonView view(false);
+    int first = -1;
+    int second = -1;
+    view.m_dViewAzimuth = sky::PI;  // facing north
+    EXPECT_EQ(view.Heading(), 0);
+    view.CompassPoints(&first, &second);
+    EXPECT_EQ(first, 0);                // N at the centre
+    EXPECT_EQ(second, 7);               // and NW beside it: a remainder, never -1
+    view.m_dViewAzimuth = sky::PI / 2;  // facing east
+    EXPECT_EQ(view.Heading(), 90);
+    view.CompassPoints(&first, &second);
+    EXPECT_EQ(first, 2);
+    for (const double azimuth : {-6.2, -3.0, 0.0, 2.0, 6.2, 1e6}) {
+        view.m_dViewAzimuth = azimuth;
+        const int g = view.Heading();
+        EXPECT_GE(g, 0);
+        EXPECT_LT(g, 360);
+        view.CompassPoints(&first, &second);
+        EXPECT_GE(second, 0);
+        EXPECT_LT(second, 8);
+    }
+}
+
+TEST_F(LayersTest, BodiesNamesFromZoomSixAndPolarHemispheres) {
+    CPlanet& mars = g_planets[PLANET_MARS];
+    mars.m_bShow = 1;
+    mars.m_bShowSymbol = 1;
+    mars.m_bShowName = 1;
+    mars.m_bShowCross = 0;
+    mars.m_dRA = 3.0;
+    mars.m_dDec = 0.3;  // north of the equator
+    CEquatorialView equatorial(false);
+    equatorial.Draw(0, 240, 268);
+    EXPECT_GT(Count(equatorial.Surface(), DARK_RED, 0, 0, 240, 268), 10);  // the symbol
+    EXPECT_EQ(Count(equatorial.Surface(), RED, 0, 0, 240, 268), 0);        // no name at zoom 7
+    equatorial.Zoom(+1, 0, 240, 268);
+    EXPECT_GT(Count(equatorial.Surface(), RED, 0, 0, 240, 268), 0);  // "Mars" at zoom 6
+
+    CPolarNorthView north(false);
+    CPolarSouthView south(false);
+    north.Draw(0, 240, 268);
+    south.Draw(0, 240, 268);
+    EXPECT_GT(Count(north.Surface(), DARK_RED, 0, 0, 240, 268), 10);
+    EXPECT_EQ(Count(south.Surface(), DARK_RED, 0, 0, 240, 268), 0);  // nothing of a northern planet
+
+    // Only the cross: a white plus sign.
+    mars.m_bShowSymbol = 0;
+    mars.m_bShowName = 0;
+    mars.m_bShowCross = 1;
+    CEquatorialView crossOnly(false);
+    crossOnly.Draw(0, 240, 268);
+    EXPECT_EQ(Count(crossOnly.Surface(), WHITE, 0, 0, 240, 268), 9);
+    mars.m_bShow = 0;
+}
+
+TEST_F(LayersTest, NamedObjectsMarksAndNames) {
+    const std::wstring path =
+        WriteFixture(m_folder, "n.ctd", EncodeNamedObjectFile({{"Vega", 3.0, 0.2}}));
+    g_pNamedObjects = new CNamedObjectFile(path.c_str());
+    CEquatorialView view(false);
+    auto violet = [&view](int nZoomSteps) {
+        CEquatorialView fresh(false);
+        for (int i = 0; i < nZoomSteps; ++i) {
+            fresh.Zoom(+1, 0, 240, 268);
+        }
+        fresh.Draw(0, 240, 268);
+        return Count(fresh.Surface(), VIOLET, 0, 0, 240, 268);
+    };
+    EXPECT_EQ(violet(0), 9);  // the 3 x 3 mark alone
+    EXPECT_EQ(violet(1), 9);  // zoom 6: still no name
+    EXPECT_GT(violet(2), 9);  // zoom 5: "Vega"
+    g_pNamedObjects->ToggleObject(0);
+    EXPECT_EQ(violet(2), 0);  // its own flag cleared: nothing at all
+    g_pNamedObjects->ToggleObject(0);
+    g_pNamedObjects->m_bShowObjectMarks = 0;
+    EXPECT_EQ(violet(0), 0);
+}
+
+TEST_F(LayersTest, HorizonCurveOnTheEquatorIsTheTruePoleToPoleCircle) {
+    g_settings.SetLatitude(0, 0.0, L'N');
+    g_settings.m_dSiderealTime = 1.0;
+    g_settings.m_bScales[SCALE_HORIZON_LINE] = 1;
+    CEquatorialView view(false);
+    view.Draw(0, 240, 268);
+    // Two meridians at hour angles -6 h and +6 h: columns of cyan dots.
+    const int west = view.SkyToScreen(1.0 - sky::PI / 2, 0.3).x;
+    const int east = view.SkyToScreen(1.0 + sky::PI / 2, -0.3).x;
+    EXPECT_GT(Count(view.Surface(), CYAN, west - 1, 0, west + 2, 268), 20);
+    EXPECT_GT(Count(view.Surface(), CYAN, east - 1, 0, east + 2, 268), 20);
+}
+
+}  // namespace
