@@ -41,19 +41,6 @@ CSkyProjection::~CSkyProjection() {
     }
 }
 
-void CSkyProjection::SetSize(int nWidth, int nHeight) {
-    m_nWidth = nWidth;
-    m_nHeight = nHeight;
-    m_nWidth128 = 128 * nWidth;
-    m_nHeight128 = 128 * nHeight;
-    m_nWidth64 = 64 * nWidth;
-    m_nHeight64 = 64 * nHeight;
-    m_dWidth128 = m_nWidth128;
-    m_dHeight128 = m_nHeight128;
-    m_dWidth64 = m_nWidth64;
-    m_dHeight64 = m_nHeight64;
-}
-
 std::uint32_t CSkyProjection::GreyLevel(double magnitude) {
     const std::int32_t g = 255 - Trunc((magnitude + 1.46) * 25.0);
     return static_cast<std::uint32_t>(g) & 0xFFU;

@@ -16,6 +16,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "views/mapsize.h"
+
 struct StarRecord;
 
 struct ProjectedStar {
@@ -24,15 +26,14 @@ struct ProjectedStar {
     std::uint32_t color;  // grey g in red, green and blue: g + 256 g + 65536 g
 };
 
-class CSkyProjection {
+class CSkyProjection : public CMapSize {
   public:
     explicit CSkyProjection(int nCapacity);
     virtual ~CSkyProjection();
     CSkyProjection(const CSkyProjection&) = delete;
     CSkyProjection& operator=(const CSkyProjection&) = delete;
 
-    // The client size in pixels and the values derived from it.
-    void SetSize(int nWidth, int nHeight);
+    // SetSize (CMapSize): the client size in pixels and the values derived from it.
 
     // A pass: BeginPass, one projection routine per star, EndPass.
     void BeginPass();
@@ -76,10 +77,6 @@ class CSkyProjection {
     std::int32_t m_nReadPos;
     std::int32_t m_nWritePos;
     std::int32_t m_nCapacity;
-    std::int32_t m_nWidth, m_nHeight;
-    std::int32_t m_nWidth128, m_nHeight128;
-    std::int32_t m_nWidth64, m_nHeight64;
-    double m_dWidth128, m_dHeight128, m_dWidth64, m_dHeight64;
 };
 
 extern CSkyProjection g_projEquatorial;

@@ -62,20 +62,6 @@ CSkyRenderer<TView>::CSkyRenderer(bool bWide)
 }
 
 template <class TView>
-void CSkyRenderer<TView>::SetSize(int nWidth, int nHeight) {
-    m_nWidth = nWidth;
-    m_nHeight = nHeight;
-    m_nWidth128 = 128 * nWidth;
-    m_nHeight128 = 128 * nHeight;
-    m_nWidth64 = 64 * nWidth;
-    m_nHeight64 = 64 * nHeight;
-    m_dWidth128 = m_nWidth128;
-    m_dHeight128 = m_nHeight128;
-    m_dWidth64 = m_nWidth64;
-    m_dHeight64 = m_nHeight64;
-}
-
-template <class TView>
 void CSkyRenderer<TView>::Clear() {
     m_surface.FillRect(0, 0, m_nWidth, m_nHeight, 0);
 }

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "platform/surface.h"
+#include "views/mapsize.h"
 #include "views/skyprojection.h"
 
 // The off-image point a transform returns for what a view cannot show.
@@ -39,13 +40,11 @@ constexpr std::uint32_t ZODIAC_COLOUR = Rgb(96, 96, 96);
 constexpr int FIGURE_POLYLINE_POINTS = 30;
 
 template <class TView>
-class CSkyRenderer {
+class CSkyRenderer : public CMapSize {
   public:
     virtual ~CSkyRenderer() = default;
     CSkyRenderer(const CSkyRenderer&) = delete;
     CSkyRenderer& operator=(const CSkyRenderer&) = delete;
-
-    void SetSize(int nWidth, int nHeight);
 
     // Full redraw; tick is the main window's real-time indicator step 0..7.
     void Draw(int nTick, int nWidth, int nHeight);
@@ -73,9 +72,6 @@ class CSkyRenderer {
     std::int32_t m_nZoom;  // one pixel spans 2^z map units
     double m_dPanX;        // map units (the Horizon view uses m_dViewAzimuth instead)
     double m_dPanY;        // map units
-    std::int32_t m_nWidth, m_nHeight;
-    std::int32_t m_nWidth128, m_nHeight128, m_nWidth64, m_nHeight64;
-    double m_dWidth128, m_dHeight128, m_dWidth64, m_dHeight64;
 
   protected:
     explicit CSkyRenderer(bool bWide);
