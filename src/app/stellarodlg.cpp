@@ -465,6 +465,8 @@ void CStellaroDlg::StopThreadsAndRelease() {
     if (g_pGpsThread != nullptr) {
         g_pGpsThread->PostThreadMessage(WM_GPS_EXIT);
         g_pGpsThread->Join();
+        delete g_pGpsThread;
+        g_pGpsThread = nullptr;
     }
     if (m_pScheduleThread != nullptr) {
         m_pScheduleThread->PostThreadMessage(WM_SCHED_QUIT);

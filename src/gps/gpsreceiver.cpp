@@ -4,6 +4,7 @@
 
 CGpsReceiver::CGpsReceiver()
     : m_hPort(INVALID_PORT),
+      m_portSettings{},
       m_hNotifyWindow(nullptr),
       m_bSyncClockRequest(0),
       m_nFix(0),
@@ -12,12 +13,15 @@ CGpsReceiver::CGpsReceiver()
       m_fCourse(0.0F),
       m_szLatitude{},
       m_szLongitude{} {
+    m_szPending[0] = '\0';
+    m_nFramingErrors = 0;
+    m_nChecksumErrors = 0;
     CopyWide(m_szTime, GPS_TIME_CHARS, L"00:00:00");
     CopyWide(m_szDate, GPS_DATE_CHARS, L"00/00/00");
 }
 
 CGpsReceiver::~CGpsReceiver() {
-    ClosePort(m_hPort);
+    ::ClosePort(m_hPort);
     m_hPort = INVALID_PORT;
 }
 
@@ -53,6 +57,20 @@ void CGpsReceiver::SetTimeDate(const wchar_t* time, const wchar_t* date) {
     std::lock_guard<std::mutex> guard(m_lock);
     CopyWide(m_szTime, GPS_TIME_CHARS, time);
     CopyWide(m_szDate, GPS_DATE_CHARS, date);
+}
+
+void CGpsReceiver::SetTime(const wchar_t* time) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    CopyWide(m_szTime, GPS_TIME_CHARS, time);
+}
+
+void CGpsReceiver::StoreRmc(const wchar_t* time, const wchar_t* date, const wchar_t* latitude,
+                            const wchar_t* longitude) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    CopyWide(m_szTime, GPS_TIME_CHARS, time);
+    CopyWide(m_szDate, GPS_DATE_CHARS, date);
+    CopyWide(m_szLatitude, GPS_LATITUDE_CHARS, latitude);
+    CopyWide(m_szLongitude, GPS_LONGITUDE_CHARS, longitude);
 }
 
 void CGpsReceiver::SetPosition(const wchar_t* latitude, const wchar_t* longitude) {

@@ -15,6 +15,7 @@
 //   longitude  "ddd mm.mmmmE"        up to 12 characters, E or W
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -44,16 +45,64 @@ class CGpsReceiver {
     // The writer's side, used by the NMEA parser. Each call updates its texts
     // as one change; a text longer than its field is cut to fit.
     void SetTimeDate(const wchar_t* time, const wchar_t* date);
+    void SetTime(const wchar_t* time);
     void SetPosition(const wchar_t* latitude, const wchar_t* longitude);
     void SetFix(std::int32_t nFix);
     void SetCourse(float fCourse);
 
+    // ---- the GPS thread's operations (gpsthread.cpp) ----
+
+    // Opens the port named by g_settings.m_szPort ("COM2": "COM%d:" of the
+    // number after its first three characters, 2 when there is none) at
+    // g_settings.m_nBaud. False, with no port left open, when the device
+    // cannot be opened, has no serial settings, or its first read fails.
+    bool OpenPort();
+    bool ClosePort();
+    // One read of at most 82 bytes, then every complete line parsed. Returns 0.
+    int Poll();
+    void SetNotifyWindow(WindowHandle hWindow);
+    void RequestClockSync();
+    // Sets the system clock's time of day (UTC) from the time text, keeping
+    // its date; false when the system refused (written to standard error).
+    bool SetClockFromGps();
+
+    // ---- the NMEA parser (nmeaparser.cpp) ----
+    //
+    // Line splitting keeps a pending-line buffer of NMEA_PENDING_BYTES; a
+    // line ends at a CR or an LF, and the end characters themselves (CR,
+    // LF, or the pair CR LF, even when a read splits the pair) are skipped.
+    // Only "$GPRMC" (time, fix, position, course, date) and "$GPGGA" (time)
+    // are used. A checksum mismatch is counted and the sentence still used.
+
+    // Appends received bytes and parses every complete line.
+    void FeedBytes(const char* pData, std::size_t nBytes);
+    // Parses one line without its line end.
+    void ParseSentence(const char* line);
+    // The next comma-separated field at *ppCursor (the comma becomes a NUL);
+    // once the fields are used up, the last field again.
+    static char* NextField(char** ppCursor);
+
+    std::int32_t FramingErrors() const { return m_nFramingErrors.load(); }
+    std::int32_t ChecksumErrors() const { return m_nChecksumErrors.load(); }
+
+    static constexpr std::size_t NMEA_PENDING_BYTES = 300;
+    static constexpr std::size_t NMEA_READ_BYTES = 82;
+    static constexpr std::size_t NMEA_LINE_CHARS = 83;
+
     // The GPS thread's own fields (serial port and notify window).
     PortHandle m_hPort;
+    SerialSettings m_portSettings;
     std::atomic<WindowHandle> m_hNotifyWindow;
     std::atomic<std::int32_t> m_bSyncClockRequest;  // 1: set the clock from the next RMC
 
   private:
+    // The RMC sentence's texts as one change.
+    void StoreRmc(const wchar_t* time, const wchar_t* date, const wchar_t* latitude,
+                  const wchar_t* longitude);
+
+    char m_szPending[NMEA_PENDING_BYTES];  // received, not yet a line; NUL-terminated
+    std::atomic<std::int32_t> m_nFramingErrors;
+    std::atomic<std::int32_t> m_nChecksumErrors;
     mutable std::mutex m_lock;  // guards the four texts
     std::atomic<std::int32_t> m_nFix;
     wchar_t m_szTime[GPS_TIME_CHARS];

@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -63,6 +64,16 @@ unsigned CPlatformThread::Join() {
 bool CPlatformThread::PostThreadMessage(unsigned code, std::uintptr_t wParam,
                                         std::intptr_t lParam) {
     return m_queue.Post(Message{code, wParam, lParam});
+}
+
+double CPlatformThread::CpuSeconds() const {
+    clockid_t clock;
+    timespec ts{};
+    if (m_bJoined || pthread_getcpuclockid(static_cast<pthread_t>(m_hThread), &clock) != 0 ||
+        clock_gettime(clock, &ts) != 0) {
+        return 0;
+    }
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 void CPlatformThread::FailNextStartsForTest(int nCount) {

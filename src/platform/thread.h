@@ -40,6 +40,9 @@ class CPlatformThread {
 
     CThreadQueue& Queue() { return m_queue; }
 
+    // The processor time the thread has used, in seconds (0 once it has been joined).
+    double CpuSeconds() const;
+
     // Stands in for thread creation failing, so that tests can reach the
     // program's "cannot start a thread" paths. Off by default.
     static void FailNextStartsForTest(int nCount);

@@ -73,7 +73,8 @@ TEST_F(RegistryStoreTest, AHiveThatCannotBeWrittenIsReported) {
 
 TEST_F(RegistryStoreTest, PathValuesThatDoNotFitAreRefused) {
     const std::string tooLong(300, 'p');
-    UseHive(UserHiveTemplate() + "\"North\"=\"/" + tooLong + "\"\n" + "\"South\"=dword:00000001\n" +
+    UseHive(UserHiveTemplate() + "\n[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Files]\n" +
+            "\"North\"=\"/" + tooLong + "\"\n" + "\"South\"=dword:00000001\n" +
             "\"Constellations\"=hex(1):41,00,42,00\n");
     CopyWide(g_settings.m_szNorthStarFile, SETTINGS_PATH_CHARS, L"kept");
     CopyWide(g_settings.m_szSouthStarFile, SETTINGS_PATH_CHARS, L"kept too");

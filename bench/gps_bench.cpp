@@ -1,0 +1,104 @@
+// The NMEA parser's throughput, and the GPS thread's processor time while a
+// receiver sends at 4800 baud (480 characters a second) into a
+// pseudo-terminal.
+
+#include <benchmark/benchmark.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "gps/gpsmessages.h"
+#include "gps/gpsreceiver.h"
+#include "gps/gpsthread.h"
+#include "platform/registry.h"
+#include "platform/thread.h"
+#include "platform/widetext.h"
+#include "settings/skysettings.h"
+
+namespace {
+
+std::string Sentence(const std::string& body) {
+    unsigned sum = 0;
+    for (const char c : body) {
+        sum ^= static_cast<unsigned char>(c);
+    }
+    char tail[8];
+    std::snprintf(tail, sizeof(tail), "*%02X", sum);
+    return "$" + body + tail + "\r\n";
+}
+
+// One second of a SiRF receiver's default output.
+std::string OneSecond() {
+    return Sentence("GPGGA,030719.000,3747.0873,S,17518.8938,E,1,08,1.1,59.9,M,23.7,M,,0000") +
+           Sentence("GPGSA,A,3,17,28,06,01,30,20,26,13,,,,,1.8,1.1,1.5") +
+           Sentence("GPRMC,030719.000,A,3747.0873,S,17518.8938,E,0.69,181.39,311214,,,A") +
+           Sentence("GPGSV,3,1,12,17,72,207,32,28,59,095,31,06,35,347,25,01,29,132,23");
+}
+
+void BM_ParseBytes(benchmark::State& state) {
+    std::string stream;
+    while (stream.size() < 64 * 1024) {
+        stream += OneSecond();
+    }
+    CGpsReceiver gps;
+    for (auto _ : state) {
+        for (std::size_t at = 0; at < stream.size(); at += CGpsReceiver::NMEA_READ_BYTES) {
+            gps.FeedBytes(stream.data() + at,
+                          std::min(CGpsReceiver::NMEA_READ_BYTES, stream.size() - at));
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(stream.size()));
+}
+BENCHMARK(BM_ParseBytes)->Unit(benchmark::kMicrosecond);
+
+void BM_GpsThreadAt4800Baud(benchmark::State& state) {
+    constexpr int kSeconds = 5;
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    openpty(&master, &slave, name, nullptr, nullptr);
+    char folder[] = "/tmp/stellaro-gps-XXXXXX";
+    const std::string root = mkdtemp(folder);
+    const std::string hive = root + "/user.reg";
+    std::FILE* file = std::fopen(hive.c_str(), "w");
+    std::fprintf(file,
+                 "Windows Registry Editor Version 5.00\n"
+                 "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Ports]\n\"COM5:\"=\"%s\"\n",
+                 name);
+    std::fclose(file);
+    RegConfigure(hive, root + "/machine.reg", root + "/none.reg");
+    CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM5");
+    double dCpu = 0;
+    for (auto _ : state) {
+        StartGpsThread(nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const double start = g_pGpsThread->CpuSeconds();
+        const std::string second = OneSecond();
+        for (int s = 0; s < kSeconds; ++s) {
+            // 480 characters a second, in ten bursts.
+            for (int burst = 0; burst < 10; ++burst) {
+                const std::size_t from = second.size() * burst / 10;
+                const std::size_t to = second.size() * (burst + 1) / 10;
+                (void)write(master, second.data() + from, to - from);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+        dCpu = g_pGpsThread->CpuSeconds() - start;
+        StopGpsThread();
+    }
+    close(master);
+    close(slave);
+    std::remove(hive.c_str());
+    state.counters["gps_cpu_ms_per_min"] = dCpu * 1000 * 60 / kSeconds;
+    state.counters["chars_per_s"] = static_cast<double>(OneSecond().size());
+}
+BENCHMARK(BM_GpsThreadAt4800Baud)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,28 @@
+#pragma once
+// The GPS thread: owns the serial port while the GPS is on, reads and parses
+// the receiver's sentences into g_gps, and reports to one notify window (the
+// Set Up dialog while it is open).
+//
+// It is started at THREAD_NICE_GPS with its parameter the notify window,
+// takes WM_GPS_EXIT, WM_GPS_STOP, WM_GPS_SYNC_CLOCK and WM_GPS_SET_WINDOW
+// from its queue between reads, and posts WM_GPS_OPEN_FAILED, WM_GPS_OPENED,
+// WM_GPS_RMC and WM_GPS_STOPPED. It ends after a stop request or a failed
+// opening; a read that fails after opening (an unplugged receiver) yields no
+// data and the thread goes on until it is stopped.
+
+#include <atomic>
+
+// The thread entry; pParam is the notify window (a WindowHandle). Returns 1.
+unsigned GpsThreadProc(void* pParam);
+
+// Starts the GPS thread for a notify window; false when it could not be started.
+bool StartGpsThread(void* pNotifyWindow);
+
+// Called on the user-interface thread: when the GPS thread has ended (for
+// instance after a failed opening with no window to tell), joins and
+// releases it, clears g_pGpsThread and switches g_settings.m_bGps off.
+// True when a thread was reaped.
+bool ReapEndedGpsThread();
+
+// Asks a running GPS thread to stop, waits for it and releases it.
+void StopGpsThread();

@@ -1,0 +1,179 @@
+// The GPS thread over a pseudo-terminal: the test writes NMEA into the
+// master side while the thread reads the slave side through the port mapping.
+
+#include "gps/gpsthread.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "gps/gpsmessages.h"
+#include "gps/gpsreceiver.h"
+#include "platform/registry.h"
+#include "platform/serialport.h"
+#include "platform/thread.h"
+#include "platform/widetext.h"
+#include "settings/skysettings.h"
+#include "support/testsupport.h"
+
+namespace {
+
+std::string Sentence(const std::string& body) {
+    unsigned sum = 0;
+    for (const char c : body) {
+        sum ^= static_cast<unsigned char>(c);
+    }
+    char tail[8];
+    std::snprintf(tail, sizeof(tail), "*%02X", sum);
+    return "$" + body + tail + "\r\n";
+}
+
+class GpsThreadTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(openpty(&m_master, &m_slave, m_name, nullptr, nullptr), 0);
+        // The user's hive maps COM5: to the pseudo-terminal.
+        WriteTextFile(m_folder.File("user.reg"),
+                      "Windows Registry Editor Version 5.00\n"
+                      "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Ports]\n"
+                      "\"COM5:\"=\"" +
+                          std::string(m_name) +
+                          "\"\n"
+                          "\"COM6:\"=\"" +
+                          m_folder.File("no-such-device") + "\"\n");
+        RegConfigure(m_folder.File("user.reg"), m_folder.File("machine.reg"),
+                     m_folder.File("none.reg"));
+        CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM5");
+        g_settings.m_nBaud = 4800;
+        g_gps.SetTimeDate(L"00:00:00", L"00/00/00");
+        g_gps.SetFix(0);
+    }
+    void TearDown() override {
+        StopGpsThread();
+        if (m_master >= 0) {
+            close(m_master);
+        }
+        close(m_slave);  // the test's own handle on the slave side
+        RegUseDefaultPaths();
+        CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM2");
+    }
+    void Write(const std::string& text) {
+        ASSERT_EQ(write(m_master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    void Start() { ASSERT_TRUE(StartGpsThread(static_cast<WindowHandle>(&m_window))); }
+
+    CTempFolder m_folder;
+    CRecordingTarget m_window;
+    int m_master = -1;
+    int m_slave = -1;
+    char m_name[256] = {};
+};
+
+TEST_F(GpsThreadTest, OpensReadsReportsAndStops) {
+    Start();
+    ASSERT_TRUE(m_window.WaitFor(WM_GPS_OPENED));
+    // At the receiver's pace: one second's sentences in small pieces.
+    for (int i = 0; i < 5; ++i) {
+        const std::string rmc = Sentence("GPRMC,20304" + std::to_string(i) +
+                                         ",A,3747.0873,S,17518.8938,E,0.69,181.39,311214,,,A");
+        Write(rmc.substr(0, 20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        Write(rmc.substr(20) + Sentence("GPGSA,A,3,17,28,06,01,,,,,,,,,1.8,1.1,1.5"));
+    }
+    ASSERT_TRUE(m_window.WaitFor(WM_GPS_RMC, 5));
+    wchar_t lat[GPS_LATITUDE_CHARS];
+    wchar_t time[GPS_TIME_CHARS];
+    g_gps.GetLatitudeText(lat);
+    g_gps.GetTimeText(time);
+    EXPECT_STREQ(lat, L"37 47.0873S");
+    EXPECT_STREQ(time, L"20:30:44");
+    EXPECT_EQ(g_gps.HasFix(), 1);
+    // A second program cannot open the port while the thread holds it.
+    PortHandle hOther = INVALID_PORT;
+    EXPECT_FALSE(OpenSerialPort(L"COM5:", &hOther));
+    g_pGpsThread->PostThreadMessage(WM_GPS_STOP);
+    ASSERT_TRUE(m_window.WaitFor(WM_GPS_STOPPED));
+    g_pGpsThread->Join();
+    const std::vector<unsigned> codes = m_window.Codes();
+    EXPECT_EQ(codes.front(), WM_GPS_OPENED);
+    EXPECT_EQ(codes.back(), WM_GPS_STOPPED);
+    EXPECT_TRUE(ReapEndedGpsThread());
+    EXPECT_EQ(g_pGpsThread, nullptr);
+}
+
+TEST_F(GpsThreadTest, WrongBaudStreamOpensButNeverParses) {
+    Start();
+    ASSERT_TRUE(m_window.WaitFor(WM_GPS_OPENED));
+    std::string noise;
+    for (int i = 0; i < 2000; ++i) {
+        noise.push_back(static_cast<char>(0x80 | (i * 37 & 0x7F)));  // what a wrong rate looks like
+    }
+    Write(noise);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(g_gps.HasFix(), 0);
+    const std::vector<unsigned> codes = m_window.Codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), WM_GPS_RMC), 0);
+}
+
+TEST_F(GpsThreadTest, WriterVanishingMidStreamLeavesAThreadThatStillStops) {
+    Start();
+    ASSERT_TRUE(m_window.WaitFor(WM_GPS_OPENED));
+    Write(Sentence("GPRMC,010101,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W")
+              .substr(0, 30));
+    close(m_master);  // the receiver unplugged: reads now fail
+    m_master = -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(g_pGpsThread->IsRunning());
+    const double cpu = g_pGpsThread->CpuSeconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LT(g_pGpsThread->CpuSeconds() - cpu, 0.05);  // no spinning on failed reads
+    g_pGpsThread->PostThreadMessage(WM_GPS_STOP);
+    EXPECT_TRUE(m_window.WaitFor(WM_GPS_STOPPED));
+}
+
+TEST_F(GpsThreadTest, FailedOpeningReportsAndEnds) {
+    CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM6");
+    Start();
+    ASSERT_TRUE(m_window.WaitFor(WM_GPS_STOPPED));
+    EXPECT_EQ(m_window.Codes(), (std::vector<unsigned>{WM_GPS_OPEN_FAILED, WM_GPS_STOPPED}));
+}
+
+TEST_F(GpsThreadTest, StopDuringTheOpeningPassStillReportsTheOpening) {
+    Start();
+    g_pGpsThread->PostThreadMessage(WM_GPS_STOP);
+    ASSERT_TRUE(m_window.WaitFor(WM_GPS_STOPPED));
+    EXPECT_EQ(m_window.Codes(), (std::vector<unsigned>{WM_GPS_OPENED, WM_GPS_STOPPED}));
+}
+
+TEST_F(GpsThreadTest, WithoutAWindowNothingIsPostedAndTheEndIsRecorded) {
+    g_settings.m_bGps = 1;
+    CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM6");  // the opening will fail
+    ASSERT_TRUE(StartGpsThread(nullptr));
+    for (int i = 0; i < 200 && g_pGpsThread->IsRunning(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(g_pGpsThread->IsRunning());
+    // Nothing will clear the pointer for it: the user interface reaps it.
+    EXPECT_TRUE(ReapEndedGpsThread());
+    EXPECT_EQ(g_pGpsThread, nullptr);
+    EXPECT_EQ(g_settings.m_bGps.load(), 0);
+    EXPECT_FALSE(ReapEndedGpsThread());
+}
+
+TEST(SerialPort, NamesAndDefaults) {
+    RegConfigure("/nonexistent/user.reg", "/nonexistent/machine.reg", "/nonexistent/t.reg");
+    CRecordingSink sink;
+    EXPECT_EQ(SerialDevicePath(L"COM1:"), "/dev/ttyS0");
+    EXPECT_EQ(SerialDevicePath(L"COM2:"), "/dev/ttyUSB0");
+    EXPECT_EQ(SerialDevicePath(L"COM3:"), "/dev/ttyACM0");
+    EXPECT_EQ(SerialDevicePath(L"COM10:"), "");
+    EXPECT_EQ(SerialDevicePath(L"LPT1:"), "");
+    RegUseDefaultPaths();
+}
+
+}  // namespace
