@@ -31,12 +31,14 @@ std::string Sentence(const std::string& body) {
     return "$" + body + tail + "\r\n";
 }
 
-// One second of a SiRF receiver's default output.
+// One second of a SiRF receiver's default output, close to what 4800 baud carries.
 std::string OneSecond() {
     return Sentence("GPGGA,030719.000,3747.0873,S,17518.8938,E,1,08,1.1,59.9,M,23.7,M,,0000") +
            Sentence("GPGSA,A,3,17,28,06,01,30,20,26,13,,,,,1.8,1.1,1.5") +
            Sentence("GPRMC,030719.000,A,3747.0873,S,17518.8938,E,0.69,181.39,311214,,,A") +
-           Sentence("GPGSV,3,1,12,17,72,207,32,28,59,095,31,06,35,347,25,01,29,132,23");
+           Sentence("GPGSV,3,1,12,17,72,207,32,28,59,095,31,06,35,347,25,01,29,132,23") +
+           Sentence("GPGSV,3,2,12,30,25,263,20,20,20,313,19,26,15,060,18,13,10,330,17") +
+           Sentence("GPGSV,3,3,12,11,05,045,,19,03,250,,24,02,120,,02,01,180,");
 }
 
 void BM_ParseBytes(benchmark::State& state) {
