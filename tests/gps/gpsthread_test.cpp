@@ -19,18 +19,13 @@
 #include "platform/thread.h"
 #include "platform/widetext.h"
 #include "settings/skysettings.h"
+#include "support/nmeasentence.h"
 #include "support/testsupport.h"
 
 namespace {
 
 std::string Sentence(const std::string& body) {
-    unsigned sum = 0;
-    for (const char c : body) {
-        sum ^= static_cast<unsigned char>(c);
-    }
-    char tail[8];
-    std::snprintf(tail, sizeof(tail), "*%02X", sum);
-    return "$" + body + tail + "\r\n";
+    return NmeaSentence(body) + "\r\n";
 }
 
 class GpsThreadTest : public ::testing::Test {

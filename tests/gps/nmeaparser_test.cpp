@@ -12,19 +12,14 @@
 #include "gps/gpsmessages.h"
 #include "gps/gpsreceiver.h"
 #include "platform/clock.h"
+#include "support/nmeasentence.h"
 #include "support/testsupport.h"
 
 namespace {
 
 // A sentence with its checksum computed: "$" + body + "*hh".
 std::string Sentence(const std::string& body) {
-    unsigned sum = 0;
-    for (const char c : body) {
-        sum ^= static_cast<unsigned char>(c);
-    }
-    char tail[8];
-    std::snprintf(tail, sizeof(tail), "*%02X", sum);
-    return "$" + body + tail;
+    return NmeaSentence(body);
 }
 
 struct Texts {
