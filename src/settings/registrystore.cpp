@@ -3,10 +3,26 @@
 #include <cwchar>
 #include <string>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cwctype>
+
+#include "catalogue/catalogues.h"
+#include "catalogue/constellationfile.h"
+#include "catalogue/namedobjectfile.h"
+#include "engine/skyconstants.h"
+#include "engine/timebase.h"
+#include "ephemeris/moon.h"
+#include "ephemeris/planet.h"
+#include "ephemeris/sun.h"
 #include "platform/messagebox.h"
 #include "platform/registry.h"
 #include "platform/widetext.h"
 #include "settings/skysettings.h"
+#include "views/skyprojection.h"
+#include "views/skyviews.h"
+#include "views/viewmath.h"
 
 namespace {
 
@@ -79,46 +95,332 @@ bool CRegistryStore::SaveAll(int nView) {
     return true;
 }
 
-// The groups whose values live in objects that are not built yet open
-// their keys all the same, so a hive without them is refused at once.
+namespace {
+
+// ---- values of the general key and the view keys ----
+
+// A fixed-length text value of exactly nBytes bytes (nBytes / 2 characters,
+// no terminator needed); false when it is missing or of another length.
+bool LoadFixedText(HREGKEY hKey, const wchar_t* name, std::uint32_t nBytes, wchar_t* pText) {
+    std::uint32_t nLength = nBytes;
+    if (!RegQueryString(hKey, name, pText, &nLength) || nLength != nBytes) {
+        return false;
+    }
+    pText[nBytes / 2] = L'\0';
+    return true;
+}
+
+void SaveFixedText(HREGKEY hKey, const wchar_t* name, std::uint32_t nBytes, const wchar_t* text) {
+    (void)RegSetString(hKey, name, text, nBytes);
+}
+
+bool LoadSigned(HREGKEY hKey, const wchar_t* name, std::int32_t* pValue) {
+    std::uint32_t value = 0;
+    if (!RegQueryDword(hKey, name, &value)) {
+        return false;
+    }
+    *pValue = static_cast<std::int32_t>(value);
+    return true;
+}
+
+void SaveSigned(HREGKEY hKey, const wchar_t* name, std::int32_t value) {
+    (void)RegSetDword(hKey, name, static_cast<std::uint32_t>(value));
+}
+
+wchar_t Flag(int bOn) {
+    return bOn != 0 ? L'1' : L'0';
+}
+
+int IsOn(wchar_t c) {
+    return c == L'1' ? 1 : 0;
+}
+
+// A position value "%d %lf%c": degrees, minutes and the letter that directly
+// follows them. False for a text that does not give all three, or a place
+// that is not on the Earth.
+bool ReadPosition(const wchar_t* text, double dMaxDegrees, int* pnDegrees, double* pdMinutes,
+                  wchar_t* pLetter) {
+    if (!ReadDegreesMinutes(text, pnDegrees, pdMinutes, pLetter)) {
+        return false;
+    }
+    const double degrees = *pnDegrees + *pdMinutes / 60;
+    return std::isfinite(*pdMinutes) && *pnDegrees >= 0 && *pdMinutes >= 0 && *pdMinutes < 60.5 &&
+           degrees <= dMaxDegrees;
+}
+
+void FormatPosition(double angle, bool bLongitude, wchar_t* pText, std::size_t nCapacity) {
+    const double degrees = angle * sky::DEG_PER_RAD;
+    const int whole = std::abs(TruncToInt32(degrees));
+    const double minutes = std::fabs(degrees - std::trunc(degrees)) * 60;
+    const wchar_t letter = bLongitude ? (angle < 0 ? L'W' : L'E') : (angle < 0 ? L'S' : L'N');
+    std::swprintf(pText, nCapacity, bLongitude ? L"%03d %02.4f%lc" : L"%02d %02.4f%lc", whole,
+                  minutes, static_cast<wint_t>(letter));
+}
+
+// The view state of one renderer: "XPos", "YPos", "Scale". Values that would
+// put the view where no drag or zoom can take it are refused, and the view
+// keeps its own.
+template <class TView>
+void LoadPlanarView(HREGKEY hKey, TView& view, bool bCentred) {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t zoom = 0;
+    const bool bX = LoadSigned(hKey, L"XPos", &x);
+    const bool bY = LoadSigned(hKey, L"YPos", &y);
+    if (LoadSigned(hKey, L"Scale", &zoom) && zoom >= 3 && zoom <= 7) {
+        view.m_nZoom = zoom;
+    }
+    const double scale = static_cast<double>(std::int64_t{1} << view.m_nZoom);
+    if (bCentred) {
+        const double cx = view.m_nWidth * scale / 2;
+        const double cy = view.m_nHeight * scale / 2;
+        if (bX && std::fabs(x - cx) <= view.m_dWidth64) {
+            view.m_dPanX = x;
+        }
+        if (bY && std::fabs(y - cy) <= view.m_dHeight64) {
+            view.m_dPanY = y;
+        }
+    } else {
+        if (bX) {
+            view.m_dPanX = x;  // the Equatorial map repeats: any horizontal pan is a place
+        }
+        if (bY && y <= 0 && y >= view.m_nHeight * scale - view.m_dHeight128) {
+            view.m_dPanY = y;
+        }
+    }
+}
+
+template <class TView>
+void SavePlanarView(HREGKEY hKey, const TView& view) {
+    SaveSigned(hKey, L"XPos", TruncToInt32(view.m_dPanX));
+    SaveSigned(hKey, L"YPos", TruncToInt32(view.m_dPanY));
+    SaveSigned(hKey, L"Scale", view.m_nZoom);
+}
+
+void LoadHorizonView(HREGKEY hKey, CHorizonView& view) {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t zoom = 0;
+    if (LoadSigned(hKey, L"XPos", &x)) {
+        // Hundredths of a degree; brought into one turn either way.
+        view.m_dViewAzimuth = std::fmod(x * 0.0001745329251994278, sky::TWO_PI);
+    }
+    if (LoadSigned(hKey, L"YPos", &y)) {
+        view.m_dPanY = y;
+    }
+    if (LoadSigned(hKey, L"Scale", &zoom) && zoom >= 4 && zoom <= 7) {
+        view.m_nZoom = zoom;
+    }
+}
+
+void SaveHorizonView(HREGKEY hKey, CHorizonView& view) {
+    if (view.m_dViewAzimuth < 0) {
+        view.m_dViewAzimuth += sky::TWO_PI;  // the renderer keeps the increased value
+    }
+    SaveSigned(hKey, L"XPos", TruncToInt32(view.m_dViewAzimuth * 5729.577951308402));
+    SaveSigned(hKey, L"YPos", TruncToInt32(view.m_dPanY));
+    SaveSigned(hKey, L"Scale", view.m_nZoom);
+}
+
+CPlanet* const* Bodies() {
+    static CPlanet* const s_planets[PLANET_COUNT] = {&g_planets[0], &g_planets[1], &g_planets[2],
+                                                     &g_planets[3], &g_planets[4], &g_planets[5],
+                                                     &g_planets[6]};
+    return s_planets;
+}
+
+}  // namespace
+
 // View states: "XPos", "YPos" and "Scale" of each view key, in the order
-// Equatorial, Polar - North, Polar - South, Horizon, Sky, held by the renderers.
+// Equatorial, Polar - North, Polar - South, Horizon, Sky.
 bool CRegistryStore::LoadViewStates() {
     for (int i = KEY_EQUATORIAL; i <= KEY_SKY; ++i) {
-        RegCloseKey(OpenKeyOrDie(m_szKeys[i]));
+        HREGKEY hKey = OpenKeyOrDie(m_szKeys[i]);
+        switch (i) {
+            case KEY_EQUATORIAL:
+                if (g_pEquatorialView != nullptr)
+                    LoadPlanarView(hKey, *g_pEquatorialView, false);
+                break;
+            case KEY_NORTH:
+                if (g_pPolarNorthView != nullptr)
+                    LoadPlanarView(hKey, *g_pPolarNorthView, true);
+                break;
+            case KEY_SOUTH:
+                if (g_pPolarSouthView != nullptr)
+                    LoadPlanarView(hKey, *g_pPolarSouthView, true);
+                break;
+            case KEY_HORIZON:
+                if (g_pHorizonView != nullptr)
+                    LoadHorizonView(hKey, *g_pHorizonView);
+                break;
+            default:
+                if (g_pSkyView != nullptr)
+                    LoadPlanarView(hKey, *g_pSkyView, true);
+                break;
+        }
+        RegCloseKey(hKey);
     }
     return true;
 }
 
 bool CRegistryStore::SaveViewStates() {
     for (int i = KEY_EQUATORIAL; i <= KEY_SKY; ++i) {
-        RegCloseKey(OpenKeyOrDie(m_szKeys[i]));
+        HREGKEY hKey = OpenKeyOrDie(m_szKeys[i]);
+        switch (i) {
+            case KEY_EQUATORIAL:
+                if (g_pEquatorialView != nullptr)
+                    SavePlanarView(hKey, *g_pEquatorialView);
+                break;
+            case KEY_NORTH:
+                if (g_pPolarNorthView != nullptr)
+                    SavePlanarView(hKey, *g_pPolarNorthView);
+                break;
+            case KEY_SOUTH:
+                if (g_pPolarSouthView != nullptr)
+                    SavePlanarView(hKey, *g_pPolarSouthView);
+                break;
+            case KEY_HORIZON:
+                if (g_pHorizonView != nullptr)
+                    SaveHorizonView(hKey, *g_pHorizonView);
+                break;
+            default:
+                if (g_pSkyView != nullptr)
+                    SavePlanarView(hKey, *g_pSkyView);
+                break;
+        }
+        RegCloseKey(hKey);
     }
     return true;
 }
 
-// Layer switches: "Constellations", "Stars", "StarMag", "Planets", "SunMoon",
-// held by the catalogue tables, the projection buffers and the bodies.
+// Layer switches: "Constellations", "Stars", "StarMag", "Planets", "SunMoon".
 bool CRegistryStore::LoadLayerSwitches() {
-    RegCloseKey(OpenKeyOrDie(m_szKeys[KEY_GENERAL]));
+    HREGKEY hKey = OpenKeyOrDie(m_szKeys[KEY_GENERAL]);
+    wchar_t text[16];
+    if (g_pConstellations != nullptr && LoadFixedText(hKey, L"Constellations", 4, text)) {
+        g_pConstellations->m_bShowNames = static_cast<unsigned char>(IsOn(text[0]));
+        g_pConstellations->m_bShowZodiacSymbols = static_cast<unsigned char>(IsOn(text[1]));
+    }
+    if (g_pNamedObjects != nullptr && LoadFixedText(hKey, L"Stars", 4, text)) {
+        g_pNamedObjects->m_bShowObjectNames = IsOn(text[0]);
+        g_pNamedObjects->m_bShowObjectMarks = IsOn(text[1]);
+    }
+    std::int32_t threshold = 0;
+    if (LoadSigned(hKey, L"StarMag", &threshold) && threshold >= 0 && threshold <= 255) {
+        for (CSkyProjection* pBuffer : {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth,
+                                        &g_projSky, &g_projHorizon}) {
+            pBuffer->m_nThreshold = threshold;
+        }
+    }
+    if (LoadFixedText(hKey, L"Planets", 22, text)) {
+        for (int i = 0; i < PLANET_COUNT; ++i) {
+            CPlanet& planet = *Bodies()[i];
+            planet.m_bShow = IsOn(text[i]);
+            planet.m_bShowSymbol = static_cast<unsigned char>(IsOn(text[7]));
+            planet.m_bShowName = static_cast<unsigned char>(IsOn(text[8]));
+            planet.m_bShowCross = static_cast<unsigned char>(IsOn(text[9]));
+        }
+        const int table = text[10] - L'0';
+        if (table >= 0 && table <= 2) {
+            g_settings.m_nPlanetTable = table;
+        }
+    }
+    if (LoadFixedText(hKey, L"SunMoon", 10, text)) {
+        g_sun.m_bShow = IsOn(text[0]);
+        g_moon.m_bShow = IsOn(text[1]);
+        for (CPlanet* pBody : {static_cast<CPlanet*>(&g_sun), static_cast<CPlanet*>(&g_moon)}) {
+            pBody->m_bShowSymbol = static_cast<unsigned char>(IsOn(text[2]));
+            pBody->m_bShowName = static_cast<unsigned char>(IsOn(text[3]));
+            pBody->m_bShowCross = static_cast<unsigned char>(IsOn(text[4]));
+        }
+    }
+    RegCloseKey(hKey);
     return true;
 }
 
 bool CRegistryStore::SaveLayerSwitches() {
-    RegCloseKey(OpenKeyOrDie(m_szKeys[KEY_GENERAL]));
+    HREGKEY hKey = OpenKeyOrDie(m_szKeys[KEY_GENERAL]);
+    if (g_pConstellations != nullptr) {
+        const wchar_t text[2] = {Flag(g_pConstellations->m_bShowNames),
+                                 Flag(g_pConstellations->m_bShowZodiacSymbols)};
+        SaveFixedText(hKey, L"Constellations", 4, text);
+    }
+    if (g_pNamedObjects != nullptr) {
+        const wchar_t text[2] = {Flag(g_pNamedObjects->m_bShowObjectNames),
+                                 Flag(g_pNamedObjects->m_bShowObjectMarks)};
+        SaveFixedText(hKey, L"Stars", 4, text);
+    }
+    SaveSigned(hKey, L"StarMag", g_projEquatorial.m_nThreshold);
+    wchar_t planets[11];
+    for (int i = 0; i < PLANET_COUNT; ++i) {
+        planets[i] = Flag(Bodies()[i]->m_bShow);
+    }
+    // The shared switches are taken from Neptune.
+    const CPlanet& neptune = g_planets[PLANET_NEPTUNE];
+    planets[7] = Flag(neptune.m_bShowSymbol);
+    planets[8] = Flag(neptune.m_bShowName);
+    planets[9] = Flag(neptune.m_bShowCross);
+    planets[10] = static_cast<wchar_t>(L'0' + g_settings.m_nPlanetTable);
+    SaveFixedText(hKey, L"Planets", 22, planets);
+    // The Sun's and the Moon's shared switches are taken from the Moon.
+    const wchar_t sunMoon[5] = {Flag(g_sun.m_bShow), Flag(g_moon.m_bShow),
+                                Flag(g_moon.m_bShowSymbol), Flag(g_moon.m_bShowName),
+                                Flag(g_moon.m_bShowCross)};
+    SaveFixedText(hKey, L"SunMoon", 10, sunMoon);
+    RegCloseKey(hKey);
     return true;
 }
 
 // General values: "Scales", "PosLat", "PosLong", "Port", "Baud", "SkyType".
 bool CRegistryStore::LoadGeneral(int* pnView) {
-    (void)pnView;
-    RegCloseKey(OpenKeyOrDie(m_szKeys[KEY_GENERAL]));
+    HREGKEY hKey = OpenKeyOrDie(m_szKeys[KEY_GENERAL]);
+    wchar_t text[16];
+    if (LoadFixedText(hKey, L"Scales", 18, text)) {
+        for (int i = 0; i < SCALE_COUNT; ++i) {
+            g_settings.m_bScales[i] = IsOn(text[i]);
+        }
+    }
+    int nDegrees = 0;
+    double dMinutes = 0;
+    wchar_t letter = 0;
+    if (LoadFixedText(hKey, L"PosLat", 24, text) &&
+        ReadPosition(text, 90, &nDegrees, &dMinutes, &letter)) {
+        g_settings.SetLatitude(nDegrees, dMinutes, letter);
+    }
+    if (LoadFixedText(hKey, L"PosLong", 26, text) &&
+        ReadPosition(text, 180, &nDegrees, &dMinutes, &letter)) {
+        g_settings.SetLongitude(nDegrees, dMinutes, letter);
+    }
+    if (LoadFixedText(hKey, L"Port", 10, text)) {
+        CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, text);
+    }
+    std::int32_t value = 0;
+    if (LoadSigned(hKey, L"Baud", &value) && value > 0) {
+        g_settings.m_nBaud = value;
+    }
+    if (pnView != nullptr && LoadSigned(hKey, L"SkyType", &value)) {
+        *pnView = value;  // outside 0..4 no view is shown until one is chosen
+    }
+    RegCloseKey(hKey);
     return true;
 }
 
 bool CRegistryStore::SaveGeneral(int nView) {
-    (void)nView;
-    RegCloseKey(OpenKeyOrDie(m_szKeys[KEY_GENERAL]));
+    HREGKEY hKey = OpenKeyOrDie(m_szKeys[KEY_GENERAL]);
+    wchar_t text[40];
+    for (int i = 0; i < SCALE_COUNT; ++i) {
+        text[i] = Flag(g_settings.m_bScales[i]);
+    }
+    SaveFixedText(hKey, L"Scales", 18, text);
+    FormatPosition(g_settings.m_dLatitude, false, text, 40);
+    SaveFixedText(hKey, L"PosLat", 24, text);
+    FormatPosition(g_settings.m_dLongitude, true, text, 40);
+    SaveFixedText(hKey, L"PosLong", 26, text);
+    std::swprintf(text, 40, L"%ls", g_settings.m_szPort);
+    SaveFixedText(hKey, L"Port", 10, text);
+    SaveSigned(hKey, L"Baud", g_settings.m_nBaud);
+    SaveSigned(hKey, L"SkyType", nView);
+    RegCloseKey(hKey);
     return true;
 }
 

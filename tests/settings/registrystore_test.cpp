@@ -1,13 +1,34 @@
 #include "settings/registrystore.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <thread>
 
 #include <string>
 
+#include "catalogue/catalogues.h"
+#include "catalogue/constellationfile.h"
+#include "catalogue/namedobjectfile.h"
+#include "engine/skyconstants.h"
+#include "ephemeris/moon.h"
+#include "ephemeris/planet.h"
+#include "ephemeris/sun.h"
+#include "platform/hive.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/widetext.h"
 #include "settings/skysettings.h"
 #include "support/testsupport.h"
+#include "views/skyprojection.h"
+#include "views/skyviews.h"
+#include "views/viewfonts.h"
 
 namespace {
 
@@ -113,4 +134,277 @@ TEST_F(RegistryStoreTest, MissingKeyIsFatal) {
     }
 }
 
+// ---- every group, with the objects that hold the settings ----
+
+class StoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SetInstallFolder(StagedInstallation());
+        SetDefaultCataloguePaths(g_settings);
+        UseFresh();
+    }
+    void TearDown() override {
+        ReleaseCatalogueTables();
+        ReleaseSkyViews();
+        RegUseDefaultPaths();
+        SetInstallFolder("");
+        ResetObjects();
+    }
+    // A new user's hive and a fresh set of objects, as after a start.
+    void UseFresh() {
+        WriteTextFile(m_folder.File("user.reg"), UserHiveTemplate());
+        Reread();
+        ResetObjects();
+    }
+    void Reread() {
+        RegConfigure(m_folder.File("user.reg"), m_folder.File("machine.reg"),
+                     m_folder.File("none.reg"));
+    }
+    static void ResetObjects() {
+        ReleaseCatalogueTables();
+        CreateCatalogueTables();
+        CreateSkyViews(false);
+        for (CSkyProjection* p : {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth,
+                                  &g_projSky, &g_projHorizon}) {
+            p->m_nThreshold = 0;
+        }
+        for (CPlanet* p : {&g_planets[0], &g_planets[1], &g_planets[2], &g_planets[3],
+                           &g_planets[4], &g_planets[5], &g_planets[6],
+                           static_cast<CPlanet*>(&g_moon), static_cast<CPlanet*>(&g_sun)}) {
+            p->m_bShow = 1;
+            p->m_bShowSymbol = 0;
+            p->m_bShowName = 0;
+            p->m_bShowCross = 1;
+        }
+        for (int& s : g_settings.m_bScales) {
+            s = 1;
+        }
+        g_settings.m_nPlanetTable = 0;
+        g_settings.m_nBaud = 4800;
+        CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM2");
+        g_settings.m_dLatitude = 0.8985156400262222;
+        g_settings.m_dLongitude = -6.53974870722256e-05;
+    }
+    std::string Hive() const { return ReadTextFile(m_folder.File("user.reg")); }
+    void Save(int nView = 0) {
+        CRegistryStore store;
+        ASSERT_TRUE(store.SaveAll(nView));
+    }
+    int Load() {
+        Reread();
+        ResetObjects();
+        CRegistryStore store;
+        int nView = 0;
+        store.LoadAll(&nView);
+        return nView;
+    }
+    // Replaces the general key's values with the given lines.
+    void UseGeneralValues(const std::string& lines) {
+        WriteTextFile(
+            m_folder.File("user.reg"),
+            UserHiveTemplate() + "\n[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro]\n" + lines);
+    }
+    CTempFolder m_folder;
+    CRecordingSink m_sink;
+};
+
+TEST_F(StoreTest, EdgeCasesOfThePart) {
+    // A latitude of -0.5 degrees, and the default longitude.
+    g_settings.SetLatitude(0, 30, L'S');
+    Save();
+    // "00 30.0000S" and its terminator fill the 24 bytes exactly: a plain text.
+    EXPECT_NE(Hive().find("\"PosLat\"=\"00 30.0000S\"\n"), std::string::npos) << Hive();
+    // "000 0.2248W" and zero padding to 26 bytes.
+    EXPECT_NE(Hive().find("\"PosLong\"=hex(1):30,00,30,00,30,00,20,00,30,00,2e,00,32,00,32,00,34,"
+                          "00,38,00,57,00,00,00,00,00\n"),
+              std::string::npos);
+    Load();
+    EXPECT_NEAR(g_settings.m_dLatitude * sky::DEG_PER_RAD, -0.5, 1e-9);
+
+    // A negative Horizon azimuth is saved after one full turn, and kept so.
+    g_pHorizonView->m_dViewAzimuth = -1.0;
+    Save();
+    EXPECT_NEAR(g_pHorizonView->m_dViewAzimuth, sky::TWO_PI - 1.0, 1e-12);
+    EXPECT_NE(Hive().find("\"XPos\"=dword:"), std::string::npos);
+
+    // "Planets" 10110011012: eleven characters, 22 bytes, no terminator.
+    UseGeneralValues(
+        "\"Planets\"=hex(1):31,00,30,00,31,00,31,00,30,00,30,00,31,00,31,00,30,00,"
+        "31,00,32,00\n");
+    Load();
+    const int shown[PLANET_COUNT] = {1, 0, 1, 1, 0, 0, 1};
+    for (int i = 0; i < PLANET_COUNT; ++i) {
+        EXPECT_EQ(g_planets[i].m_bShow, shown[i]) << i;
+        EXPECT_EQ(g_planets[i].m_bShowSymbol, 1);
+        EXPECT_EQ(g_planets[i].m_bShowName, 0);
+        EXPECT_EQ(g_planets[i].m_bShowCross, 1);
+    }
+    EXPECT_EQ(g_settings.m_nPlanetTable, 2);
+
+    // A five-character port survives without its terminator; a longer one is cut.
+    CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM10");
+    Save();
+    EXPECT_NE(Hive().find("\"Port\"=hex(1):43,00,4f,00,4d,00,31,00,30,00\n"), std::string::npos);
+    Load();
+    EXPECT_STREQ(g_settings.m_szPort, L"COM10");
+    UseGeneralValues("\"Port\"=hex(1):43,00,4f,00,4d,00,31,00,32,00\n\"SkyType\"=dword:4\n");
+    EXPECT_EQ(Load(), 4);  // "SkyType" 4: the Horizon view
+    EXPECT_STREQ(g_settings.m_szPort, L"COM12");
+}
+
+TEST_F(StoreTest, EveryPersistedFieldRoundTrips) {
+    g_pEquatorialView->m_dPanX = 12345;
+    g_pEquatorialView->m_dPanY = 0;
+    g_pPolarNorthView->m_nZoom = 5;
+    g_pPolarNorthView->m_dPanX = 240 * 16 + 100;
+    g_pPolarNorthView->m_dPanY = 268 * 16 - 50;
+    g_pSkyView->m_nZoom = 6;
+    g_pSkyView->m_dPanX = 240 * 32;
+    g_pSkyView->m_dPanY = 268 * 32;
+    g_pHorizonView->m_dViewAzimuth = 1.25;
+    g_pHorizonView->m_nZoom = 5;
+    g_pConstellations->m_bShowNames = 0;
+    g_pConstellations->m_bShowZodiacSymbols = 1;
+    g_pNamedObjects->m_bShowObjectNames = 0;
+    g_pNamedObjects->m_bShowObjectMarks = 1;
+    g_projEquatorial.m_nThreshold = 120;
+    g_planets[PLANET_VENUS].m_bShow = 0;
+    for (CPlanet& p : g_planets) {
+        p.m_bShowSymbol = 1;
+        p.m_bShowName = 1;
+    }
+    g_settings.m_nPlanetTable = 1;
+    g_moon.m_bShow = 0;
+    g_sun.m_bShowName = 1;
+    g_moon.m_bShowName = 1;
+    g_settings.m_bScales[SCALE_ECLIPTIC] = 0;
+    g_settings.m_bScales[SCALE_POSITION] = 0;
+    g_settings.SetLatitude(33, 51.5, L'S');
+    g_settings.SetLongitude(151, 12.25, L'E');
+    CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM3");
+    g_settings.m_nBaud = 38400;
+    Save(3);
+
+    EXPECT_EQ(Load(), 3);
+    EXPECT_EQ(g_pEquatorialView->m_dPanX, 12345.0);
+    EXPECT_EQ(g_pPolarNorthView->m_nZoom, 5);
+    EXPECT_EQ(g_pPolarNorthView->m_dPanX, 240.0 * 16 + 100);
+    EXPECT_EQ(g_pPolarNorthView->m_dPanY, 268.0 * 16 - 50);
+    EXPECT_EQ(g_pSkyView->m_nZoom, 6);
+    EXPECT_NEAR(g_pHorizonView->m_dViewAzimuth, 1.25, 0.01 * sky::RAD_PER_DEG);  // hundredths
+    EXPECT_EQ(g_pHorizonView->m_nZoom, 5);
+    EXPECT_EQ(g_pConstellations->m_bShowNames, 0);
+    EXPECT_EQ(g_pConstellations->m_bShowZodiacSymbols, 1);
+    EXPECT_EQ(g_pNamedObjects->m_bShowObjectNames, 0);
+    EXPECT_EQ(g_pNamedObjects->m_bShowObjectMarks, 1);
+    for (CSkyProjection* p :
+         {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth, &g_projSky, &g_projHorizon}) {
+        EXPECT_EQ(p->m_nThreshold, 120);
+    }
+    EXPECT_EQ(g_planets[PLANET_VENUS].m_bShow, 0);
+    EXPECT_EQ(g_planets[PLANET_MARS].m_bShow, 1);
+    EXPECT_EQ(g_planets[PLANET_MERCURY].m_bShowName, 1);
+    EXPECT_EQ(g_settings.m_nPlanetTable, 1);
+    EXPECT_EQ(g_moon.m_bShow, 0);
+    EXPECT_EQ(g_sun.m_bShowName, 1);
+    EXPECT_EQ(g_settings.m_bScales[SCALE_ECLIPTIC], 0);
+    EXPECT_EQ(g_settings.m_bScales[SCALE_POSITION], 0);
+    EXPECT_EQ(g_settings.m_bScales[SCALE_TITLE], 1);
+    EXPECT_NEAR(g_settings.m_dLatitude * sky::DEG_PER_RAD, -(33 + 51.5 / 60), 1e-6);
+    EXPECT_NEAR(g_settings.m_dLongitude * sky::DEG_PER_RAD, 151 + 12.25 / 60, 1e-6);
+    EXPECT_STREQ(g_settings.m_szPort, L"COM3");
+    EXPECT_EQ(g_settings.m_nBaud, 38400);
+}
+
+TEST_F(StoreTest, HostileValuesLeaveAWorkingProgram) {
+    const std::string general =
+        "\"Constellations\"=dword:00000001\n"
+        "\"Stars\"=\"1\"\n"
+        "\"StarMag\"=dword:ffffffff\n"
+        "\"Planets\"=hex(1):31,00\n"
+        "\"SunMoon\"=\"xyzzy\"\n"
+        "\"Scales\"=hex:00,01\n"
+        "\"PosLat\"=\"99 99.9999N\"\n"
+        "\"PosLong\"=hex(1):41,00,42,00,43,00,44,00,45,00,46,00,47,00,48,00,49,00,4a,00,4b,00,4c,"
+        "00,"
+        "4d,00\n"
+        "\"Port\"=dword:00000005\n"
+        "\"Baud\"=dword:ffffff00\n"
+        "\"SkyType\"=dword:7fffffff\n";
+    const std::string views =
+        "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Equatorial]\n"
+        "\"XPos\"=dword:80000000\n\"YPos\"=dword:7fffffff\n\"Scale\"=dword:ffffffe0\n"
+        "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\North]\n"
+        "\"XPos\"=dword:7fffffff\n\"YPos\"=\"text\"\n\"Scale\"=dword:00000040\n"
+        "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Horizon]\n"
+        "\"XPos\"=dword:7fffffff\n\"Scale\"=dword:00000003\n"
+        "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Sky]\n"
+        "\"XPos\"=hex:01,02,03\n\"Scale\"=dword:00000007\n";
+    UseGeneralValues(general + views);
+    const double latitude = g_settings.m_dLatitude;
+    const int nView = Load();
+    EXPECT_EQ(nView, 0x7fffffff);  // kept, and no view is shown
+    EXPECT_EQ(g_projEquatorial.m_nThreshold, 0);
+    EXPECT_EQ(g_settings.m_nBaud, 4800);
+    EXPECT_DOUBLE_EQ(g_settings.m_dLatitude, latitude);
+    EXPECT_EQ(g_pEquatorialView->m_nZoom, 7);
+    EXPECT_EQ(g_pEquatorialView->m_dPanY, 0.0);
+    EXPECT_EQ(g_pPolarNorthView->m_nZoom, 7);
+    EXPECT_EQ(g_pHorizonView->m_nZoom, 7);
+    EXPECT_TRUE(std::isfinite(g_pHorizonView->m_dViewAzimuth));
+    EXPECT_LT(std::fabs(g_pHorizonView->m_dViewAzimuth), sky::TWO_PI);
+    // Every view still draws, pans and zooms (the sanitizer runs watch it).
+    CViewFonts fonts;
+    g_pFonts = &fonts;
+    for (int v = 0; v < 5; ++v) {
+        DrawSkyView(v, 0, 240, 268);
+        PanSkyView(v, 500, -500, 0, 240, 268);
+        ZoomSkyView(v, +1, 0, 240, 268);
+        ZoomSkyView(v, -1, 0, 240, 268);
+    }
+    g_pFonts = nullptr;
+    EXPECT_TRUE(m_sink.requests.empty());
+}
+
+// A program killed at any moment of a save leaves the hive as it was or as
+// the save meant it, whole, and the next start reads it.
+TEST_F(StoreTest, KilledWhileSavingLeavesOldOrNew) {
+    Save();
+    const std::string before = Hive();
+    std::mt19937 random(8);
+    for (int round = 0; round < 25; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) {
+                g_settings.m_nBaud = i % 2 == 0 ? 9600 : 4800;
+                CRegistryStore store;
+                store.SaveAll(i % 5);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200 + random() % 5000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        CHive hive;
+        std::string error;
+        bool bMissing = false;
+        ASSERT_TRUE(LoadHiveFile(m_folder.File("user.reg"), &hive, &error, &bMissing))
+            << "round " << round << ": " << error;
+        const HiveValue* pBaud = hive.FindValue("Software\\Orvane\\Stellaro", "Baud");
+        ASSERT_NE(pBaud, nullptr);
+        EXPECT_TRUE(pBaud->data[0] == 0xC0 || pBaud->data[0] == 0x80);  // 4800 or 9600
+    }
+    EXPECT_TRUE(m_sink.requests.empty());
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
