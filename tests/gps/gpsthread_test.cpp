@@ -81,10 +81,17 @@ TEST_F(GpsThreadTest, OpensReadsReportsAndStops) {
         Write(rmc.substr(20) + Sentence("GPGSA,A,3,17,28,06,01,,,,,,,,,1.8,1.1,1.5"));
     }
     ASSERT_TRUE(m_window.WaitFor(WM_GPS_RMC, 5));
+    // WM_GPS_RMC is posted before its sentence is parsed: wait for the texts.
     wchar_t lat[GPS_LATITUDE_CHARS];
     wchar_t time[GPS_TIME_CHARS];
+    for (int i = 0; i < 200; ++i) {
+        g_gps.GetTimeText(time);
+        if (std::wstring(time) == L"20:30:44") {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     g_gps.GetLatitudeText(lat);
-    g_gps.GetTimeText(time);
     EXPECT_STREQ(lat, L"37 47.0873S");
     EXPECT_STREQ(time, L"20:30:44");
     EXPECT_EQ(g_gps.HasFix(), 1);
