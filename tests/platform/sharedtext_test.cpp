@@ -38,7 +38,9 @@ TEST(SharedText, ConcurrentCopiesAreNeverTorn) {
     }
     for (int r = 0; r < 2; ++r) {
         threads.emplace_back([&] {
-            while (!bStop.load()) {
+            // Until the writers are done, and at least a few hundred copies
+            // (on one core the readers may first run after the writers).
+            while (!bStop.load() || nReads.load() < 500) {
                 const auto copy = text.Value();
                 const std::wstring s = copy.data();
                 const bool bWhole = s == L"AAAAAAAAAA" || s == L"BBBBB" || s == L"CCCCCCCCCC";

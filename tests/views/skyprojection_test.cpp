@@ -136,7 +136,7 @@ TEST(SkyProjection, WalksDuringPassesSeeWholePasses) {
     });
     int nWalks = 0;
     int nMixed = 0;
-    while (!bStop.load()) {
+    while (!bStop.load() || nWalks < 50) {
         const std::vector<ProjectedStar> stars = Walk(buffer);
         ++nWalks;
         for (const ProjectedStar& star : stars) {
