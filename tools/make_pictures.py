@@ -242,13 +242,15 @@ def zodiac():
 
 
 def bodies():
-    """The body signs, 20 pixels high and 11 to 20 wide: Mercury 163, Sun 164,
+    """The body signs, 20 pixels high and 11 to 20 wide (the planets: Mercury 12,
+    Venus 13, Mars 20, Jupiter 17, Saturn 11, Uranus 13, Neptune 17): Mercury 163, Sun 164,
     Moon 165, Venus 166, Jupiter 167, Saturn 168, Mars 169, Uranus 170,
     Neptune 171; the cross mark 173 (5 x 5) and the named-object mark 192
     (3 x 3)."""
     signs = {}
-    g = Mono(13, 20)  # Mercury: horns, circle, cross
-    g.arc(6, 2, 4, 3, 180, 360); g.arc(6, 8, 4, 4, 0, 360); g.line(6, 12, 6, 19); g.line(3, 16, 9, 16)
+    g = Mono(12, 20)  # Mercury: horns, circle, cross
+    g.arc(5.5, 2, 4, 3, 180, 360); g.arc(5.5, 8, 4, 4, 0, 360); g.line(5.5, 12, 5.5, 19)
+    g.line(2.5, 16, 8.5, 16)
     signs[163] = g
     g = Mono(20, 20)  # Sun: a circle with a dot
     g.arc(9.5, 9.5, 8, 8, 0, 360); g.arc(9.5, 9.5, 1, 1, 0, 360)
@@ -259,23 +261,23 @@ def bodies():
     g = Mono(13, 20)  # Venus: circle and cross
     g.arc(6, 6, 5, 5, 0, 360); g.line(6, 11, 6, 19); g.line(3, 15, 9, 15)
     signs[166] = g
-    g = Mono(14, 20)  # Jupiter: a 4-like sign
-    g.arc(4, 6, 3, 4, -60, 150); g.line(5, 9, 1, 13); g.line(1, 13, 13, 13); g.line(10, 3, 10, 19)
+    g = Mono(17, 20)  # Jupiter: a 4-like sign
+    g.arc(5, 6, 4, 4, -60, 150); g.line(7, 9, 2, 14); g.line(2, 14, 16, 14); g.line(12, 2, 12, 19)
     signs[167] = g
-    g = Mono(13, 20)  # Saturn: a cross on a hooked stem
-    g.line(3, 1, 3, 13); g.line(0, 4, 7, 4); g.arc(7, 13, 4, 4, 0, 180); g.arc(8, 16, 3, 3, 270, 360)
-    g.line(11, 13, 11, 16)
+    g = Mono(11, 20)  # Saturn: a cross on a hooked stem
+    g.line(3, 1, 3, 13); g.line(0, 4, 6, 4); g.arc(6, 13, 3, 4, 0, 180); g.arc(7, 16, 2, 3, 270, 360)
+    g.line(9, 13, 9, 16)
     signs[168] = g
-    g = Mono(15, 20)  # Mars: circle and arrow
-    g.arc(6, 13, 5, 5, 0, 360); g.line(9, 9, 14, 2); g.line(9, 2, 14, 2); g.line(14, 2, 14, 7)
+    g = Mono(20, 20)  # Mars: circle and arrow
+    g.arc(7, 12, 6, 6, 0, 360); g.line(11, 8, 18, 1); g.line(12, 1, 18, 1); g.line(18, 1, 18, 7)
     signs[169] = g
-    g = Mono(15, 20)  # Uranus: circle with a dot and a spear
-    g.arc(7, 14, 5, 5, 0, 360); g.arc(7, 14, 0.5, 0.5, 0, 360); g.line(7, 9, 7, 1)
-    g.line(4, 4, 7, 1); g.line(10, 4, 7, 1)
+    g = Mono(13, 20)  # Uranus: circle with a dot and a spear
+    g.arc(6, 14, 5, 5, 0, 360); g.arc(6, 14, 0.5, 0.5, 0, 360); g.line(6, 9, 6, 1)
+    g.line(3, 4, 6, 1); g.line(9, 4, 6, 1)
     signs[170] = g
-    g = Mono(15, 20)  # Neptune: a trident
-    g.arc(7, 5, 6, 7, 180, 360); g.line(7, 1, 7, 19); g.line(4, 15, 10, 15)
-    g.line(1, 5, 0, 2); g.line(13, 5, 14, 2)
+    g = Mono(17, 20)  # Neptune: a trident
+    g.arc(8, 5, 7, 7, 180, 360); g.line(8, 1, 8, 19); g.line(5, 15, 11, 15)
+    g.line(1, 5, 0, 2); g.line(15, 5, 16, 2)
     signs[171] = g
     g = Mono(5, 5)  # the cross mark
     g.line(2, 0, 2, 4); g.line(0, 2, 4, 2)

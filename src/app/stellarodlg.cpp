@@ -29,6 +29,8 @@
 #include "settings/skysettings.h"
 #include "views/skyprojection.h"
 #include "views/skyviews.h"
+#include "windows/planetdlg.h"
+#include "windows/sunmoondlg.h"
 
 namespace {
 
@@ -158,8 +160,8 @@ void CStellaroDlg::CreateMenuBar() {
         pAction->setCheckable(bCheckable);
         connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
         // The side windows and set-up dialogs that are not built yet.
-        for (const int nLater : {ID_VIEW_CONSTELLATIONS, ID_VIEW_STARS, ID_VIEW_PLANETS,
-                                 ID_VIEW_SUNMOON, ID_SETUP_BASIC, ID_SETUP_FILES}) {
+        for (const int nLater :
+             {ID_VIEW_CONSTELLATIONS, ID_VIEW_STARS, ID_SETUP_BASIC, ID_SETUP_FILES}) {
             if (nId == nLater) {
                 pAction->setEnabled(false);
             }
@@ -225,9 +227,19 @@ void CStellaroDlg::OnCommand(int nId) {
         case ID_VIEW_SCALE:
             OnScale();
             break;
+        case ID_VIEW_PLANETS: {
+            CPlanetDlg window(m_nClientWidth, m_nClientHeight, this);
+            RunSideWindow(window);
+            break;
+        }
+        case ID_VIEW_SUNMOON: {
+            CSunMoonDlg window(m_nClientWidth, m_nClientHeight, this);
+            RunSideWindow(window);
+            break;
+        }
         default:
-            // Constellations, Stars, Planets, Sun/Moon, Basic and Files open
-            // their windows here once they exist; their items are disabled.
+            // Constellations, Stars, Basic and Files open their windows here
+            // once they exist; their items are disabled.
             break;
     }
 }

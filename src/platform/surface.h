@@ -87,6 +87,11 @@ class CSurface {
     // The size of a bitmap resource; false when it does not exist.
     static bool BitmapSize(int nBitmapId, int* pnWidth, int* pnHeight);
 
+    // Combines a colour bitmap resource into the image, channel by channel,
+    // its top left corner at (x, y); false when the resource does not exist.
+    enum CombineOp { COMBINE_OR, COMBINE_AND };
+    bool CombineBitmap(int nBitmapId, int x, int y, CombineOp op);
+
     std::size_t MemoryBytes() const;
 
     struct Impl;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -227,6 +228,21 @@ TEST_F(CommandsTest, SmokeEveryViewThenExit) {
         dlg.render(&image);
         EXPECT_TRUE(image.save(QStringLiteral(STELLARO_SCREENSHOT_FOLDER "/%1.png").arg(names[v])));
         dlg.OnCommand(ID_ZOOM_OUT);
+    }
+    // The Planets and Sun/Moon windows: an image of each, closed with OK.
+    for (const auto& [command, name] :
+         {std::pair{ID_VIEW_PLANETS, "planets"}, std::pair{ID_VIEW_SUNMOON, "sunmoon"}}) {
+        const QString file = QStringLiteral(STELLARO_SCREENSHOT_FOLDER "/%1.png").arg(name);
+        QTimer::singleShot(100, [file] {
+            if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                QImage image(pDialog->size(), QImage::Format_RGB32);
+                pDialog->render(&image);
+                image.save(file);
+                pDialog->accept();
+            }
+        });
+        dlg.OnCommand(command);
+        EXPECT_TRUE(QFile::exists(file)) << name;
     }
     // The Scale dialog: switch the grid off and close it with OK.
     QTimer::singleShot(100, [] {

@@ -245,6 +245,32 @@ bool CSurface::BitmapSize(int nBitmapId, int* pnWidth, int* pnHeight) {
     return true;
 }
 
+bool CSurface::CombineBitmap(int nBitmapId, int x, int y, CombineOp op) {
+    const QImage bitmap = LoadBitmapResource(nBitmapId).convertToFormat(QImage::Format_RGB32);
+    if (bitmap.isNull()) {
+        return false;
+    }
+    QImage& image = m_pImpl->image;
+    for (int row = 0; row < bitmap.height(); ++row) {
+        const int ty = y + row;
+        if (ty < 0 || ty >= image.height()) {
+            continue;
+        }
+        const QRgb* src = reinterpret_cast<const QRgb*>(bitmap.constScanLine(row));
+        QRgb* dst = reinterpret_cast<QRgb*>(image.scanLine(ty));
+        for (int col = 0; col < bitmap.width(); ++col) {
+            const int tx = x + col;
+            if (tx < 0 || tx >= image.width()) {
+                continue;
+            }
+            // The colour channels; the unused top byte stays opaque.
+            const QRgb rgb = op == COMBINE_OR ? (dst[tx] | src[col]) : (dst[tx] & src[col]);
+            dst[tx] = rgb | 0xFF000000U;
+        }
+    }
+    return true;
+}
+
 std::size_t CSurface::MemoryBytes() const {
     return static_cast<std::size_t>(m_pImpl->image.sizeInBytes());
 }

@@ -1,0 +1,84 @@
+#include "windows/objectformats.h"
+
+#include <cmath>
+#include <cwchar>
+
+#include "engine/skyconstants.h"
+#include "ephemeris/orbitmath.h"
+#include "platform/surface.h"
+#include "settings/skysettings.h"
+#include "views/viewmath.h"
+
+namespace {
+
+// Degrees and minutes of an angle, truncated; the minus form when negative.
+void FormatAngle(double angle, bool bSigned, wchar_t* pText, std::size_t nCapacity) {
+    const double y = std::fabs(angle) * sky::DEG_PER_RAD;
+    const int degrees = TruncToInt32(y);
+    const int minutes = TruncToInt32((y - degrees) * 60);
+    std::swprintf(pText, nCapacity, bSigned && angle < 0 ? L"-%d\u00b0%02d'" : L"%d\u00b0%02d'",
+                  degrees, minutes);
+}
+
+}  // namespace
+
+void FormatEquatorial(double ra, double dec, wchar_t* pRa, wchar_t* pDec, std::size_t nCapacity) {
+    const double x = ra * sky::HOURS_PER_RAD;
+    const int hours = TruncToInt32(x);
+    const int minutes = TruncToInt32((x - hours) * 60);
+    std::swprintf(pRa, nCapacity, L"%dh%02dm", hours, minutes);
+    FormatAngle(dec, true, pDec, nCapacity);
+}
+
+void FormatHorizontal(double ra, double dec, wchar_t* pElevation, wchar_t* pAzimuth,
+                      std::size_t nCapacity) {
+    const double theta = g_settings.m_dSiderealTime;
+    const double phi = g_settings.m_dLatitude;
+    const double H = theta - ra;
+    const double h =
+        std::asin(std::cos(H) * std::cos(dec) * std::cos(phi) + std::sin(dec) * std::sin(phi));
+    const double A = NormalizeAngle(
+        std::atan2(std::sin(H), std::sin(phi) * std::cos(H) - std::cos(phi) * std::tan(dec)));
+    FormatAngle(h, true, pElevation, nCapacity);
+    FormatAngle(A, false, pAzimuth, nCapacity);
+}
+
+PlanetLayout PlanetWindowLayout(int w, int h) {
+    PlanetLayout layout{};
+    layout.nRowHeight = h / 8;
+    for (int k = 1; k <= 7; ++k) {
+        layout.nBoxY[k] = (h * k) / 8 + h / 16 - 5;
+        layout.nSymbolTop[k] = h / 16 - 10 + layout.nRowHeight * k;
+    }
+    layout.nColumnSplit = (w - 135) / 2 + 120;
+    layout.nColumnEnd = w - 15;
+    return layout;
+}
+
+void DrawMoonMask(CSurface& surface, double psi) {
+    const int k = TruncToInt32(std::cos(psi) * 50);
+    surface.FillRect(0, 0, 100, 100, 0);
+    surface.SetPen(Rgb(255, 255, 255));
+    surface.SetBrush(Rgb(255, 255, 255));
+    surface.Ellipse(0, 0, 100, 99);  // the white disc
+    const double quarter = sky::PI / 2;
+    const bool bRightHalf = psi < 2 * quarter;
+    const bool bBlackEllipse = psi < quarter || psi >= 3 * quarter;
+    if (bRightHalf) {
+        surface.FillRect(50, 0, 150, 99, 0);
+    } else {
+        surface.FillRect(0, 0, 50, 99, 0);
+    }
+    const std::uint32_t terminator = bBlackEllipse ? 0 : Rgb(255, 255, 255);
+    surface.SetPen(terminator);
+    surface.SetBrush(terminator);
+    const int left = 50 - k < 51 + k ? 50 - k : 51 + k;
+    const int right = 50 - k < 51 + k ? 51 + k : 50 - k;
+    surface.Ellipse(left, 0, right, 99);
+}
+
+void DrawMoonPicture(CSurface& surface, double psi) {
+    DrawMoonMask(surface, psi);
+    surface.CombineBitmap(IDB_MOON_DARK, 0, 0, CSurface::COMBINE_OR);
+    surface.CombineBitmap(IDB_MOON_BRIGHT, 0, 0, CSurface::COMBINE_AND);
+}

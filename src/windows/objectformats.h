@@ -1,0 +1,39 @@
+#pragma once
+// The text formats of the information and list windows, and the picture of
+// the Moon's phase. No toolkit here: the windows call these.
+
+#include <cstddef>
+
+class CSurface;
+
+// Right ascension "%dh%02dm" and declination "%d°%02d'" (or "-%d°%02d'"),
+// hours, degrees and minutes truncated, never rounded.
+// Given:    ra, dec (rad)
+void FormatEquatorial(double ra, double dec, wchar_t* pRa, wchar_t* pDec, std::size_t nCapacity);
+
+// Elevation (as a declination) and azimuth ("%d°%02d'", from the south
+// through the west) for g_settings' latitude and sidereal time at the call.
+void FormatHorizontal(double ra, double dec, wchar_t* pElevation, wchar_t* pAzimuth,
+                      std::size_t nCapacity);
+
+// The Planets window's geometry for a client area of w x h pixels, with
+// integer arithmetic: row k (0 the heading, 1..7 the planets) spans
+// RowHeight * k to RowHeight * (k + 1).
+struct PlanetLayout {
+    int nRowHeight;
+    int nBoxY[8];       // check box of planet k (1..7)
+    int nSymbolTop[8];  // symbol of planet k
+    int nColumnSplit;   // between the two columns of modes 0 and 1
+    int nColumnEnd;
+};
+PlanetLayout PlanetWindowLayout(int w, int h);
+
+// The lit part of the Moon for a phase angle psi (rad): a 100 x 100 mask,
+// white where the Moon is lit and black where it is dark.
+void DrawMoonMask(CSurface& surface, double psi);
+// The mask combined with the photographs: the darkened one ORed in, then
+// the bright one ANDed in, channel by channel.
+void DrawMoonPicture(CSurface& surface, double psi);
+
+constexpr int IDB_MOON_BRIGHT = 174;  // 100 x 99, the full Moon
+constexpr int IDB_MOON_DARK = 175;    // the same, about one sixth as bright

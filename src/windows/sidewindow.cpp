@@ -1,0 +1,90 @@
+#include "windows/sidewindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QStyle>
+#include <QToolButton>
+
+#include "platform/qt/qtbridge.h"
+
+CSideWindow::CSideWindow(int nClientWidth, int nClientHeight, const QString& title,
+                         QWidget* pParent)
+    : QDialog(pParent), m_nWidth(nClientWidth), m_nHeight(nClientHeight) {
+    setWindowTitle(title);
+    setFixedSize(nClientWidth, nClientHeight + MENU_BAR_HEIGHT);
+    // One palette for the window's life: red text, dark blue text
+    // background, a grey brush for button controls, a black window.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::WindowText, QColor(208, 0, 0));
+    palette.setColor(QPalette::Button, QColor(64, 64, 64));
+    palette.setColor(QPalette::ButtonText, QColor(208, 0, 0));
+    palette.setColor(QPalette::Base, QColor(0, 0, 64));
+    palette.setColor(QPalette::Text, QColor(208, 0, 0));
+    setPalette(palette);
+    setAutoFillBackground(true);
+}
+
+QMenu* CSideWindow::CreateMenuBar(bool bViewMenu) {
+    auto* pBar = new QWidget(this);
+    pBar->setGeometry(0, m_nHeight, m_nWidth, MENU_BAR_HEIGHT);
+    pBar->setAutoFillBackground(true);
+    QPalette palette = pBar->palette();
+    palette.setColor(QPalette::Window, QColor(0, 0, 128));
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    pBar->setPalette(palette);
+    if (!bViewMenu) {
+        return nullptr;
+    }
+    auto* pLayout = new QHBoxLayout(pBar);
+    pLayout->setContentsMargins(2, 1, 2, 1);
+    auto* pButton = new QToolButton(pBar);
+    pButton->setText(QStringLiteral("View"));
+    pButton->setPopupMode(QToolButton::InstantPopup);
+    pButton->setAutoRaise(true);
+    auto* pMenu = new QMenu(pButton);
+    pMenu->setPalette(style()->standardPalette());  // menus keep readable colours
+    pButton->setMenu(pMenu);
+    pLayout->addWidget(pButton);
+    pLayout->addStretch(1);
+    return pMenu;
+}
+
+QAction* CSideWindow::AddItem(QMenu* pMenu, const QString& text, int nId, bool bCheckable) {
+    QAction* pAction = pMenu->addAction(text);
+    pAction->setData(nId);
+    pAction->setCheckable(bCheckable);
+    connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
+    return pAction;
+}
+
+void CSideWindow::closeEvent(QCloseEvent* pEvent) {
+    // The title bar's close button is the window's OK command.
+    pEvent->ignore();
+    accept();
+}
+
+void CSideWindow::keyPressEvent(QKeyEvent* pEvent) {
+    if (pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(pEvent);  // Escape: reject
+}
+
+QImage TintedBitmap(int nBitmapId, const QColor& colour) {
+    const QImage mono = LoadBitmapResource(nBitmapId);
+    QImage tinted(mono.size(), QImage::Format_ARGB32);
+    tinted.fill(Qt::transparent);
+    for (int y = 0; y < mono.height(); ++y) {
+        for (int x = 0; x < mono.width(); ++x) {
+            if (qGray(mono.pixel(x, y)) < 128) {
+                tinted.setPixelColor(x, y, colour);
+            }
+        }
+    }
+    return tinted;
+}

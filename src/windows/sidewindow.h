@@ -1,0 +1,38 @@
+#pragma once
+// What the program's side windows share: the client size of the main
+// window, a menu bar along the bottom (background RGB(0, 0, 128)), the OK
+// command (the title bar's close button, Enter) and the Cancel command
+// (Escape), and the control colours (red text on dark blue, a grey
+// background brush kept for the window's life).
+
+#include <QDialog>
+
+class QAction;
+class QMenu;
+
+class CSideWindow : public QDialog {
+  public:
+    static constexpr int MENU_BAR_HEIGHT = 26;
+
+    CSideWindow(int nClientWidth, int nClientHeight, const QString& title, QWidget* pParent);
+
+    int ClientWidth() const { return m_nWidth; }
+    int ClientHeight() const { return m_nHeight; }
+
+  protected:
+    // The bottom bar; with bViewMenu a "View" button whose menu is returned.
+    QMenu* CreateMenuBar(bool bViewMenu);
+    // A menu item carrying its command id; triggering it calls OnCommand.
+    QAction* AddItem(QMenu* pMenu, const QString& text, int nId, bool bCheckable);
+    virtual void OnCommand(int nId) { (void)nId; }
+
+    void closeEvent(QCloseEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+
+    int m_nWidth;
+    int m_nHeight;
+};
+
+// A monochrome bitmap resource as a picture: its set (black) pixels in
+// colour, the rest transparent.
+QImage TintedBitmap(int nBitmapId, const QColor& colour);

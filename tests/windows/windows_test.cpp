@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QTest>
+#include <cmath>
+
+#include "engine/skyconstants.h"
+#include "ephemeris/moon.h"
+#include "ephemeris/planet.h"
+#include "ephemeris/sun.h"
+#include "platform/surface.h"
+#include "settings/skysettings.h"
+#include "windows/objectformats.h"
+#include "windows/planetdlg.h"
+#include "windows/sunmoondlg.h"
+
+namespace {
+
+constexpr double DEG = sky::RAD_PER_DEG;
+
+TEST(ObjectFormats, EquatorialTable) {
+    const struct {
+        double ra;
+        double dec;
+        const wchar_t* raText;
+        const wchar_t* decText;
+    } rows[] = {
+        {0.0, -0.5 * DEG, L"0h00m", L"-0\u00b030'"},
+        {sky::TWO_PI - 1e-9, -0.0, L"23h59m", L"0\u00b000'"},  // negative zero is not below 0
+        {6.5 * sky::RAD_PER_HOUR, 12.9999 * DEG, L"6h30m", L"12\u00b059'"},
+        {1.0, -89.99 * DEG, L"3h49m", L"-89\u00b059'"},
+    };
+    for (const auto& row : rows) {
+        wchar_t ra[24];
+        wchar_t dec[24];
+        FormatEquatorial(row.ra, row.dec, ra, dec, 24);
+        EXPECT_STREQ(ra, row.raText);
+        EXPECT_STREQ(dec, row.decText);
+    }
+}
+
+TEST(ObjectFormats, HorizontalAtKnownPlaces) {
+    // On the equator at sidereal time 0.
+    g_settings.m_dLatitude = 0.0;
+    g_settings.m_dSiderealTime = 0.0;
+    const struct {
+        double ra;
+        double dec;
+        const wchar_t* elevation;
+        const wchar_t* azimuth;
+    } rows[] = {
+        {0.0, -45 * DEG, L"45\u00b000'", L"0\u00b000'"},                       // due south, 45 up
+        {0.0, 45 * DEG, L"45\u00b000'", L"180\u00b000'"},                      // due north
+        {12 * sky::RAD_PER_HOUR, 30 * DEG, L"-60\u00b000'", L"180\u00b000'"},  // below, north
+    };
+    for (const auto& row : rows) {
+        wchar_t elevation[24];
+        wchar_t azimuth[24];
+        FormatHorizontal(row.ra, row.dec, elevation, azimuth, 24);
+        EXPECT_STREQ(elevation, row.elevation);
+        // Azimuths at 0/180 may land a hair either side; compare the degrees.
+        EXPECT_NEAR(std::wcstod(azimuth, nullptr), std::wcstod(row.azimuth, nullptr), 1.0);
+    }
+    g_settings.SetLatitude(51, 28.9, L'N');
+}
+
+TEST(PlanetWindow, GeometryOn240By268) {
+    const PlanetLayout layout = PlanetWindowLayout(240, 268);
+    EXPECT_EQ(layout.nRowHeight, 33);
+    const int boxes[7] = {44, 78, 111, 145, 178, 212, 245};
+    for (int k = 1; k <= 7; ++k) {
+        EXPECT_EQ(layout.nBoxY[k], boxes[k - 1]) << k;
+        EXPECT_EQ(layout.nSymbolTop[k], 39 + 33 * (k - 1)) << k;
+    }
+    EXPECT_EQ(layout.nSymbolTop[7], 237);
+    EXPECT_EQ(layout.nColumnSplit, 172);
+    EXPECT_EQ(layout.nColumnEnd, 225);
+
+    CPlanetDlg window(240, 268, nullptr);
+    EXPECT_EQ(window.Box(0)->geometry(), QRect(7, 44, 80, 15));
+    EXPECT_EQ(window.Box(6)->geometry(), QRect(7, 245, 80, 15));
+}
+
+TEST(PlanetWindow, ModesSwitchesAndOk) {
+    g_settings.m_nPlanetTable = 7;  // not a mode: no item checked
+    {
+        CPlanetDlg window(240, 268, nullptr);
+        for (const int id : {ID_PLANET_RADEC, ID_PLANET_AZELV, ID_PLANET_DISTANCE}) {
+            EXPECT_FALSE(window.Item(id)->isChecked()) << id;
+        }
+        window.OnCommand(ID_PLANET_AZELV);
+        EXPECT_EQ(g_settings.m_nPlanetTable, 1);
+        EXPECT_TRUE(window.Item(ID_PLANET_AZELV)->isChecked());
+        EXPECT_FALSE(window.Item(ID_PLANET_RADEC)->isChecked());
+    }
+    for (CPlanet& planet : g_planets) {
+        planet.m_bShowName = 0;
+        planet.m_bShow = 1;
+    }
+    g_planets[PLANET_MARS].m_bShowName = 1;  // only Mercury's value decides
+    CPlanetDlg window(240, 268, nullptr);
+    window.OnCommand(ID_SHOW_NAME);
+    for (const CPlanet& planet : g_planets) {
+        EXPECT_EQ(planet.m_bShowName, 1);
+    }
+    EXPECT_TRUE(window.Item(ID_SHOW_NAME)->isChecked());
+    window.Box(PLANET_VENUS)->setChecked(false);
+    window.reject();  // Cancel: the boxes are discarded, the menu's change stays
+    EXPECT_EQ(g_planets[PLANET_VENUS].m_bShow, 1);
+    EXPECT_EQ(g_planets[PLANET_VENUS].m_bShowName, 1);
+    CPlanetDlg again(240, 268, nullptr);
+    again.Box(PLANET_VENUS)->setChecked(false);
+    QTest::keyClick(&again, Qt::Key_Return);  // OK
+    EXPECT_EQ(g_planets[PLANET_VENUS].m_bShow, 0);
+    g_planets[PLANET_VENUS].m_bShow = 1;
+    g_settings.m_nPlanetTable = 0;
+    // Every mode paints without trouble.
+    for (int mode = 0; mode <= 3; ++mode) {
+        g_settings.m_nPlanetTable = mode;
+        QImage image(again.size(), QImage::Format_RGB32);
+        again.render(&image);
+    }
+    g_settings.m_nPlanetTable = 0;
+}
+
+TEST(SunMoonWindow, LayoutsSwitchesAndOk) {
+    CSunMoonDlg narrow(240, 268, nullptr);
+    EXPECT_TRUE(narrow.IsNarrow());
+    EXPECT_EQ(narrow.SunBox()->geometry(), QRect(90, 110, 50, 15));
+    EXPECT_EQ(narrow.MoonBox()->geometry(), QRect(150, 110, 50, 15));
+    CSunMoonDlg wide(241, 188, nullptr);
+    EXPECT_FALSE(wide.IsNarrow());  // 241 and wider use the wide layout
+    EXPECT_EQ(wide.SunBox()->geometry(), QRect(90, 35, 50, 15));
+
+    g_moon.m_bShowCross = 1;
+    g_sun.m_bShowCross = 0;
+    narrow.OnCommand(ID_SHOW_CROSS);  // the Moon's switch decides; both follow
+    EXPECT_EQ(g_moon.m_bShowCross, 0);
+    EXPECT_EQ(g_sun.m_bShowCross, 0);
+    EXPECT_FALSE(narrow.Item(ID_SHOW_CROSS)->isChecked());
+    narrow.MoonBox()->setChecked(false);
+    narrow.accept();
+    EXPECT_EQ(g_moon.m_bShow, 0);
+    EXPECT_EQ(g_sun.m_bShow, 1);
+    g_moon.m_bShow = 1;
+    g_moon.m_bShowCross = 1;
+    g_sun.m_bShowCross = 1;
+    QImage image(wide.size(), QImage::Format_RGB32);
+    wide.render(&image);
+}
+
+// The mask: white where the Moon is lit. Counts white pixels in the left
+// and right halves of the disc.
+std::pair<int, int> LitHalves(double psi) {
+    CSurface surface(100, 100);
+    DrawMoonMask(surface, psi);
+    int left = 0;
+    int right = 0;
+    for (int y = 0; y < 99; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            if (surface.GetPixel(x, y) == Rgb(255, 255, 255)) {
+                (x < 50 ? left : right) += 1;
+            }
+        }
+    }
+    return {left, right};
+}
+
+// Two ellipses of nearly the same box differ by a pixel here and there on
+// the rim; the photographs are black there, so the picture shows them dark.
+constexpr int RIM = 150;
+
+TEST(MoonPicture, TheLitPartFollowsThePhase) {
+    const int half = LitHalves(sky::PI).first;  // full Moon: both halves lit
+    EXPECT_GT(half, 3500);
+    EXPECT_NEAR(LitHalves(sky::PI).second, half, RIM);
+    const auto newMoon = LitHalves(0.0);
+    EXPECT_LT(newMoon.first + newMoon.second, RIM);   // all dark
+    const auto lastQuarter = LitHalves(sky::PI / 2);  // lit on the left
+    EXPECT_GT(lastQuarter.first, half - RIM);
+    EXPECT_LT(lastQuarter.second, RIM);
+    const auto firstQuarter = LitHalves(3 * sky::PI / 2);  // lit on the right
+    EXPECT_LT(firstQuarter.first, RIM);
+    EXPECT_GT(firstQuarter.second, half - RIM);
+    const auto gibbous = LitHalves(2.5);  // waning gibbous: the left and part of the right
+    EXPECT_GT(gibbous.first, half - RIM);
+    EXPECT_GT(gibbous.second, 300);
+    EXPECT_LT(gibbous.second, half - 300);
+}
+
+TEST(MoonPicture, PhotographsCombineOverTheMask) {
+    CSurface surface(100, 100);
+    DrawMoonPicture(surface, sky::PI / 2);  // left lit, right dark
+    auto brightness = [&surface](int x0, int x1) {
+        long sum = 0;
+        for (int y = 30; y < 70; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                sum += surface.GetPixel(x, y) & 0xFF;
+            }
+        }
+        return sum;
+    };
+    const long lit = brightness(15, 40);
+    const long dark = brightness(60, 85);
+    EXPECT_GT(dark, 0);                     // the darkened photograph shows on the dark side
+    EXPECT_GT(lit, 3 * dark);               // the bright one on the lit side
+    EXPECT_EQ(surface.GetPixel(0, 0), 0U);  // black outside the disc
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
