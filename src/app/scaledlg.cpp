@@ -19,33 +19,16 @@ const char* const LABELS[CScaleDlg::BOX_COUNT] = {
 
 constexpr int BOX_WIDTH = 150;
 constexpr int BOX_HEIGHT = 15;
-constexpr int MENU_BAR_HEIGHT = 26;
 
 }  // namespace
 
-CScaleDlg::CScaleDlg(int nClientWidth, QWidget* pParent) : QDialog(pParent) {
-    setWindowTitle(QStringLiteral("Scale"));
+CScaleDlg::CScaleDlg(int nClientWidth, QWidget* pParent)
+    : CSideWindow(nClientWidth < 241 ? 240 : 320, nClientWidth < 241 ? 268 : 188,
+                  QStringLiteral("Scale"), pParent) {
     const bool bNarrow = nClientWidth < 241;
-    const int nWidth = bNarrow ? 240 : 320;
-    const int nHeight = bNarrow ? 268 : 188;
-    setFixedSize(nWidth, nHeight + MENU_BAR_HEIGHT);
-
-    // Button-type controls: red text on dark blue; the window stays black.
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    palette.setColor(QPalette::WindowText, QColor(208, 0, 0));
-    palette.setColor(QPalette::Button, QColor(64, 64, 64));
-    palette.setColor(QPalette::ButtonText, QColor(208, 0, 0));
-    palette.setColor(QPalette::Base, QColor(0, 0, 64));
-    palette.setColor(QPalette::Text, QColor(208, 0, 0));
-    setPalette(palette);
-    setAutoFillBackground(true);
-
     for (int i = 0; i < BOX_COUNT; ++i) {
         auto* pBox = new QCheckBox(QString::fromLatin1(LABELS[i]), this);
         pBox->setChecked(g_settings.m_bScales[i] == 1);
-        pBox->setPalette(palette);
-        pBox->setAutoFillBackground(false);
         int x = 7;
         int y = 10 + 20 * i;
         if (i >= 4) {
@@ -56,14 +39,7 @@ CScaleDlg::CScaleDlg(int nClientWidth, QWidget* pParent) : QDialog(pParent) {
         pBox->setGeometry(x, y, BOX_WIDTH, BOX_HEIGHT);
         m_boxes[i] = pBox;
     }
-
-    // An empty menu bar along the bottom.
-    auto* pBar = new QWidget(this);
-    pBar->setGeometry(0, nHeight, nWidth, MENU_BAR_HEIGHT);
-    pBar->setAutoFillBackground(true);
-    QPalette barPalette = pBar->palette();
-    barPalette.setColor(QPalette::Window, QColor(0, 0, 128));
-    pBar->setPalette(barPalette);
+    CreateMenuBar(false);  // an empty menu bar along the bottom
 }
 
 void CScaleDlg::accept() {
@@ -71,18 +47,4 @@ void CScaleDlg::accept() {
         g_settings.m_bScales[i] = m_boxes[i]->isChecked() ? 1 : 0;
     }
     QDialog::accept();
-}
-
-void CScaleDlg::closeEvent(QCloseEvent* pEvent) {
-    // The title bar's close button is the dialog's OK command.
-    pEvent->ignore();
-    accept();
-}
-
-void CScaleDlg::keyPressEvent(QKeyEvent* pEvent) {
-    if (pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter) {
-        accept();
-        return;
-    }
-    QDialog::keyPressEvent(pEvent);  // Escape: reject, nothing changes
 }

@@ -4,11 +4,11 @@
 // Its OK command (the title bar's close button, Enter) stores the boxes in
 // g_settings.m_bScales; Cancel (Escape) changes nothing.
 
-#include <QDialog>
+#include "windows/sidewindow.h"
 
 class QCheckBox;
 
-class CScaleDlg : public QDialog {
+class CScaleDlg : public CSideWindow {
   public:
     // The boxes, in the order of m_bScales, with their control ids.
     static constexpr int BOX_COUNT = 9;
@@ -22,10 +22,6 @@ class CScaleDlg : public QDialog {
 
     // OK: the boxes become the switches.
     void accept() override;
-
-  protected:
-    void closeEvent(QCloseEvent* pEvent) override;
-    void keyPressEvent(QKeyEvent* pEvent) override;
 
   private:
     QCheckBox* m_boxes[BOX_COUNT] = {};

@@ -50,15 +50,6 @@ CPlanetDlg::CPlanetDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     }
 }
 
-QAction* CPlanetDlg::Item(int nId) const {
-    for (QAction* pAction : m_items) {
-        if (pAction != nullptr && pAction->data().toInt() == nId) {
-            return pAction;
-        }
-    }
-    return nullptr;
-}
-
 void CPlanetDlg::CheckModeItem() {
     for (int m = 0; m < 3; ++m) {
         if (m_items[m] != nullptr) {

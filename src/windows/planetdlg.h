@@ -26,7 +26,6 @@ class CPlanetDlg : public CSideWindow {
     void accept() override;
 
     QCheckBox* Box(int nPlanet) const { return m_boxes[nPlanet]; }
-    QAction* Item(int nId) const;
 
   protected:
     void paintEvent(QPaintEvent* pEvent) override;

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "ephemeris/planet.h"
 #include "platform/qt/qtbridge.h"
 
 CSideWindow::CSideWindow(int nClientWidth, int nClientHeight, const QString& title,
@@ -58,7 +59,30 @@ QAction* CSideWindow::AddItem(QMenu* pMenu, const QString& text, int nId, bool b
     pAction->setData(nId);
     pAction->setCheckable(bCheckable);
     connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
+    m_items.append(pAction);
     return pAction;
+}
+
+QAction* CSideWindow::Item(int nId) const {
+    for (QAction* pAction : m_items) {
+        if (pAction->data().toInt() == nId) {
+            return pAction;
+        }
+    }
+    return nullptr;
+}
+
+unsigned char CPlanet::*BodySwitchOf(int nCommand) {
+    switch (nCommand) {
+        case 32835:
+            return &CPlanet::m_bShowSymbol;
+        case 32836:
+            return &CPlanet::m_bShowName;
+        case 32837:
+            return &CPlanet::m_bShowCross;
+        default:
+            return nullptr;
+    }
 }
 
 void CSideWindow::closeEvent(QCloseEvent* pEvent) {

@@ -6,6 +6,7 @@
 // background brush kept for the window's life).
 
 #include <QDialog>
+#include <QList>
 
 class QAction;
 class QMenu;
@@ -18,6 +19,8 @@ class CSideWindow : public QDialog {
 
     int ClientWidth() const { return m_nWidth; }
     int ClientHeight() const { return m_nHeight; }
+    // The menu item of a command id, or nullptr.
+    QAction* Item(int nId) const;
 
   protected:
     // The bottom bar; with bViewMenu a "View" button whose menu is returned.
@@ -31,7 +34,16 @@ class CSideWindow : public QDialog {
 
     int m_nWidth;
     int m_nHeight;
+
+  private:
+    QList<QAction*> m_items;
 };
+
+class CPlanet;
+
+// The display switch of a body that a Symbol, Name or Cross command
+// (32835, 32836, 32837) stands for; nullptr for another command.
+unsigned char CPlanet::*BodySwitchOf(int nCommand);
 
 // A monochrome bitmap resource as a picture: its set (black) pixels in
 // colour, the rest transparent.

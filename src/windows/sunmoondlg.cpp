@@ -42,15 +42,6 @@ CSunMoonDlg::CSunMoonDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
 
 CSunMoonDlg::~CSunMoonDlg() = default;
 
-QAction* CSunMoonDlg::Item(int nId) const {
-    for (QAction* pAction : m_items) {
-        if (pAction != nullptr && pAction->data().toInt() == nId) {
-            return pAction;
-        }
-    }
-    return nullptr;
-}
-
 void CSunMoonDlg::OnCommand(int nId) {
     unsigned char CPlanet::*pSwitch = nId == ID_SHOW_SYMBOL  ? &CPlanet::m_bShowSymbol
                                       : nId == ID_SHOW_NAME  ? &CPlanet::m_bShowName

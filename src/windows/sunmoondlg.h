@@ -23,7 +23,6 @@ class CSunMoonDlg : public CSideWindow {
 
     QCheckBox* SunBox() const { return m_pSun; }
     QCheckBox* MoonBox() const { return m_pMoon; }
-    QAction* Item(int nId) const;
     const CSurface& MoonPicture() const { return *m_pPicture; }
     bool IsNarrow() const { return m_nWidth < 241; }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/qttestmain.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -194,12 +196,4 @@ TEST_F(MainWindowTest, EngineThatCannotStartIsFatal) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // Widget tests never need a real display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+STELLARO_QT_TEST_MAIN(QApplication)

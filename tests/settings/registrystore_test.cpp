@@ -1,9 +1,11 @@
 #include "settings/registrystore.h"
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "support/qttestmain.h"
 
 #include <QGuiApplication>
 #include <chrono>
@@ -400,11 +402,4 @@ TEST_F(StoreTest, KilledWhileSavingLeavesOldOrNew) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QGuiApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+STELLARO_QT_TEST_MAIN(QGuiApplication)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/qttestmain.h"
+
 #include <QGuiApplication>
 #include <cmath>
 
@@ -298,11 +300,4 @@ TEST_F(ViewsTest, ZodiacSymbolsWhenSwitchedOn) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QGuiApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+STELLARO_QT_TEST_MAIN(QGuiApplication)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/qttestmain.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -211,11 +213,4 @@ TEST(MoonPicture, PhotographsCombineOverTheMask) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+STELLARO_QT_TEST_MAIN(QApplication)
