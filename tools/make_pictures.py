@@ -2,7 +2,9 @@
 """Draws the program's own pictures into resources/ as PNG files.
 
 The start-up pictures (ids 153: 240 x 268, 200: 320 x 188), the icon (128,
-32 x 32) and the menu bar's zoom buttons (132, two 16 x 16 images). Pure
+32 x 32) the menu bar's zoom buttons (132, two 16 x 16 images), the
+constellation window's filter buttons (142, six 16 x 16 images) and its list
+marks (147 cross, 148 tick, 10 x 10). Pure
 Python (zlib and struct), so it runs anywhere; the output is deterministic
 (a fixed random seed), and the committed files are what it writes.
 """
@@ -21,6 +23,11 @@ GLYPHS = {
     "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
     "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
     "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+    "V": ["10001", "10001", "10001", "10001", "01010", "01010", "00100"],
+    "Z": ["11111", "00001", "00010", "00100", "01000", "10000", "11111"],
+    "a": ["0000", "0000", "0110", "0001", "0111", "1001", "0111"],
+    "l": ["10", "10", "10", "10", "10", "10", "01"],
 }
 
 
@@ -72,7 +79,7 @@ class Image:
                         for sy in range(scale):
                             for sx in range(scale):
                                 self.put(x + gx * scale + sx, y + gy * scale + sy, colour)
-            x += 6 * scale
+            x += (len(rows[0]) + 1) * scale
 
     def png(self, path):
         raw = bytearray()
@@ -150,6 +157,36 @@ def toolbar():
         if sign == "+":
             img.line(ox + 6, 5, ox + 6, 8, (255, 255, 255, 255))
             img.line(ox + 7, 5, ox + 7, 8, (255, 255, 255, 255))
+    return img
+
+
+def filter_buttons():
+    """The constellation window's six filter buttons, 16 x 16 each: all,
+    none (a crossed-out circle), northern, southern, visible, zodiac."""
+    white = (255, 255, 255, 255)
+    img = Image(96, 16, (0, 0, 0, 0))
+    img.text(2, 4, "all", 1, white)
+    img.ring(16 + 7.5, 7.5, 5.5, 1.4, white)
+    img.line(16 + 4, 11, 16 + 11, 4, white)
+    for i, letter in enumerate("NSVZ"):
+        img.text(32 + 16 * i + 5, 4, letter, 1, white)
+    return img
+
+
+def mark(kind):
+    """A 10 x 10 list mark on black (black is the transparent colour):
+    a green tick or a red cross."""
+    img = Image(10, 10, (0, 0, 0, 255))
+    if kind == "tick":
+        green = (0, 208, 0, 255)
+        for dy in (0, 1):
+            img.line(1, 5 + dy, 3, 7 + dy, green)
+            img.line(3, 7 + dy, 8, 2 + dy, green)
+    else:
+        red = (224, 0, 0, 255)
+        for dx in (0, 1):
+            img.line(1 + dx, 1, 7 + dx, 8, red)
+            img.line(7 + dx, 1, 1 + dx, 8, red)
     return img
 
 
@@ -298,6 +335,9 @@ def main():
     startup(240, 268, 153).png(os.path.join(bitmaps, "153.png"))
     startup(320, 188, 200).png(os.path.join(bitmaps, "200.png"))
     toolbar().png(os.path.join(bitmaps, "132.png"))
+    filter_buttons().png(os.path.join(bitmaps, "142.png"))
+    mark("cross").png(os.path.join(bitmaps, "147.png"))
+    mark("tick").png(os.path.join(bitmaps, "148.png"))
     icon().png(os.path.join(icons, "128.png"))
     for number, glyph in list(zodiac().items()) + list(bodies().items()):
         glyph.pbm(os.path.join(bitmaps, "%d.pbm" % number))

@@ -29,7 +29,9 @@
 #include "settings/skysettings.h"
 #include "views/skyprojection.h"
 #include "views/skyviews.h"
+#include "windows/constellationdlg.h"
 #include "windows/planetdlg.h"
+#include "windows/sidewindow.h"
 #include "windows/sunmoondlg.h"
 
 namespace {
@@ -160,8 +162,7 @@ void CStellaroDlg::CreateMenuBar() {
         pAction->setCheckable(bCheckable);
         connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
         // The side windows and set-up dialogs that are not built yet.
-        for (const int nLater :
-             {ID_VIEW_CONSTELLATIONS, ID_VIEW_STARS, ID_SETUP_BASIC, ID_SETUP_FILES}) {
+        for (const int nLater : {ID_VIEW_STARS, ID_SETUP_BASIC, ID_SETUP_FILES}) {
             if (nId == nLater) {
                 pAction->setEnabled(false);
             }
@@ -190,10 +191,7 @@ void CStellaroDlg::CreateMenuBar() {
     pLayout->addStretch(1);
     const int zoomIds[2] = {ID_ZOOM_IN, ID_ZOOM_OUT};
     for (int i = 0; i < 2; ++i) {
-        auto* pButton = new QToolButton(pBar);
-        pButton->setIcon(QIcon(QPixmap::fromImage(toolbar.copy(16 * i, 0, 16, 16))));
-        pButton->setIconSize(QSize(16, 16));
-        pButton->setAutoRaise(true);
+        QToolButton* pButton = ImageButton(pBar, toolbar, i);
         pButton->setToolTip(i == 0 ? QStringLiteral("Zoom in") : QStringLiteral("Zoom out"));
         const int nId = zoomIds[i];
         connect(pButton, &QToolButton::clicked, this, [this, nId] { OnCommand(nId); });
@@ -227,6 +225,11 @@ void CStellaroDlg::OnCommand(int nId) {
         case ID_VIEW_SCALE:
             OnScale();
             break;
+        case ID_VIEW_CONSTELLATIONS: {
+            CConstellationDlg window(m_nClientWidth, m_nClientHeight, this);
+            RunSideWindow(window);
+            break;
+        }
         case ID_VIEW_PLANETS: {
             CPlanetDlg window(m_nClientWidth, m_nClientHeight, this);
             RunSideWindow(window);
@@ -238,7 +241,7 @@ void CStellaroDlg::OnCommand(int nId) {
             break;
         }
         default:
-            // Constellations, Stars, Basic and Files open their windows here
+            // Stars, Basic and Files open their windows here
             // once they exist; their items are disabled.
             break;
     }

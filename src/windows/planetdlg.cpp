@@ -66,10 +66,7 @@ void CPlanetDlg::OnCommand(int nId) {
         return;
     }
     // A switch of all seven planets, judged by Mercury's; no repaint.
-    unsigned char CPlanet::*pSwitch = nId == ID_SHOW_SYMBOL  ? &CPlanet::m_bShowSymbol
-                                      : nId == ID_SHOW_NAME  ? &CPlanet::m_bShowName
-                                      : nId == ID_SHOW_CROSS ? &CPlanet::m_bShowCross
-                                                             : nullptr;
+    unsigned char CPlanet::*pSwitch = BodySwitchOf(nId);
     if (pSwitch == nullptr) {
         return;
     }

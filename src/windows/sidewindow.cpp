@@ -37,11 +37,14 @@ QMenu* CSideWindow::CreateMenuBar(bool bViewMenu) {
     palette.setColor(QPalette::Window, QColor(0, 0, 128));
     palette.setColor(QPalette::ButtonText, Qt::white);
     pBar->setPalette(palette);
+    m_pBar = pBar;
+    m_pBarLayout = new QHBoxLayout(pBar);
+    m_pBarLayout->setContentsMargins(2, 1, 2, 1);
+    m_pBarLayout->setSpacing(2);
+    m_pBarLayout->setAlignment(Qt::AlignLeft);
     if (!bViewMenu) {
         return nullptr;
     }
-    auto* pLayout = new QHBoxLayout(pBar);
-    pLayout->setContentsMargins(2, 1, 2, 1);
     auto* pButton = new QToolButton(pBar);
     pButton->setText(QStringLiteral("View"));
     pButton->setPopupMode(QToolButton::InstantPopup);
@@ -49,9 +52,32 @@ QMenu* CSideWindow::CreateMenuBar(bool bViewMenu) {
     auto* pMenu = new QMenu(pButton);
     pMenu->setPalette(style()->standardPalette());  // menus keep readable colours
     pButton->setMenu(pMenu);
-    pLayout->addWidget(pButton);
-    pLayout->addStretch(1);
+    m_pBarLayout->addWidget(pButton);
     return pMenu;
+}
+
+bool CSideWindow::AddImageButtons(int nBitmapId, std::initializer_list<int> commands) {
+    const QImage strip = LoadBitmapResource(nBitmapId);
+    const int nCount = static_cast<int>(commands.size());
+    if (m_pBarLayout == nullptr || strip.width() < 16 * nCount || strip.height() < 16) {
+        return false;
+    }
+    int nImage = 0;
+    for (const int nId : commands) {
+        QToolButton* pButton = ImageButton(m_pBar, strip, nImage++);
+        pButton->setProperty("command", nId);
+        connect(pButton, &QToolButton::clicked, this, [this, nId] { OnCommand(nId); });
+        m_pBarLayout->addWidget(pButton);
+    }
+    return true;
+}
+
+QToolButton* ImageButton(QWidget* pBar, const QImage& strip, int nImage) {
+    auto* pButton = new QToolButton(pBar);
+    pButton->setIcon(QIcon(QPixmap::fromImage(strip.copy(16 * nImage, 0, 16, 16))));
+    pButton->setIconSize(QSize(16, 16));
+    pButton->setAutoRaise(true);
+    return pButton;
 }
 
 QAction* CSideWindow::AddItem(QMenu* pMenu, const QString& text, int nId, bool bCheckable) {

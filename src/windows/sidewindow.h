@@ -7,9 +7,12 @@
 
 #include <QDialog>
 #include <QList>
+#include <initializer_list>
 
 class QAction;
+class QHBoxLayout;
 class QMenu;
+class QToolButton;
 
 class CSideWindow : public QDialog {
   public:
@@ -27,6 +30,9 @@ class CSideWindow : public QDialog {
     QMenu* CreateMenuBar(bool bViewMenu);
     // A menu item carrying its command id; triggering it calls OnCommand.
     QAction* AddItem(QMenu* pMenu, const QString& text, int nId, bool bCheckable);
+    // Buttons on the bar with the 16 x 16 images of a bitmap strip, in
+    // order, one per command; false when the bar or the images are missing.
+    bool AddImageButtons(int nBitmapId, std::initializer_list<int> commands);
     virtual void OnCommand(int nId) { (void)nId; }
 
     void closeEvent(QCloseEvent* pEvent) override;
@@ -37,7 +43,12 @@ class CSideWindow : public QDialog {
 
   private:
     QList<QAction*> m_items;
+    QWidget* m_pBar = nullptr;
+    QHBoxLayout* m_pBarLayout = nullptr;
 };
+
+// A flat button showing image nImage (16 x 16) of a bitmap strip.
+QToolButton* ImageButton(QWidget* pBar, const QImage& strip, int nImage);
 
 class CPlanet;
 
