@@ -32,6 +32,7 @@
 #include "windows/constellationdlg.h"
 #include "windows/planetdlg.h"
 #include "windows/sidewindow.h"
+#include "windows/starsdlg.h"
 #include "windows/sunmoondlg.h"
 
 namespace {
@@ -230,6 +231,11 @@ void CStellaroDlg::OnCommand(int nId) {
             RunSideWindow(window);
             break;
         }
+        case ID_VIEW_STARS: {
+            CStarsDlg window(m_nClientWidth, m_nClientHeight, this);
+            RunSideWindow(window);
+            break;
+        }
         case ID_VIEW_PLANETS: {
             CPlanetDlg window(m_nClientWidth, m_nClientHeight, this);
             RunSideWindow(window);
@@ -241,7 +247,7 @@ void CStellaroDlg::OnCommand(int nId) {
             break;
         }
         default:
-            // Stars, Basic and Files open their windows here
+            // Basic and Files open their dialogs here
             // once they exist; their items are disabled.
             break;
     }

@@ -6,12 +6,7 @@
 // visible, zodiac); the View menu switches the names and zodiac symbols.
 // Every change acts on the table at once; OK and Cancel only close.
 
-#include <QIcon>
-
-#include "windows/sidewindow.h"
-
-class QTreeWidget;
-class QTreeWidgetItem;
+#include "windows/marklist.h"
 
 constexpr int IDC_CONSTELLATION_LIST = 1017;
 constexpr int ID_CON_ALL = 32789;
@@ -26,23 +21,17 @@ constexpr int ID_CON_ZODIAC_SYMBOLS = 32830;
 // The table rows of the twelve zodiac constellations, Aries to Pisces.
 constexpr int ZODIAC_ROWS[12] = {6, 77, 37, 11, 45, 85, 48, 72, 71, 15, 3, 65};
 
-class CConstellationDlg : public CSideWindow {
+class CConstellationDlg : public CMarkListWindow {
   public:
     CConstellationDlg(int nClientWidth, int nClientHeight, QWidget* pParent);
 
     void OnCommand(int nId) override;
 
-    QTreeWidget* List() const { return m_pList; }
-    // Whether a row shows the tick (its figure is drawn).
-    bool RowTicked(int nRow) const;
+  protected:
+    void OnTap(int nRow) override { ToggleRow(nRow); }
 
   private:
     void FillList();
     void RefreshList();
     void ToggleRow(int nRow);
-    void SetMark(QTreeWidgetItem* pRow, bool bShown);
-    void OnTap(QTreeWidgetItem* pItem);
-
-    QTreeWidget* m_pList = nullptr;
-    QIcon m_marks[2];  // 0 tick, 1 cross
 };

@@ -74,9 +74,7 @@ void CPlanetDlg::OnCommand(int nId) {
     for (CPlanet& planet : g_planets) {
         planet.*pSwitch = value;
     }
-    if (QAction* pItem = Item(nId)) {
-        pItem->setChecked(value != 0);
-    }
+    CheckItem(nId, value != 0);
 }
 
 void CPlanetDlg::accept() {

@@ -98,6 +98,12 @@ QAction* CSideWindow::Item(int nId) const {
     return nullptr;
 }
 
+void CSideWindow::CheckItem(int nId, bool bChecked) const {
+    if (QAction* pAction = Item(nId)) {
+        pAction->setChecked(bChecked);
+    }
+}
+
 unsigned char CPlanet::*BodySwitchOf(int nCommand) {
     switch (nCommand) {
         case 32835:

@@ -24,6 +24,14 @@ class CSideWindow : public QDialog {
     int ClientHeight() const { return m_nHeight; }
     // The menu item of a command id, or nullptr.
     QAction* Item(int nId) const;
+    // Checks or clears a command's menu item, when there is one.
+    void CheckItem(int nId, bool bChecked) const;
+    // Flips a 0/1 display switch and checks its item when it is 1.
+    template <typename Switch>
+    void FlipSwitch(Switch& bSwitch, int nId) const {
+        bSwitch = bSwitch != 0 ? 0 : 1;
+        CheckItem(nId, bSwitch == 1);
+    }
 
   protected:
     // The bottom bar; with bViewMenu a "View" button whose menu is returned.

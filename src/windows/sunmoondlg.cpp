@@ -54,9 +54,7 @@ void CSunMoonDlg::OnCommand(int nId) {
     const unsigned char value = g_moon.*pSwitch == 0 ? 1 : 0;
     g_moon.*pSwitch = value;
     g_sun.*pSwitch = value;
-    if (QAction* pItem = Item(nId)) {
-        pItem->setChecked(value != 0);
-    }
+    CheckItem(nId, value != 0);
 }
 
 void CSunMoonDlg::accept() {

@@ -1,0 +1,75 @@
+#include "windows/marklist.h"
+
+#include <QBitmap>
+#include <QHeaderView>
+#include <QTreeWidget>
+
+#include "platform/qt/qtbridge.h"
+
+namespace {
+
+constexpr int IDB_CROSS = 147;
+constexpr int IDB_TICK = 148;
+
+// A list mark whose black pixels are transparent.
+QIcon Mark(int nBitmapId) {
+    const QPixmap picture = QPixmap::fromImage(LoadBitmapResource(nBitmapId));
+    QPixmap marked = picture;
+    if (!picture.isNull()) {
+        marked.setMask(picture.createMaskFromColor(Qt::black));
+    }
+    return QIcon(marked);
+}
+
+}  // namespace
+
+CMarkListWindow::CMarkListWindow(int nClientWidth, int nClientHeight, const QString& title,
+                                 QWidget* pParent)
+    : CSideWindow(nClientWidth, nClientHeight, title, pParent),
+      m_marks{Mark(IDB_TICK), Mark(IDB_CROSS)} {}
+
+void CMarkListWindow::CreateList(int nControlId, const QRect& geometry,
+                                 std::initializer_list<std::pair<const char*, int>> columns) {
+    m_pList = new QTreeWidget(this);
+    m_pList->setObjectName(QStringLiteral("list%1").arg(nControlId));
+    m_pList->setGeometry(geometry);
+    m_pList->setRootIsDecorated(false);
+    m_pList->setUniformRowHeights(true);
+    m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pList->setIconSize(QSize(10, 10));
+    m_pList->setTextElideMode(Qt::ElideNone);  // a narrow column cuts the text, as it fits
+    QFont font = m_pList->font();
+    font.setPixelSize(11);
+    m_pList->setFont(font);
+    QPalette palette = m_pList->palette();
+    palette.setColor(QPalette::Base, Qt::black);
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::Text, QColor(255, 0, 255));
+    m_pList->setPalette(palette);
+    m_pList->setColumnCount(static_cast<int>(columns.size()));
+    QHeaderView* pHeader = m_pList->header();
+    pHeader->setStretchLastSection(false);
+    pHeader->setMinimumSectionSize(1);
+    int c = 0;
+    for (const auto& [header, width] : columns) {
+        m_pList->headerItem()->setText(c, QString::fromLatin1(header));
+        m_pList->headerItem()->setTextAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
+        m_pList->setColumnWidth(c, width);
+        ++c;
+    }
+    connect(m_pList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* pItem) {
+        if (pItem != nullptr) {
+            OnTap(m_pList->indexOfTopLevelItem(pItem));
+        }
+    });
+}
+
+void CMarkListWindow::SetMark(QTreeWidgetItem* pRow, bool bShown) {
+    pRow->setIcon(0, m_marks[bShown ? 0 : 1]);
+    pRow->setData(0, Qt::UserRole, bShown);
+}
+
+bool CMarkListWindow::RowTicked(int nRow) const {
+    const QTreeWidgetItem* pRow = m_pList != nullptr ? m_pList->topLevelItem(nRow) : nullptr;
+    return pRow != nullptr && pRow->data(0, Qt::UserRole).toBool();
+}
