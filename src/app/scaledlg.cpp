@@ -39,7 +39,7 @@ CScaleDlg::CScaleDlg(int nClientWidth, QWidget* pParent)
         pBox->setGeometry(x, y, BOX_WIDTH, BOX_HEIGHT);
         m_boxes[i] = pBox;
     }
-    CreateMenuBar(false);  // an empty menu bar along the bottom
+    CreateMenuBar(QString());  // an empty menu bar along the bottom
 }
 
 void CScaleDlg::accept() {

@@ -31,6 +31,7 @@
 #include "views/skyviews.h"
 #include "windows/constellationdlg.h"
 #include "windows/planetdlg.h"
+#include "windows/setupdlg.h"
 #include "windows/sidewindow.h"
 #include "windows/starsdlg.h"
 #include "windows/sunmoondlg.h"
@@ -162,12 +163,8 @@ void CStellaroDlg::CreateMenuBar() {
         pAction->setData(nId);
         pAction->setCheckable(bCheckable);
         connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
-        // The side windows and set-up dialogs that are not built yet.
-        for (const int nLater : {ID_VIEW_STARS, ID_SETUP_BASIC, ID_SETUP_FILES}) {
-            if (nId == nLater) {
-                pAction->setEnabled(false);
-            }
-        }
+        // The Files dialog is not built yet.
+        pAction->setEnabled(nId != ID_SETUP_FILES);
         return pAction;
     };
 
@@ -236,6 +233,12 @@ void CStellaroDlg::OnCommand(int nId) {
             RunSideWindow(window);
             break;
         }
+        case ID_SETUP_BASIC:
+            RunSetUp([this] {
+                CSetUpDlg dialog(m_nClientWidth, m_nClientHeight, this);
+                return dialog.exec();
+            });
+            break;
         case ID_VIEW_PLANETS: {
             CPlanetDlg window(m_nClientWidth, m_nClientHeight, this);
             RunSideWindow(window);
@@ -247,8 +250,7 @@ void CStellaroDlg::OnCommand(int nId) {
             break;
         }
         default:
-            // Basic and Files open their dialogs here
-            // once they exist; their items are disabled.
+            // Files opens its dialog here once it exists; its item is disabled.
             break;
     }
 }

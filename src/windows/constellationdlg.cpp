@@ -27,7 +27,7 @@ QString Hemispheres(std::uint32_t flags) {
 
 CConstellationDlg::CConstellationDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     : CMarkListWindow(nClientWidth, nClientHeight, QStringLiteral("Dialog"), pParent) {
-    QMenu* pView = CreateMenuBar(true);
+    QMenu* pView = CreateMenuBar(QStringLiteral("View"));
     if (pView == nullptr ||
         !AddImageButtons(IDB_TOOLBAR, {ID_CON_ALL, ID_CON_NONE, ID_CON_NORTH, ID_CON_SOUTH,
                                        ID_CON_VISIBLE, ID_CON_ZODIAC})) {

@@ -23,7 +23,7 @@ const QColor TEXT_COLOUR(208, 0, 0);
 CPlanetDlg::CPlanetDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     : CSideWindow(nClientWidth, nClientHeight, QStringLiteral("Planet"), pParent),
       m_layout(PlanetWindowLayout(nClientWidth, nClientHeight)) {
-    QMenu* pView = CreateMenuBar(true);
+    QMenu* pView = CreateMenuBar(QStringLiteral("View"));
     if (pView == nullptr) {
         ShowMessageBox(L"Error Creating Menu Bar", nullptr, MB_OK | MB_ICONEXCLAMATION);
     } else {

@@ -29,7 +29,7 @@ CSideWindow::CSideWindow(int nClientWidth, int nClientHeight, const QString& tit
     setAutoFillBackground(true);
 }
 
-QMenu* CSideWindow::CreateMenuBar(bool bViewMenu) {
+QMenu* CSideWindow::CreateMenuBar(const QString& menuTitle) {
     auto* pBar = new QWidget(this);
     pBar->setGeometry(0, m_nHeight, m_nWidth, MENU_BAR_HEIGHT);
     pBar->setAutoFillBackground(true);
@@ -42,11 +42,11 @@ QMenu* CSideWindow::CreateMenuBar(bool bViewMenu) {
     m_pBarLayout->setContentsMargins(2, 1, 2, 1);
     m_pBarLayout->setSpacing(2);
     m_pBarLayout->setAlignment(Qt::AlignLeft);
-    if (!bViewMenu) {
+    if (menuTitle.isEmpty()) {
         return nullptr;
     }
     auto* pButton = new QToolButton(pBar);
-    pButton->setText(QStringLiteral("View"));
+    pButton->setText(menuTitle);
     pButton->setPopupMode(QToolButton::InstantPopup);
     pButton->setAutoRaise(true);
     auto* pMenu = new QMenu(pButton);

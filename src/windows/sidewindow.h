@@ -34,8 +34,9 @@ class CSideWindow : public QDialog {
     }
 
   protected:
-    // The bottom bar; with bViewMenu a "View" button whose menu is returned.
-    QMenu* CreateMenuBar(bool bViewMenu);
+    // The bottom bar; with a menu title, a button of that title whose menu
+    // is returned (nullptr without a title).
+    QMenu* CreateMenuBar(const QString& menuTitle);
     // A menu item carrying its command id; triggering it calls OnCommand.
     QAction* AddItem(QMenu* pMenu, const QString& text, int nId, bool bCheckable);
     // Buttons on the bar with the 16 x 16 images of a bitmap strip, in

@@ -35,7 +35,7 @@ double LimitingMagnitude(int nThreshold) {
 
 CStarsDlg::CStarsDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     : CMarkListWindow(nClientWidth, nClientHeight, QStringLiteral("Stars"), pParent) {
-    QMenu* pView = CreateMenuBar(true);
+    QMenu* pView = CreateMenuBar(QStringLiteral("View"));
     if (pView == nullptr || !AddImageButtons(IDB_TOOLBAR, {ID_STARS_ALL, ID_STARS_NONE})) {
         ShowMessageBox(L"Error Creating Menu Bar", nullptr, MB_OK | MB_ICONEXCLAMATION);
     }

@@ -25,7 +25,7 @@ CSunMoonDlg::CSunMoonDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     m_pMoon = new QCheckBox(QStringLiteral("Moon"), this);
     m_pMoon->setGeometry(150, y, 50, 15);
     m_pMoon->setChecked(g_moon.m_bShow != 0);
-    QMenu* pView = CreateMenuBar(true);
+    QMenu* pView = CreateMenuBar(QStringLiteral("View"));
     if (pView == nullptr) {
         ShowMessageBox(L"Error Creating Menu Bar", nullptr, MB_OK | MB_ICONEXCLAMATION);
     } else {

@@ -229,11 +229,12 @@ TEST_F(CommandsTest, SmokeEveryViewThenExit) {
         EXPECT_TRUE(image.save(QStringLiteral(STELLARO_SCREENSHOT_FOLDER "/%1.png").arg(names[v])));
         dlg.OnCommand(ID_ZOOM_OUT);
     }
-    // The Planets, Sun/Moon, Constellations and Stars windows: an image of each,
+    // The side windows and the Set Up dialog: an image of each,
     // closed with OK.
     for (const auto& [command, name] :
          {std::pair{ID_VIEW_PLANETS, "planets"}, std::pair{ID_VIEW_SUNMOON, "sunmoon"},
-          std::pair{ID_VIEW_CONSTELLATIONS, "constellations"}, std::pair{ID_VIEW_STARS, "stars"}}) {
+          std::pair{ID_VIEW_CONSTELLATIONS, "constellations"}, std::pair{ID_VIEW_STARS, "stars"},
+          std::pair{ID_SETUP_BASIC, "setup"}}) {
         const QString file = QStringLiteral(STELLARO_SCREENSHOT_FOLDER "/%1.png").arg(name);
         QTimer::singleShot(100, [file] {
             if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {

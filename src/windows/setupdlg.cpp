@@ -1,0 +1,410 @@
+#include "windows/setupdlg.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <cmath>
+#include <cwchar>
+
+#include "gps/gpsmessages.h"
+#include "gps/gpsthread.h"
+#include "platform/clock.h"
+#include "platform/messagebox.h"
+#include "platform/qt/qtbridge.h"
+#include "platform/thread.h"
+#include "platform/widetext.h"
+#include "settings/skysettings.h"
+#include "windows/dataexchange.h"
+
+namespace {
+
+constexpr double DEG_PER_RAD = 57.29577951308402;
+
+// Forwards the GPS thread's notifications, on the user-interface thread, to
+// the Set Up dialog that is open, if any.
+class CSetUpRelay : public QObject {
+  public:
+    CSetUpRelay() : m_target(this) {}
+    WindowHandle Handle() { return &m_target; }
+    void Attach(CSetUpDlg* pDialog) { m_pDialog = pDialog; }
+    void Detach(const CSetUpDlg* pDialog) {
+        if (m_pDialog == pDialog) {
+            m_pDialog = nullptr;
+        }
+    }
+
+  protected:
+    bool event(QEvent* pEvent) override {
+        if (pEvent->type() != MessageEventType()) {
+            return QObject::event(pEvent);
+        }
+        const unsigned code = static_cast<CMessageEvent*>(pEvent)->Msg().code;
+        if (m_pDialog != nullptr) {
+            m_pDialog->OnGpsMessage(code);
+        } else if (code == WM_GPS_STOPPED) {
+            StopGpsThread();  // the thread is ending: join and release it
+            g_settings.m_bGps = 0;
+        }
+        return true;
+    }
+
+  private:
+    CWindowTarget m_target;
+    QPointer<CSetUpDlg> m_pDialog;
+};
+
+CSetUpRelay& Relay() {
+    static CSetUpRelay* s_pRelay = new CSetUpRelay;  // kept to the end of the program
+    return *s_pRelay;
+}
+
+// The dialog's layout unit: its coordinates fit the client area of a
+// pocket screen, 120 x 150 units in 240 x 268 pixels.
+struct DialogUnits {
+    double x;
+    double y;
+    QRect Rect(int left, int top, int width, int height) const {
+        return {static_cast<int>(left * x), static_cast<int>(top * y), static_cast<int>(width * x),
+                static_cast<int>(height * y)};
+    }
+};
+
+// The settings' date and time from their parts; the seconds are always 00.
+void SetSettingsDateTime(int day, int month, int year, int hour, int minute) {
+    wchar_t time[16];
+    wchar_t date[16];
+    std::swprintf(time, 16, L"%02d:%02d:00", hour, minute);
+    std::swprintf(date, 16, L"%02d/%02d/%04d", day, month, year);
+    g_settings.SetDateTime(time, date);
+}
+
+QString Letter(double angle, char negative, char positive) {
+    return QString(QLatin1Char(angle < 0 ? negative : positive));
+}
+
+}  // namespace
+
+WindowHandle SetUpNotifyWindow() {
+    return Relay().Handle();
+}
+
+CSetUpDlg::CSetUpDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
+    : CSideWindow(nClientWidth, nClientHeight, QStringLiteral("Set Up"), pParent) {
+    // 1. The menu bar and its GPS menu.
+    QMenu* pGps = CreateMenuBar(QStringLiteral("GPS"));
+    if (pGps == nullptr) {
+        ShowMessageBox(L"Error Creating Menu Bar", nullptr, MB_OK | MB_ICONEXCLAMATION);
+    } else {
+        AddItem(pGps, QStringLiteral("Sync System Time"), ID_GPS_SYNC_CLOCK, false);
+        AddItem(pGps, QStringLiteral("Slave Heading"), ID_GPS_SLAVE_HEADING, true);
+        CheckItem(ID_GPS_SLAVE_HEADING, g_settings.m_bSlaveHeading == 1);
+    }
+
+    const DialogUnits du{std::min(2.0, nClientWidth / 120.0),
+                         std::min(1.75, nClientHeight / 150.0)};
+    auto label = [&](const char* text, int x, int y) {
+        auto* pLabel = new QLabel(QString::fromLatin1(text), this);
+        pLabel->move(du.Rect(x, y, 0, 0).topLeft());
+        pLabel->adjustSize();
+    };
+    auto edit = [&](int nId, int x, int y, int w) {
+        auto* pEdit = new QLineEdit(this);
+        pEdit->setObjectName(QString::number(nId));
+        pEdit->setGeometry(du.Rect(x, y, w, 12));
+        QPalette palette = pEdit->palette();
+        palette.setColor(QPalette::Base, QColor(32, 32, 32));
+        palette.setColor(QPalette::Text, QColor(224, 0, 0));
+        pEdit->setPalette(palette);
+        m_controls.append(pEdit);
+    };
+    auto combo = [&](int nId, int x, int y, int w, const QStringList& items) {
+        auto* pCombo = new QComboBox(this);
+        pCombo->setObjectName(QString::number(nId));
+        pCombo->setEditable(true);
+        pCombo->setInsertPolicy(QComboBox::NoInsert);
+        pCombo->addItems(items);
+        pCombo->setGeometry(du.Rect(x, y, w, 12));
+        m_controls.append(pCombo);
+        if (nId == IDC_PORT || nId == IDC_BAUD) {
+            connect(pCombo, &QComboBox::activated, this, [this, nId] { OnControl(nId); });
+        }
+    };
+    auto button = [&](int nId, const char* text, int x, int y, int w, int h) {
+        auto* pButton = new QPushButton(QString::fromLatin1(text), this);
+        pButton->setObjectName(QString::number(nId));
+        pButton->setGeometry(du.Rect(x, y, w, h));
+        pButton->setAutoDefault(false);
+        connect(pButton, &QPushButton::clicked, this, [this, nId] { OnControl(nId); });
+        m_controls.append(pButton);
+    };
+    label("Local Position", 44, 9);
+    label("Lat", 7, 24);
+    label("Long", 7, 39);
+    edit(IDC_LAT_DEGREES, 28, 22, 25);
+    edit(IDC_LAT_MINUTES, 55, 22, 33);
+    combo(IDC_LAT_LETTER, 93, 22, 26, {QStringLiteral("N"), QStringLiteral("S")});
+    edit(IDC_LONG_DEGREES, 28, 38, 25);
+    edit(IDC_LONG_MINUTES, 55, 38, 33);
+    combo(IDC_LONG_LETTER, 93, 38, 26, {QStringLiteral("E"), QStringLiteral("W")});
+    button(IDC_SYSTEM_TIME, "System Time", 7, 60, 52, 12);
+    edit(IDC_DAY, 62, 60, 18);
+    edit(IDC_MONTH, 82, 60, 17);
+    edit(IDC_YEAR, 101, 60, 18);
+    button(IDC_TIME_MODE, "Real Time", 7, 79, 52, 12);
+    edit(IDC_HOUR, 62, 79, 18);
+    edit(IDC_MINUTE, 82, 79, 17);
+    button(IDC_GPS, "GPS off", 7, 99, 52, 12);
+    combo(IDC_BAUD, 78, 99, 39,
+          {QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("38400"),
+           QStringLiteral("54000"), QStringLiteral("57600"), QStringLiteral("115200")});
+    QStringList ports;
+    for (int n = 1; n <= 9; ++n) {
+        ports << QStringLiteral("COM%1").arg(n);
+    }
+    combo(IDC_PORT, 78, 118, 39, ports);
+    m_pActivity = new QProgressBar(this);
+    m_pActivity->setObjectName(QString::number(IDC_GPS_ACTIVITY));
+    m_pActivity->setGeometry(du.Rect(7, 118, 65, 12));
+    m_pActivity->setTextVisible(false);
+    m_pActivity->setRange(0, 100);  // the control's default range, in steps of 10
+    m_pActivity->setValue(0);
+    button(IDC_SETUP_CANCEL, "CANCEL", 40, 134, 50, 14);
+
+    // 2.-5. The fields and button labels from the settings.
+    ReadSettings();
+    Button(IDC_TIME_MODE)
+        ->setText(g_settings.m_bRealTime == 1 ? QStringLiteral("Real Time")
+                                              : QStringLiteral("Fixed Time"));
+    Button(IDC_GPS)->setText(g_settings.m_bGps == 1 ? QStringLiteral("GPS on")
+                                                    : QStringLiteral("GPS off"));
+    // 6. A running GPS thread reports here from now on.
+    Relay().Attach(this);
+    if (g_pGpsThread != nullptr) {
+        g_pGpsThread->PostThreadMessage(WM_GPS_SET_WINDOW, WindowToParam(SetUpNotifyWindow()));
+    }
+    // 7.
+    FieldsToControls();
+}
+
+CSetUpDlg::~CSetUpDlg() {
+    Relay().Detach(this);
+}
+
+QWidget* CSetUpDlg::Field(int nId) const {
+    for (QWidget* pControl : m_controls) {
+        if (pControl->objectName() == QString::number(nId)) {
+            return pControl;
+        }
+    }
+    return nullptr;
+}
+
+QPushButton* CSetUpDlg::Button(int nId) const {
+    return qobject_cast<QPushButton*>(Field(nId));
+}
+
+void CSetUpDlg::ReadSettings() {
+    wchar_t date[11];
+    wchar_t time[9];
+    g_settings.m_szDate.Get(date);
+    g_settings.m_szTime.Get(time);
+    std::swscanf(date, L"%2d/%2d/%4d", &m_fields.day, &m_fields.month, &m_fields.year);
+    std::swscanf(time, L"%d:%d", &m_fields.hour, &m_fields.minute);
+    const auto split = [](double radians, int* pDegrees, double* pMinutes) {
+        const double degrees = radians * DEG_PER_RAD;
+        double whole = 0;
+        const double fraction = std::modf(degrees, &whole);
+        *pDegrees = static_cast<int>(std::fabs(whole));
+        *pMinutes = std::fabs(fraction) * 60.0;
+    };
+    const double latitude = g_settings.m_dLatitude;
+    const double longitude = g_settings.m_dLongitude;
+    split(latitude, &m_fields.latDegrees, &m_fields.latMinutes);
+    split(longitude, &m_fields.longDegrees, &m_fields.longMinutes);
+    m_fields.latLetter = Letter(latitude, 'S', 'N');
+    m_fields.longLetter = Letter(longitude, 'W', 'E');
+    m_fields.baud = QString::number(g_settings.m_nBaud.load());
+    m_fields.port = ToQString(g_settings.m_szPort);
+}
+
+void CSetUpDlg::FieldsToControls() {
+    const auto number = [](double value) {
+        // Minutes as a text a user reads back: up to six significant digits.
+        return QString::number(value, 'g', 6);
+    };
+    SetFieldText(Field(IDC_DAY), QString::number(m_fields.day));
+    SetFieldText(Field(IDC_MONTH), QString::number(m_fields.month));
+    SetFieldText(Field(IDC_YEAR), QString::number(m_fields.year));
+    SetFieldText(Field(IDC_HOUR), QString::number(m_fields.hour));
+    SetFieldText(Field(IDC_MINUTE), QString::number(m_fields.minute));
+    SetFieldText(Field(IDC_LAT_DEGREES), QString::number(m_fields.latDegrees));
+    SetFieldText(Field(IDC_LAT_MINUTES), number(m_fields.latMinutes));
+    SetFieldText(Field(IDC_LAT_LETTER), m_fields.latLetter);
+    SetFieldText(Field(IDC_LONG_DEGREES), QString::number(m_fields.longDegrees));
+    SetFieldText(Field(IDC_LONG_MINUTES), number(m_fields.longMinutes));
+    SetFieldText(Field(IDC_LONG_LETTER), m_fields.longLetter);
+    SetFieldText(Field(IDC_BAUD), m_fields.baud);
+    SetFieldText(Field(IDC_PORT), m_fields.port);
+}
+
+bool CSetUpDlg::ControlsToFields(Fields* pFields) {
+    Fields& f = *pFields;
+    return ExchangeInt(Field(IDC_DAY), 0, 31, &f.day) &&
+           ExchangeInt(Field(IDC_MONTH), 1, 12, &f.month) &&
+           ExchangeInt(Field(IDC_YEAR), 1900, 2100, &f.year) &&
+           ExchangeInt(Field(IDC_HOUR), 0, 24, &f.hour) &&
+           ExchangeInt(Field(IDC_MINUTE), 0, 59, &f.minute) &&
+           ExchangeInt(Field(IDC_LAT_DEGREES), 0, 90, &f.latDegrees) &&
+           ExchangeDouble(Field(IDC_LAT_MINUTES), 0.0, 60.0, &f.latMinutes) &&
+           ExchangeText(Field(IDC_LAT_LETTER), 1, &f.latLetter) &&
+           ExchangeInt(Field(IDC_LONG_DEGREES), 0, 180, &f.longDegrees) &&
+           ExchangeDouble(Field(IDC_LONG_MINUTES), 0.0, 60.0, &f.longMinutes) &&
+           ExchangeText(Field(IDC_LONG_LETTER), 1, &f.longLetter) &&
+           (f.baud = FieldText(Field(IDC_BAUD)), ExchangeText(Field(IDC_PORT), 4, &f.port));
+}
+
+void CSetUpDlg::OnControl(int nId) {
+    switch (nId) {
+        case IDC_SYSTEM_TIME:
+            OnSystemTime();
+            break;
+        case IDC_TIME_MODE:
+            if (g_settings.m_bRealTime != 1) {
+                g_settings.m_bRealTime = 1;
+                Button(nId)->setText(QStringLiteral("Real Time"));
+            } else {
+                g_settings.m_bRealTime = 0;
+                Button(nId)->setText(QStringLiteral("Fixed Time"));
+            }
+            break;
+        case IDC_GPS:
+            OnGpsSwitch();
+            break;
+        case IDC_PORT:
+            CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS,
+                     FromQString(FieldText(Field(nId)).left(SETTINGS_PORT_CHARS - 1)).c_str());
+            break;
+        case IDC_BAUD: {
+            int nBaud = g_settings.m_nBaud;  // kept when the text is not a number
+            std::swscanf(FromQString(FieldText(Field(nId))).c_str(), L"%d", &nBaud);
+            g_settings.m_nBaud = nBaud;
+            break;
+        }
+        case IDC_SETUP_CANCEL:
+            reject();
+            break;
+        default:
+            break;
+    }
+}
+
+void CSetUpDlg::OnSystemTime() {
+    const UtcDateTime now = PlatformClock().Now();
+    SetSettingsDateTime(now.day, now.month, now.year, now.hour, now.minute);
+    m_fields.hour = now.hour;
+    m_fields.minute = now.minute;
+    m_fields.day = now.day;
+    m_fields.month = now.month;
+    m_fields.year = now.year;
+    FieldsToControls();
+    repaint();
+}
+
+void CSetUpDlg::OnGpsSwitch() {
+    if (g_pGpsThread != nullptr) {
+        g_pGpsThread->PostThreadMessage(WM_GPS_STOP);  // the label follows WM_GPS_STOPPED
+        return;
+    }
+    if (!StartGpsThread(SetUpNotifyWindow())) {
+        ShowMessageBox(L"Error creating GPS thread.", nullptr, MB_OK | MB_ICONSTOP);
+        return;
+    }
+    Button(IDC_TIME_MODE)->setText(QStringLiteral("Real Time"));
+    g_settings.m_bRealTime = 1;
+    g_settings.m_bGps = 1;
+}
+
+void CSetUpDlg::OnCommand(int nId) {
+    if (nId == ID_GPS_SYNC_CLOCK) {
+        if (g_pGpsThread != nullptr) {
+            g_pGpsThread->PostThreadMessage(WM_GPS_SYNC_CLOCK);
+        } else {
+            ShowMessageBox(L"Synchronizing the system clock requires the GPS to be active.",
+                           nullptr, MB_OK | MB_ICONEXCLAMATION);
+        }
+    } else if (nId == ID_GPS_SLAVE_HEADING) {
+        g_settings.m_bSlaveHeading = g_settings.m_bSlaveHeading != 0 ? 0 : 1;
+        CheckItem(nId, g_settings.m_bSlaveHeading == 1);
+    }
+}
+
+void CSetUpDlg::OnGpsMessage(unsigned code) {
+    switch (code) {
+        case WM_GPS_OPENED:
+            Button(IDC_GPS)->setText(QStringLiteral("GPS on"));
+            break;
+        case WM_GPS_OPEN_FAILED:
+            ShowMessageBox(L"Unable to open GPS.", nullptr, MB_OK | MB_ICONEXCLAMATION);
+            break;
+        case WM_GPS_RMC: {
+            // Steps of ten, starting again from empty past the end.
+            const int nNext = m_pActivity->value() + 10;
+            m_pActivity->setValue(nNext > m_pActivity->maximum() ? 0 : nNext);
+            break;
+        }
+        case WM_GPS_STOPPED:
+            Button(IDC_GPS)->setText(QStringLiteral("GPS off"));
+            StopGpsThread();  // the thread is ending: join and release it
+            g_settings.m_bGps = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+void CSetUpDlg::DetachFromGps() {
+    if (g_pGpsThread != nullptr) {
+        g_pGpsThread->PostThreadMessage(WM_GPS_SET_WINDOW, WindowToParam(nullptr));
+    }
+    Relay().Detach(this);
+}
+
+void CSetUpDlg::accept() {
+    Fields fields = m_fields;
+    if (g_pGpsThread != nullptr) {
+        // The GPS supplies position, date and time; the fields are only checked.
+        if (!ControlsToFields(&fields)) {
+            return;
+        }
+        DetachFromGps();
+        QDialog::accept();
+        return;
+    }
+    if (!ControlsToFields(&fields)) {
+        return;  // nothing applied; the refused field has the focus
+    }
+    m_fields = fields;
+    SetSettingsDateTime(fields.day, fields.month, fields.year, fields.hour, fields.minute);
+    const auto letter = [](const QString& text) {
+        return text.isEmpty() ? L'\0' : static_cast<wchar_t>(text.at(0).unicode());
+    };
+    g_settings.SetLatitude(fields.latDegrees, fields.latMinutes, letter(fields.latLetter));
+    g_settings.SetLongitude(fields.longDegrees, fields.longMinutes, letter(fields.longLetter));
+    int nBaud = g_settings.m_nBaud;  // kept when the text is not a number
+    std::swscanf(FromQString(fields.baud).c_str(), L"%d", &nBaud);
+    g_settings.m_nBaud = nBaud;
+    CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, FromQString(fields.port).c_str());
+    DetachFromGps();
+    QDialog::accept();
+}
+
+void CSetUpDlg::reject() {
+    DetachFromGps();
+    QDialog::reject();
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The Set Up dialog: the observer's position, the date and time of fixed-time
+// mode, real or fixed time, the GPS receiver (on or off, port and speed), the
+// clock set from the GPS and the Horizon view following the GPS course.
+//
+// The System Time, time-mode and GPS buttons, the two GPS combo boxes and
+// the GPS menu act on g_settings at once; the position, date and time
+// fields only on OK, and only while the GPS is off. While the GPS thread
+// runs, the dialog is its notify window.
+
+#include "platform/messages.h"
+#include "windows/sidewindow.h"
+
+class QComboBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+constexpr int IDC_LAT_DEGREES = 1000;
+constexpr int IDC_LONG_DEGREES = 1001;
+constexpr int IDC_LAT_LETTER = 1002;
+constexpr int IDC_LONG_LETTER = 1003;
+constexpr int IDC_LAT_MINUTES = 1004;
+constexpr int IDC_LONG_MINUTES = 1005;
+constexpr int IDC_SYSTEM_TIME = 1006;
+constexpr int IDC_HOUR = 1007;
+constexpr int IDC_MINUTE = 1008;
+constexpr int IDC_DAY = 1009;
+constexpr int IDC_MONTH = 1010;
+constexpr int IDC_YEAR = 1011;
+constexpr int IDC_GPS = 1012;
+constexpr int IDC_BAUD = 1013;
+constexpr int IDC_PORT = 1014;
+constexpr int IDC_GPS_ACTIVITY = 1015;
+constexpr int IDC_SETUP_CANCEL = 1016;
+constexpr int IDC_TIME_MODE = 1017;
+constexpr int ID_GPS_SYNC_CLOCK = 32855;
+constexpr int ID_GPS_SLAVE_HEADING = 32856;
+
+// The window handle GPS notifications for the open Set Up dialog go to. It
+// lives as long as the program, so a notification the GPS thread posts just
+// as a dialog closes reaches no released window: it is dropped or handed
+// to the next dialog.
+WindowHandle SetUpNotifyWindow();
+
+class CSetUpDlg : public CSideWindow {
+  public:
+    CSetUpDlg(int nClientWidth, int nClientHeight, QWidget* pParent);
+    ~CSetUpDlg() override;
+
+    void OnCommand(int nId) override;
+    // A button or a combo box's closed list, by control id.
+    void OnControl(int nId);
+    // A notification of the GPS thread.
+    void OnGpsMessage(unsigned code);
+    // OK: applies the fields (unless the GPS runs) and closes; a refused
+    // field leaves the dialog open.
+    void accept() override;
+    // CANCEL: detaches from the GPS thread and closes.
+    void reject() override;
+
+    QWidget* Field(int nId) const;
+    QPushButton* Button(int nId) const;
+    QProgressBar* Activity() const { return m_pActivity; }
+
+  private:
+    struct Fields {
+        int day = 1;
+        int month = 1;
+        int year = 2000;
+        int hour = 0;
+        int minute = 0;
+        int latDegrees = 0;
+        double latMinutes = 0;
+        QString latLetter;
+        int longDegrees = 0;
+        double longMinutes = 0;
+        QString longLetter;
+        QString baud;
+        QString port;
+    };
+    void ReadSettings();
+    void FieldsToControls();
+    bool ControlsToFields(Fields* pFields);
+    void OnSystemTime();
+    void OnGpsSwitch();
+    void DetachFromGps();
+
+    Fields m_fields;
+    QProgressBar* m_pActivity = nullptr;
+    QList<QWidget*> m_controls;
+};

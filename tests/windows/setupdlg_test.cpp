@@ -1,0 +1,243 @@
+// The Set Up dialog: its fields, their checks, the buttons that act at once,
+// and the GPS switch over a pseudo-terminal mapped to a port.
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+
+#include "gps/gpsmessages.h"
+#include "gps/gpsthread.h"
+#include "platform/clock.h"
+#include "platform/messagebox.h"
+#include "platform/registry.h"
+#include "platform/widetext.h"
+#include "settings/skysettings.h"
+#include "support/nmeasentence.h"
+#include "support/testsupport.h"
+#include "windows/dataexchange.h"
+#include "windows/setupdlg.h"
+
+namespace {
+
+constexpr double RAD_PER_DEG = 0.017453292519943295;
+
+std::wstring Text(const CSharedText<9>& text) {
+    wchar_t out[9];
+    text.Get(out);
+    return out;
+}
+std::wstring Text(const CSharedText<11>& text) {
+    wchar_t out[11];
+    text.Get(out);
+    return out;
+}
+
+class SetUpDialog : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(openpty(&m_master, &m_slave, m_name, nullptr, nullptr), 0);
+        // COM5: is the pseudo-terminal; COM6: names no device.
+        WriteTextFile(m_folder.File("user.reg"),
+                      "Windows Registry Editor Version 5.00\n"
+                      "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Ports]\n"
+                      "\"COM5:\"=\"" +
+                          std::string(m_name) + "\"\n\"COM6:\"=\"" +
+                          m_folder.File("no-such-device") + "\"\n");
+        RegConfigure(m_folder.File("user.reg"), m_folder.File("machine.reg"),
+                     m_folder.File("none.reg"));
+        SetPlatformClock(&m_clock);
+        g_settings.SetDateTime(L"21:30:00", L"05/11/2026");
+        g_settings.SetLatitude(33, 30.0, L'S');
+        g_settings.SetLongitude(151, 12.0, L'E');
+        g_settings.m_bRealTime = 0;
+        g_settings.m_bGps = 0;
+        g_settings.m_bSlaveHeading = 1;
+        g_settings.m_nBaud = 4800;
+        CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM5");
+    }
+    void TearDown() override {
+        StopGpsThread();
+        g_settings.m_bGps = 0;
+        close(m_master);
+        close(m_slave);
+        SetPlatformClock(nullptr);
+        RegUseDefaultPaths();
+        CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM2");
+        g_settings.SetLatitude(51, 28.9, L'N');
+        g_settings.SetLongitude(0, 0.0, L'W');
+        g_settings.m_bRealTime = 1;
+    }
+    static QString FieldOf(const CSetUpDlg& dialog, int nId) {
+        return FieldText(dialog.Field(nId));
+    }
+    void Write(const std::string& text) {
+        ASSERT_EQ(write(m_master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    CTempFolder m_folder;
+    CRecordingSink m_sink;
+    CManualClock m_clock{UtcDateTime{2027, 3, 4, 5, 6, 7, 0}};
+    int m_master = -1;
+    int m_slave = -1;
+    char m_name[256] = {};
+};
+
+TEST_F(SetUpDialog, OpensWithTheSettings) {
+    CSetUpDlg dialog(240, 268, nullptr);
+    EXPECT_TRUE(m_sink.requests.empty());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Set Up"));
+    const std::pair<int, const char*> fields[] = {
+        {IDC_DAY, "5"},           {IDC_MONTH, "11"},      {IDC_YEAR, "2026"},
+        {IDC_HOUR, "21"},         {IDC_MINUTE, "30"},     {IDC_LAT_DEGREES, "33"},
+        {IDC_LAT_MINUTES, "30"},  {IDC_LAT_LETTER, "S"},  {IDC_LONG_DEGREES, "151"},
+        {IDC_LONG_MINUTES, "12"}, {IDC_LONG_LETTER, "E"}, {IDC_BAUD, "4800"},
+        {IDC_PORT, "COM5"}};
+    for (const auto& [nId, text] : fields) {
+        EXPECT_EQ(FieldOf(dialog, nId), QString::fromLatin1(text)) << nId;
+    }
+    EXPECT_EQ(dialog.Button(IDC_TIME_MODE)->text(), QStringLiteral("Fixed Time"));
+    EXPECT_EQ(dialog.Button(IDC_GPS)->text(), QStringLiteral("GPS off"));
+    EXPECT_TRUE(dialog.Item(ID_GPS_SLAVE_HEADING)->isChecked());
+    // The menu: the heading switch flips; syncing needs a running GPS.
+    dialog.Item(ID_GPS_SLAVE_HEADING)->trigger();
+    EXPECT_EQ(g_settings.m_bSlaveHeading, 0);
+    EXPECT_FALSE(dialog.Item(ID_GPS_SLAVE_HEADING)->isChecked());
+    dialog.Item(ID_GPS_SYNC_CLOCK)->trigger();
+    ASSERT_EQ(m_sink.requests.size(), 1U);
+    EXPECT_EQ(m_sink.requests[0].text,
+              L"Synchronizing the system clock requires the GPS to be active.");
+}
+
+TEST_F(SetUpDialog, OkChecksEveryFieldBeforeApplyingAny) {
+    const struct {
+        int nId;
+        const char* text;
+        const wchar_t* message;
+    } refusals[] = {
+        {IDC_MONTH, "13", L"Please enter an integer between 1 and 12."},
+        {IDC_YEAR, "1899", L"Please enter an integer between 1900 and 2100."},
+        {IDC_MINUTE, "x", L"Please enter an integer."},
+        {IDC_LAT_MINUTES, "60.5", L"Please enter a number between 0 and 60."},
+        {IDC_LONG_MINUTES, "east", L"Please enter a number."},
+        {IDC_LAT_LETTER, "NS", L"Please enter no more than 1 characters."},
+        {IDC_PORT, "COM10", L"Please enter no more than 4 characters."},
+    };
+    for (const auto& refusal : refusals) {
+        CSetUpDlg dialog(240, 268, nullptr);
+        dialog.show();
+        SetFieldText(dialog.Field(IDC_LAT_DEGREES), QStringLiteral("10"));  // would apply
+        SetFieldText(dialog.Field(refusal.nId), QString::fromLatin1(refusal.text));
+        m_sink.requests.clear();
+        dialog.accept();
+        ASSERT_EQ(m_sink.requests.size(), 1U) << refusal.text;
+        EXPECT_EQ(m_sink.requests[0].text, refusal.message);
+        EXPECT_EQ(m_sink.requests[0].flags & MB_ICONMASK,
+                  static_cast<unsigned>(MB_ICONEXCLAMATION));
+        EXPECT_TRUE(dialog.isVisible()) << refusal.text;
+        EXPECT_NEAR(g_settings.m_dLatitude, -33.5 * RAD_PER_DEG, 1e-12);
+    }
+    // The edges of the ranges pass: hour 24 and day 0 reach the settings as typed.
+    CSetUpDlg dialog(240, 268, nullptr);
+    dialog.show();
+    const std::pair<int, const char*> typed[] = {
+        {IDC_HOUR, "24"},         {IDC_MINUTE, "7"},      {IDC_DAY, "0"},
+        {IDC_MONTH, "2"},         {IDC_YEAR, "2030"},     {IDC_LAT_DEGREES, "48"},
+        {IDC_LAT_MINUTES, "7.5"}, {IDC_LAT_LETTER, "n"},  {IDC_LONG_DEGREES, "11"},
+        {IDC_LONG_MINUTES, "31"}, {IDC_LONG_LETTER, "W"}, {IDC_BAUD, "9600"},
+        {IDC_PORT, "COM3"}};
+    for (const auto& [nId, text] : typed) {
+        SetFieldText(dialog.Field(nId), QString::fromLatin1(text));
+    }
+    m_sink.requests.clear();
+    dialog.accept();
+    EXPECT_TRUE(m_sink.requests.empty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Text(g_settings.m_szTime), L"24:07:00");
+    EXPECT_EQ(Text(g_settings.m_szDate), L"00/02/2030");
+    // Only "S" is south and only "W" is west.
+    EXPECT_NEAR(g_settings.m_dLatitude, (48 + 7.5 / 60) * RAD_PER_DEG, 1e-12);
+    EXPECT_NEAR(g_settings.m_dLongitude, -(11 + 31.0 / 60) * RAD_PER_DEG, 1e-12);
+    EXPECT_EQ(g_settings.m_nBaud, 9600);
+    EXPECT_STREQ(g_settings.m_szPort, L"COM3");
+}
+
+TEST_F(SetUpDialog, SystemTimeAndTimeModeActAtOnceAndSurviveCancel) {
+    CSetUpDlg dialog(240, 268, nullptr);
+    dialog.Button(IDC_SYSTEM_TIME)->click();
+    EXPECT_EQ(Text(g_settings.m_szTime), L"05:06:00");
+    EXPECT_EQ(Text(g_settings.m_szDate), L"04/03/2027");
+    EXPECT_EQ(FieldOf(dialog, IDC_HOUR), QStringLiteral("5"));
+    EXPECT_EQ(FieldOf(dialog, IDC_YEAR), QStringLiteral("2027"));
+    dialog.Button(IDC_TIME_MODE)->click();
+    EXPECT_EQ(g_settings.m_bRealTime, 1);
+    EXPECT_EQ(dialog.Button(IDC_TIME_MODE)->text(), QStringLiteral("Real Time"));
+    // A combo box's chosen item applies at once.
+    auto* pPort = qobject_cast<QComboBox*>(dialog.Field(IDC_PORT));
+    pPort->setCurrentIndex(7);
+    dialog.OnControl(IDC_PORT);
+    EXPECT_STREQ(g_settings.m_szPort, L"COM8");
+    dialog.Button(IDC_SETUP_CANCEL)->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(Text(g_settings.m_szTime), L"05:06:00");
+    EXPECT_EQ(g_settings.m_bRealTime, 1);
+    EXPECT_EQ(m_clock.SetCount(), 0);  // reading the clock never sets it
+}
+
+TEST_F(SetUpDialog, GpsOnAPortWithoutADeviceComesBackOff) {
+    CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM6");
+    CSetUpDlg dialog(240, 268, nullptr);
+    dialog.Button(IDC_GPS)->click();
+    EXPECT_EQ(g_settings.m_bRealTime, 1);
+    EXPECT_EQ(dialog.Button(IDC_TIME_MODE)->text(), QStringLiteral("Real Time"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_pGpsThread == nullptr; }, 20000));
+    ASSERT_EQ(m_sink.requests.size(), 1U);
+    EXPECT_EQ(m_sink.requests[0].text, L"Unable to open GPS.");
+    EXPECT_EQ(dialog.Button(IDC_GPS)->text(), QStringLiteral("GPS off"));
+    EXPECT_EQ(g_settings.m_bGps, 0);
+    EXPECT_EQ(g_settings.m_bRealTime, 1);
+}
+
+TEST_F(SetUpDialog, TheGpsOutlivesTheDialogAndReportsToTheNextOne) {
+    const double latitude = g_settings.m_dLatitude;
+    {
+        CSetUpDlg dialog(240, 268, nullptr);
+        dialog.show();
+        dialog.Button(IDC_GPS)->click();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return dialog.Button(IDC_GPS)->text() == QStringLiteral("GPS on"); }, 20000));
+        EXPECT_EQ(g_settings.m_bGps, 1);
+        SetFieldText(dialog.Field(IDC_LAT_DEGREES), QStringLiteral("10"));
+        dialog.accept();  // the GPS supplies the position: the field is not applied
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(g_settings.m_dLatitude, latitude);
+    }
+    // Sentences while no dialog is open go nowhere.
+    const std::string rmc =
+        NmeaSentence("GPRMC,010101,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W") + "\r\n";
+    Write(rmc);
+    QTest::qWait(50);
+    CSetUpDlg dialog(240, 268, nullptr);
+    EXPECT_EQ(dialog.Button(IDC_GPS)->text(), QStringLiteral("GPS on"));
+    const int nBefore = dialog.Activity()->value();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            Write(rmc);
+            QTest::qWait(20);
+            return dialog.Activity()->value() != nBefore;
+        },
+        20000));
+    dialog.Button(IDC_GPS)->click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_pGpsThread == nullptr; }, 20000));
+    EXPECT_EQ(dialog.Button(IDC_GPS)->text(), QStringLiteral("GPS off"));
+    EXPECT_EQ(g_settings.m_bGps, 0);
+    EXPECT_TRUE(m_sink.requests.empty());
+}
+
+}  // namespace
