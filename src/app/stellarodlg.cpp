@@ -30,6 +30,7 @@
 #include "views/skyprojection.h"
 #include "views/skyviews.h"
 #include "windows/constellationdlg.h"
+#include "windows/filesdlg.h"
 #include "windows/planetdlg.h"
 #include "windows/setupdlg.h"
 #include "windows/sidewindow.h"
@@ -163,8 +164,6 @@ void CStellaroDlg::CreateMenuBar() {
         pAction->setData(nId);
         pAction->setCheckable(bCheckable);
         connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
-        // The Files dialog is not built yet.
-        pAction->setEnabled(nId != ID_SETUP_FILES);
         return pAction;
     };
 
@@ -233,6 +232,14 @@ void CStellaroDlg::OnCommand(int nId) {
             RunSideWindow(window);
             break;
         }
+        case ID_SETUP_FILES:
+            RunFiles([this](bool* pbChanged) {
+                CFilesDlg dialog(m_nClientWidth, m_nClientHeight, this);
+                const int nResult = dialog.exec();
+                *pbChanged = dialog.PathsChanged();
+                return nResult;
+            });
+            break;
         case ID_SETUP_BASIC:
             RunSetUp([this] {
                 CSetUpDlg dialog(m_nClientWidth, m_nClientHeight, this);
@@ -250,7 +257,6 @@ void CStellaroDlg::OnCommand(int nId) {
             break;
         }
         default:
-            // Files opens its dialog here once it exists; its item is disabled.
             break;
     }
 }

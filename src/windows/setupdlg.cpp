@@ -64,17 +64,6 @@ CSetUpRelay& Relay() {
     return *s_pRelay;
 }
 
-// The dialog's layout unit: its coordinates fit the client area of a
-// pocket screen, 120 x 150 units in 240 x 268 pixels.
-struct DialogUnits {
-    double x;
-    double y;
-    QRect Rect(int left, int top, int width, int height) const {
-        return {static_cast<int>(left * x), static_cast<int>(top * y), static_cast<int>(width * x),
-                static_cast<int>(height * y)};
-    }
-};
-
 // The settings' date and time from their parts; the seconds are always 00.
 void SetSettingsDateTime(int day, int month, int year, int hour, int minute) {
     wchar_t time[16];
@@ -109,39 +98,28 @@ CSetUpDlg::CSetUpDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     const DialogUnits du{std::min(2.0, nClientWidth / 120.0),
                          std::min(1.75, nClientHeight / 150.0)};
     auto label = [&](const char* text, int x, int y) {
-        auto* pLabel = new QLabel(QString::fromLatin1(text), this);
-        pLabel->move(du.Rect(x, y, 0, 0).topLeft());
-        pLabel->adjustSize();
+        AddLabel(QString::fromLatin1(text), du.Rect(x, y, 0, 0).topLeft());
     };
     auto edit = [&](int nId, int x, int y, int w) {
-        auto* pEdit = new QLineEdit(this);
-        pEdit->setObjectName(QString::number(nId));
-        pEdit->setGeometry(du.Rect(x, y, w, 12));
+        QLineEdit* pEdit = AddEdit(nId, du.Rect(x, y, w, 12));
         QPalette palette = pEdit->palette();
         palette.setColor(QPalette::Base, QColor(32, 32, 32));
         palette.setColor(QPalette::Text, QColor(224, 0, 0));
         pEdit->setPalette(palette);
-        m_controls.append(pEdit);
     };
     auto combo = [&](int nId, int x, int y, int w, const QStringList& items) {
         auto* pCombo = new QComboBox(this);
-        pCombo->setObjectName(QString::number(nId));
+        AddControl(nId, pCombo);
         pCombo->setEditable(true);
         pCombo->setInsertPolicy(QComboBox::NoInsert);
         pCombo->addItems(items);
         pCombo->setGeometry(du.Rect(x, y, w, 12));
-        m_controls.append(pCombo);
         if (nId == IDC_PORT || nId == IDC_BAUD) {
             connect(pCombo, &QComboBox::activated, this, [this, nId] { OnControl(nId); });
         }
     };
     auto button = [&](int nId, const char* text, int x, int y, int w, int h) {
-        auto* pButton = new QPushButton(QString::fromLatin1(text), this);
-        pButton->setObjectName(QString::number(nId));
-        pButton->setGeometry(du.Rect(x, y, w, h));
-        pButton->setAutoDefault(false);
-        connect(pButton, &QPushButton::clicked, this, [this, nId] { OnControl(nId); });
-        m_controls.append(pButton);
+        AddButton(nId, QString::fromLatin1(text), du.Rect(x, y, w, h));
     };
     label("Local Position", 44, 9);
     label("Lat", 7, 24);
@@ -169,7 +147,7 @@ CSetUpDlg::CSetUpDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     }
     combo(IDC_PORT, 78, 118, 39, ports);
     m_pActivity = new QProgressBar(this);
-    m_pActivity->setObjectName(QString::number(IDC_GPS_ACTIVITY));
+    AddControl(IDC_GPS_ACTIVITY, m_pActivity);
     m_pActivity->setGeometry(du.Rect(7, 118, 65, 12));
     m_pActivity->setTextVisible(false);
     m_pActivity->setRange(0, 100);  // the control's default range, in steps of 10
@@ -196,17 +174,8 @@ CSetUpDlg::~CSetUpDlg() {
     Relay().Detach(this);
 }
 
-QWidget* CSetUpDlg::Field(int nId) const {
-    for (QWidget* pControl : m_controls) {
-        if (pControl->objectName() == QString::number(nId)) {
-            return pControl;
-        }
-    }
-    return nullptr;
-}
-
 QPushButton* CSetUpDlg::Button(int nId) const {
-    return qobject_cast<QPushButton*>(Field(nId));
+    return qobject_cast<QPushButton*>(Control(nId));
 }
 
 void CSetUpDlg::ReadSettings() {
@@ -238,35 +207,35 @@ void CSetUpDlg::FieldsToControls() {
         // Minutes as a text a user reads back: up to six significant digits.
         return QString::number(value, 'g', 6);
     };
-    SetFieldText(Field(IDC_DAY), QString::number(m_fields.day));
-    SetFieldText(Field(IDC_MONTH), QString::number(m_fields.month));
-    SetFieldText(Field(IDC_YEAR), QString::number(m_fields.year));
-    SetFieldText(Field(IDC_HOUR), QString::number(m_fields.hour));
-    SetFieldText(Field(IDC_MINUTE), QString::number(m_fields.minute));
-    SetFieldText(Field(IDC_LAT_DEGREES), QString::number(m_fields.latDegrees));
-    SetFieldText(Field(IDC_LAT_MINUTES), number(m_fields.latMinutes));
-    SetFieldText(Field(IDC_LAT_LETTER), m_fields.latLetter);
-    SetFieldText(Field(IDC_LONG_DEGREES), QString::number(m_fields.longDegrees));
-    SetFieldText(Field(IDC_LONG_MINUTES), number(m_fields.longMinutes));
-    SetFieldText(Field(IDC_LONG_LETTER), m_fields.longLetter);
-    SetFieldText(Field(IDC_BAUD), m_fields.baud);
-    SetFieldText(Field(IDC_PORT), m_fields.port);
+    SetFieldText(Control(IDC_DAY), QString::number(m_fields.day));
+    SetFieldText(Control(IDC_MONTH), QString::number(m_fields.month));
+    SetFieldText(Control(IDC_YEAR), QString::number(m_fields.year));
+    SetFieldText(Control(IDC_HOUR), QString::number(m_fields.hour));
+    SetFieldText(Control(IDC_MINUTE), QString::number(m_fields.minute));
+    SetFieldText(Control(IDC_LAT_DEGREES), QString::number(m_fields.latDegrees));
+    SetFieldText(Control(IDC_LAT_MINUTES), number(m_fields.latMinutes));
+    SetFieldText(Control(IDC_LAT_LETTER), m_fields.latLetter);
+    SetFieldText(Control(IDC_LONG_DEGREES), QString::number(m_fields.longDegrees));
+    SetFieldText(Control(IDC_LONG_MINUTES), number(m_fields.longMinutes));
+    SetFieldText(Control(IDC_LONG_LETTER), m_fields.longLetter);
+    SetFieldText(Control(IDC_BAUD), m_fields.baud);
+    SetFieldText(Control(IDC_PORT), m_fields.port);
 }
 
 bool CSetUpDlg::ControlsToFields(Fields* pFields) {
     Fields& f = *pFields;
-    return ExchangeInt(Field(IDC_DAY), 0, 31, &f.day) &&
-           ExchangeInt(Field(IDC_MONTH), 1, 12, &f.month) &&
-           ExchangeInt(Field(IDC_YEAR), 1900, 2100, &f.year) &&
-           ExchangeInt(Field(IDC_HOUR), 0, 24, &f.hour) &&
-           ExchangeInt(Field(IDC_MINUTE), 0, 59, &f.minute) &&
-           ExchangeInt(Field(IDC_LAT_DEGREES), 0, 90, &f.latDegrees) &&
-           ExchangeDouble(Field(IDC_LAT_MINUTES), 0.0, 60.0, &f.latMinutes) &&
-           ExchangeText(Field(IDC_LAT_LETTER), 1, &f.latLetter) &&
-           ExchangeInt(Field(IDC_LONG_DEGREES), 0, 180, &f.longDegrees) &&
-           ExchangeDouble(Field(IDC_LONG_MINUTES), 0.0, 60.0, &f.longMinutes) &&
-           ExchangeText(Field(IDC_LONG_LETTER), 1, &f.longLetter) &&
-           (f.baud = FieldText(Field(IDC_BAUD)), ExchangeText(Field(IDC_PORT), 4, &f.port));
+    return ExchangeInt(Control(IDC_DAY), 0, 31, &f.day) &&
+           ExchangeInt(Control(IDC_MONTH), 1, 12, &f.month) &&
+           ExchangeInt(Control(IDC_YEAR), 1900, 2100, &f.year) &&
+           ExchangeInt(Control(IDC_HOUR), 0, 24, &f.hour) &&
+           ExchangeInt(Control(IDC_MINUTE), 0, 59, &f.minute) &&
+           ExchangeInt(Control(IDC_LAT_DEGREES), 0, 90, &f.latDegrees) &&
+           ExchangeDouble(Control(IDC_LAT_MINUTES), 0.0, 60.0, &f.latMinutes) &&
+           ExchangeText(Control(IDC_LAT_LETTER), 1, &f.latLetter) &&
+           ExchangeInt(Control(IDC_LONG_DEGREES), 0, 180, &f.longDegrees) &&
+           ExchangeDouble(Control(IDC_LONG_MINUTES), 0.0, 60.0, &f.longMinutes) &&
+           ExchangeText(Control(IDC_LONG_LETTER), 1, &f.longLetter) &&
+           (f.baud = FieldText(Control(IDC_BAUD)), ExchangeText(Control(IDC_PORT), 4, &f.port));
 }
 
 void CSetUpDlg::OnControl(int nId) {
@@ -288,11 +257,11 @@ void CSetUpDlg::OnControl(int nId) {
             break;
         case IDC_PORT:
             CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS,
-                     FromQString(FieldText(Field(nId)).left(SETTINGS_PORT_CHARS - 1)).c_str());
+                     FromQString(FieldText(Control(nId)).left(SETTINGS_PORT_CHARS - 1)).c_str());
             break;
         case IDC_BAUD: {
             int nBaud = g_settings.m_nBaud;  // kept when the text is not a number
-            std::swscanf(FromQString(FieldText(Field(nId))).c_str(), L"%d", &nBaud);
+            std::swscanf(FromQString(FieldText(Control(nId))).c_str(), L"%d", &nBaud);
             g_settings.m_nBaud = nBaud;
             break;
         }
@@ -339,8 +308,9 @@ void CSetUpDlg::OnCommand(int nId) {
                            nullptr, MB_OK | MB_ICONEXCLAMATION);
         }
     } else if (nId == ID_GPS_SLAVE_HEADING) {
-        g_settings.m_bSlaveHeading = g_settings.m_bSlaveHeading != 0 ? 0 : 1;
-        CheckItem(nId, g_settings.m_bSlaveHeading == 1);
+        FlipSwitch(g_settings.m_bSlaveHeading, nId);
+    } else {
+        OnControl(nId);
     }
 }
 

@@ -59,7 +59,6 @@ class CSetUpDlg : public CSideWindow {
     // CANCEL: detaches from the GPS thread and closes.
     void reject() override;
 
-    QWidget* Field(int nId) const;
     QPushButton* Button(int nId) const;
     QProgressBar* Activity() const { return m_pActivity; }
 
@@ -88,5 +87,4 @@ class CSetUpDlg : public CSideWindow {
 
     Fields m_fields;
     QProgressBar* m_pActivity = nullptr;
-    QList<QWidget*> m_controls;
 };

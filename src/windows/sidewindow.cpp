@@ -4,9 +4,13 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 
 #include "ephemeris/planet.h"
 #include "platform/qt/qtbridge.h"
@@ -98,10 +102,52 @@ QAction* CSideWindow::Item(int nId) const {
     return nullptr;
 }
 
+QLabel* CSideWindow::AddLabel(const QString& text, const QPoint& at) {
+    auto* pLabel = new QLabel(text, this);
+    pLabel->move(at);
+    pLabel->adjustSize();
+    return pLabel;
+}
+
+QLineEdit* CSideWindow::AddEdit(int nId, const QRect& place) {
+    auto* pEdit = new QLineEdit(this);
+    pEdit->setGeometry(place);
+    AddControl(nId, pEdit);
+    return pEdit;
+}
+
+QPushButton* CSideWindow::AddButton(int nId, const QString& text, const QRect& place) {
+    auto* pButton = new QPushButton(text, this);
+    pButton->setGeometry(place);
+    pButton->setAutoDefault(false);  // Enter stays the window's OK
+    connect(pButton, &QPushButton::clicked, this, [this, nId] { OnCommand(nId); });
+    AddControl(nId, pButton);
+    return pButton;
+}
+
+void CSideWindow::AddControl(int nId, QWidget* pControl) {
+    pControl->setObjectName(QString::number(nId));
+    m_controls.append(pControl);
+}
+
+QWidget* CSideWindow::Control(int nId) const {
+    for (QWidget* pControl : m_controls) {
+        if (pControl->objectName() == QString::number(nId)) {
+            return pControl;
+        }
+    }
+    return nullptr;
+}
+
 void CSideWindow::CheckItem(int nId, bool bChecked) const {
     if (QAction* pAction = Item(nId)) {
         pAction->setChecked(bChecked);
     }
+}
+
+DialogUnits UnitsOf(int nClientWidth, int nClientHeight, int nUnitsWide) {
+    return {std::min(2.0, nClientWidth / static_cast<double>(nUnitsWide)),
+            std::min(1.75, nClientHeight / 150.0)};
 }
 
 unsigned char CPlanet::*BodySwitchOf(int nCommand) {

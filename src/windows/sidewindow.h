@@ -11,6 +11,9 @@
 
 class QAction;
 class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QMenu;
 class QToolButton;
 
@@ -44,6 +47,17 @@ class CSideWindow : public QDialog {
     bool AddImageButtons(int nBitmapId, std::initializer_list<int> commands);
     virtual void OnCommand(int nId) { (void)nId; }
 
+    // Controls named by their ids; a button's click calls OnCommand(nId).
+    QLabel* AddLabel(const QString& text, const QPoint& at);
+    QLineEdit* AddEdit(int nId, const QRect& place);
+    QPushButton* AddButton(int nId, const QString& text, const QRect& place);
+    // Registers another control under its id.
+    void AddControl(int nId, QWidget* pControl);
+
+  public:
+    QWidget* Control(int nId) const;
+
+  protected:
     void closeEvent(QCloseEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
 
@@ -52,12 +66,25 @@ class CSideWindow : public QDialog {
 
   private:
     QList<QAction*> m_items;
+    QList<QWidget*> m_controls;
     QWidget* m_pBar = nullptr;
     QHBoxLayout* m_pBarLayout = nullptr;
 };
 
 // A flat button showing image nImage (16 x 16) of a bitmap strip.
 QToolButton* ImageButton(QWidget* pBar, const QImage& strip, int nImage);
+
+// A dialog's layout unit: a dialog nUnitsWide units wide and 150 high fits
+// the client area, at most 2 x 1.75 pixels a unit.
+struct DialogUnits {
+    double x;
+    double y;
+    QRect Rect(int left, int top, int width, int height) const {
+        return {static_cast<int>(left * x), static_cast<int>(top * y), static_cast<int>(width * x),
+                static_cast<int>(height * y)};
+    }
+};
+DialogUnits UnitsOf(int nClientWidth, int nClientHeight, int nUnitsWide);
 
 class CPlanet;
 

@@ -234,7 +234,7 @@ TEST_F(CommandsTest, SmokeEveryViewThenExit) {
     for (const auto& [command, name] :
          {std::pair{ID_VIEW_PLANETS, "planets"}, std::pair{ID_VIEW_SUNMOON, "sunmoon"},
           std::pair{ID_VIEW_CONSTELLATIONS, "constellations"}, std::pair{ID_VIEW_STARS, "stars"},
-          std::pair{ID_SETUP_BASIC, "setup"}}) {
+          std::pair{ID_SETUP_BASIC, "setup"}, std::pair{ID_SETUP_FILES, "files"}}) {
         const QString file = QStringLiteral(STELLARO_SCREENSHOT_FOLDER "/%1.png").arg(name);
         QTimer::singleShot(100, [file] {
             if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {

@@ -76,7 +76,7 @@ class SetUpDialog : public ::testing::Test {
         g_settings.m_bRealTime = 1;
     }
     static QString FieldOf(const CSetUpDlg& dialog, int nId) {
-        return FieldText(dialog.Field(nId));
+        return FieldText(dialog.Control(nId));
     }
     void Write(const std::string& text) {
         ASSERT_EQ(write(m_master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
@@ -132,8 +132,8 @@ TEST_F(SetUpDialog, OkChecksEveryFieldBeforeApplyingAny) {
     for (const auto& refusal : refusals) {
         CSetUpDlg dialog(240, 268, nullptr);
         dialog.show();
-        SetFieldText(dialog.Field(IDC_LAT_DEGREES), QStringLiteral("10"));  // would apply
-        SetFieldText(dialog.Field(refusal.nId), QString::fromLatin1(refusal.text));
+        SetFieldText(dialog.Control(IDC_LAT_DEGREES), QStringLiteral("10"));  // would apply
+        SetFieldText(dialog.Control(refusal.nId), QString::fromLatin1(refusal.text));
         m_sink.requests.clear();
         dialog.accept();
         ASSERT_EQ(m_sink.requests.size(), 1U) << refusal.text;
@@ -153,7 +153,7 @@ TEST_F(SetUpDialog, OkChecksEveryFieldBeforeApplyingAny) {
         {IDC_LONG_MINUTES, "31"}, {IDC_LONG_LETTER, "W"}, {IDC_BAUD, "9600"},
         {IDC_PORT, "COM3"}};
     for (const auto& [nId, text] : typed) {
-        SetFieldText(dialog.Field(nId), QString::fromLatin1(text));
+        SetFieldText(dialog.Control(nId), QString::fromLatin1(text));
     }
     m_sink.requests.clear();
     dialog.accept();
@@ -179,7 +179,7 @@ TEST_F(SetUpDialog, SystemTimeAndTimeModeActAtOnceAndSurviveCancel) {
     EXPECT_EQ(g_settings.m_bRealTime, 1);
     EXPECT_EQ(dialog.Button(IDC_TIME_MODE)->text(), QStringLiteral("Real Time"));
     // A combo box's chosen item applies at once.
-    auto* pPort = qobject_cast<QComboBox*>(dialog.Field(IDC_PORT));
+    auto* pPort = qobject_cast<QComboBox*>(dialog.Control(IDC_PORT));
     pPort->setCurrentIndex(7);
     dialog.OnControl(IDC_PORT);
     EXPECT_STREQ(g_settings.m_szPort, L"COM8");
@@ -213,7 +213,7 @@ TEST_F(SetUpDialog, TheGpsOutlivesTheDialogAndReportsToTheNextOne) {
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return dialog.Button(IDC_GPS)->text() == QStringLiteral("GPS on"); }, 20000));
         EXPECT_EQ(g_settings.m_bGps, 1);
-        SetFieldText(dialog.Field(IDC_LAT_DEGREES), QStringLiteral("10"));
+        SetFieldText(dialog.Control(IDC_LAT_DEGREES), QStringLiteral("10"));
         dialog.accept();  // the GPS supplies the position: the field is not applied
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(g_settings.m_dLatitude, latitude);

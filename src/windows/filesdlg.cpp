@@ -1,0 +1,154 @@
+#include "windows/filesdlg.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+
+#include "platform/messagebox.h"
+#include "platform/qt/qtbridge.h"
+#include "platform/registry.h"
+#include "platform/widetext.h"
+#include "settings/skysettings.h"
+#include "windows/dataexchange.h"
+
+namespace {
+
+const int FIELD_IDS[4] = {IDC_NORTH_PATH, IDC_SOUTH_PATH, IDC_CONSTELLATION_PATH, IDC_NAMED_PATH};
+
+wchar_t* SettingsPath(int nField) {
+    wchar_t* const paths[4] = {g_settings.m_szNorthStarFile, g_settings.m_szSouthStarFile,
+                               g_settings.m_szConstellationFile, g_settings.m_szNamedObjectFile};
+    return paths[nField];
+}
+
+QString ToolkitChooser(const FileChoice& choice) {
+    QFileDialog dialog(nullptr, QStringLiteral("Open"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilter(choice.filter);
+    dialog.setDefaultSuffix(choice.defaultExtension);
+    dialog.selectFile(choice.defaultName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().front();
+}
+
+}  // namespace
+
+CFilesDlg::CFilesDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
+    : CSideWindow(nClientWidth, nClientHeight, QStringLiteral("File"), pParent),
+      m_chooser(&ToolkitChooser) {
+    CreateMenuBar(QString());  // an empty menu bar
+    const DialogUnits du = UnitsOf(nClientWidth, nClientHeight, 150);
+    const struct {
+        const char* label;
+        int labelY;
+        int editY;
+        int nChooser;
+    } rows[4] = {{"Northern Stars", 7, 19, IDC_CHOOSE_NORTH},
+                 {"Southern Stars", 38, 50, IDC_CHOOSE_SOUTH},
+                 {"Constellations", 70, 81, IDC_CHOOSE_CONSTELLATION},
+                 {"Named Stars", 100, 113, IDC_CHOOSE_NAMED}};
+    for (int i = 0; i < 4; ++i) {
+        AddLabel(QString::fromLatin1(rows[i].label), du.Rect(0, rows[i].labelY, 0, 0).topLeft());
+        AddEdit(FIELD_IDS[i], du.Rect(0, rows[i].editY, 113, 14));
+        AddButton(rows[i].nChooser, QStringLiteral("..."), du.Rect(116, rows[i].editY, 20, 14));
+    }
+    AddButton(IDC_DEFAULTS, QStringLiteral("Defaults"), du.Rect(91, 133, 45, 14));
+    AddLabel(QStringLiteral("Get updates at\nyour package manager"),
+             du.Rect(0, 131, 0, 0).topLeft());
+    for (int i = 0; i < 4; ++i) {
+        m_paths[i] = ToQString(SettingsPath(i));
+    }
+    FieldsToControls();
+}
+
+void CFilesDlg::FieldsToControls() {
+    for (int i = 0; i < 4; ++i) {
+        SetFieldText(Control(FIELD_IDS[i]), m_paths[i]);
+    }
+}
+
+void CFilesDlg::OnCommand(int nId) {
+    switch (nId) {
+        case IDC_CHOOSE_NORTH:
+            Choose(0,
+                   {QStringLiteral("StarNorth.ctd"), QStringLiteral("cxd"),
+                    QStringLiteral("Star File (*.ctd)")},
+                   true);
+            break;
+        case IDC_CHOOSE_SOUTH:
+            Choose(1,
+                   {QStringLiteral("StarSouth.ctd"), QStringLiteral("cxd"),
+                    QStringLiteral("Star File (*.ctd)")},
+                   true);
+            break;
+        case IDC_CHOOSE_CONSTELLATION:
+            Choose(2,
+                   {QStringLiteral("ConData.ctd"), QStringLiteral("cxc"),
+                    QStringLiteral("Constellations File (*.ctd)")},
+                   false);
+            break;
+        case IDC_CHOOSE_NAMED:
+            Choose(3,
+                   {QStringLiteral("NamedObjects.ctd"), QStringLiteral("cxd"),
+                    QStringLiteral("Names File (*.ctd)")},
+                   false);
+            break;
+        case IDC_DEFAULTS:
+            OnDefaults();
+            break;
+        default:
+            break;
+    }
+}
+
+void CFilesDlg::Choose(int nField, const FileChoice& choice, bool bStarFile) {
+    const QString path = m_chooser ? m_chooser(choice) : QString();
+    if (path.isEmpty()) {
+        return;  // the chooser was cancelled
+    }
+    m_paths[nField] = path;
+    FieldsToControls();  // typing not yet taken in is discarded
+    if (bStarFile) {
+        m_bPathsChanged = 1;
+    }
+}
+
+void CFilesDlg::OnDefaults() {
+    HREGKEY hKey = nullptr;
+    if (!RegOpenKey(REG_ROOT_LOCAL_MACHINE, L"SOFTWARE\\Apps\\Orvaneworks Stellaro", &hKey)) {
+        // The paths stay as they are; the session's settings are not lost.
+        ShowMessageBox(L"Software Not Installed Correctly", L"Failure", MB_OK | MB_ICONSTOP);
+        return;
+    }
+    wchar_t folder[261] = {};
+    std::uint32_t nBytes = 520;
+    const bool bRead = RegQueryString(hKey, L"InstallDir", folder, &nBytes);
+    RegCloseKey(hKey);
+    folder[260] = L'\0';
+    if (!bRead || folder[0] == L'\0') {
+        ShowMessageBox(L"Software Not Installed Correctly", L"Failure", MB_OK | MB_ICONSTOP);
+        return;
+    }
+    const QString dataFolder = ToQString(folder) + QStringLiteral("/Data/");
+    m_paths[0] = dataFolder + QStringLiteral("Reduced50North.ctd");
+    m_paths[1] = dataFolder + QStringLiteral("Reduced50South.ctd");
+    m_paths[2] = dataFolder + QStringLiteral("ConData.ctd");
+    m_paths[3] = dataFolder + QStringLiteral("Named100.ctd");
+    FieldsToControls();
+}
+
+void CFilesDlg::accept() {
+    QString paths[4];
+    for (int i = 0; i < 4; ++i) {
+        if (!ExchangeText(Control(FIELD_IDS[i]), SETTINGS_PATH_CHARS - 1, &paths[i])) {
+            return;  // too long for its field: nothing is written
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        m_paths[i] = paths[i];
+        CopyWide(SettingsPath(i), SETTINGS_PATH_CHARS, FromQString(paths[i]).c_str());
+    }
+    QDialog::accept();
+}
