@@ -141,7 +141,8 @@ unsigned GpsThreadProc(void* pParam) {
 }
 
 bool StartGpsThread(void* pNotifyWindow) {
-    g_pGpsThread = CPlatformThread::Start(&GpsThreadProc, pNotifyWindow, THREAD_NICE_GPS);
+    g_pGpsThread = CPlatformThread::Start(&GpsThreadProc, pNotifyWindow, THREAD_NICE_GPS,
+                                          GPS_THREAD_STACK_BYTES);
     return g_pGpsThread != nullptr;
 }
 

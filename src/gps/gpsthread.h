@@ -3,14 +3,17 @@
 // the receiver's sentences into g_gps, and reports to one notify window (the
 // Set Up dialog while it is open).
 //
-// It is started at THREAD_NICE_GPS with its parameter the notify window,
-// takes WM_GPS_EXIT, WM_GPS_STOP, WM_GPS_SYNC_CLOCK and WM_GPS_SET_WINDOW
+// It is started at THREAD_NICE_GPS with a 128 KiB stack and its parameter
+// the notify window, takes WM_GPS_EXIT, WM_GPS_STOP, WM_GPS_SYNC_CLOCK and WM_GPS_SET_WINDOW
 // from its queue between reads, and posts WM_GPS_OPEN_FAILED, WM_GPS_OPENED,
 // WM_GPS_RMC and WM_GPS_STOPPED. It ends after a stop request or a failed
 // opening; a read that fails after opening (an unplugged receiver) yields no
 // data and the thread goes on until it is stopped.
 
 #include <atomic>
+#include <cstddef>
+
+constexpr std::size_t GPS_THREAD_STACK_BYTES = 128 * 1024;
 
 // The thread entry; pParam is the notify window (a WindowHandle). Returns 1.
 unsigned GpsThreadProc(void* pParam);

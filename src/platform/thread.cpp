@@ -1,10 +1,13 @@
 #include "platform/thread.h"
 
 #include <pthread.h>
+
 #include <sched.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
+#include <algorithm>
+#include <climits>
 
 #include <atomic>
 
@@ -18,7 +21,8 @@ std::atomic<int> g_nFailStarts{0};
 CPlatformThread::CPlatformThread(Entry entry, void* pParam, int nNice)
     : m_entry(entry), m_pParam(pParam), m_nNice(nNice) {}
 
-CPlatformThread* CPlatformThread::Start(Entry entry, void* pParam, int nNice) {
+CPlatformThread* CPlatformThread::Start(Entry entry, void* pParam, int nNice,
+                                        std::size_t nStackBytes) {
     int nFail = g_nFailStarts.load();
     while (nFail > 0 && !g_nFailStarts.compare_exchange_weak(nFail, nFail - 1)) {
     }
@@ -26,8 +30,19 @@ CPlatformThread* CPlatformThread::Start(Entry entry, void* pParam, int nNice) {
         return nullptr;
     }
     auto* pThread = new CPlatformThread(entry, pParam, nNice);
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    if (nStackBytes != 0) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        nStackBytes *= 8;  // instrumented code needs far more stack
+#endif
+        const std::size_t nMinimum = PTHREAD_STACK_MIN;
+        (void)pthread_attr_setstacksize(&attributes, std::max(nStackBytes, nMinimum));
+    }
     pthread_t hThread;
-    if (pthread_create(&hThread, nullptr, &CPlatformThread::Trampoline, pThread) != 0) {
+    const int nError = pthread_create(&hThread, &attributes, &CPlatformThread::Trampoline, pThread);
+    pthread_attr_destroy(&attributes);
+    if (nError != 0) {
         pThread->m_bJoined = true;  // nothing to join
         delete pThread;
         return nullptr;

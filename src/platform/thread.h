@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/threadqueue.h"
@@ -20,9 +21,11 @@ class CPlatformThread {
   public:
     using Entry = unsigned (*)(void* pParam);
 
-    // Starts a thread running entry(pParam) at the given nice value, with the
-    // default stack. Returns nullptr when no thread could be started.
-    static CPlatformThread* Start(Entry entry, void* pParam, int nNice);
+    // Starts a thread running entry(pParam) at the given nice value, with a
+    // stack of nStackBytes (0: the default stack). Returns nullptr when no
+    // thread could be started.
+    static CPlatformThread* Start(Entry entry, void* pParam, int nNice,
+                                  std::size_t nStackBytes = 0);
 
     // Waits for the thread to end (if it has not been joined yet) and frees it.
     ~CPlatformThread();

@@ -4,11 +4,11 @@
 #include <QLineEdit>
 
 #include "platform/messagebox.h"
+#include "platform/qt/dataexchange.h"
 #include "platform/qt/qtbridge.h"
 #include "platform/registry.h"
 #include "platform/widetext.h"
 #include "settings/skysettings.h"
-#include "windows/dataexchange.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ CFilesDlg::CFilesDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     : CSideWindow(nClientWidth, nClientHeight, QStringLiteral("File"), pParent),
       m_chooser(&ToolkitChooser) {
     CreateMenuBar(QString());  // an empty menu bar
-    const DialogUnits du = UnitsOf(nClientWidth, nClientHeight, 150);
+    const DialogUnits du = UnitsOf(*this, 150, 150);
     const struct {
         const char* label;
         int labelY;
@@ -128,7 +128,9 @@ void CFilesDlg::OnDefaults() {
     RegCloseKey(hKey);
     folder[260] = L'\0';
     if (!bRead || folder[0] == L'\0') {
-        ShowMessageBox(L"Software Not Installed Correctly", L"Failure", MB_OK | MB_ICONSTOP);
+        // Never a path built from a value that was not read.
+        ShowMessageBox(L"The installation folder is not recorded; the paths are unchanged.",
+                       nullptr, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     const QString dataFolder = ToQString(folder) + QStringLiteral("/Data/");

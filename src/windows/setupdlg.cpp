@@ -16,11 +16,11 @@
 #include "gps/gpsthread.h"
 #include "platform/clock.h"
 #include "platform/messagebox.h"
+#include "platform/qt/dataexchange.h"
 #include "platform/qt/qtbridge.h"
 #include "platform/thread.h"
 #include "platform/widetext.h"
 #include "settings/skysettings.h"
-#include "windows/dataexchange.h"
 
 namespace {
 
@@ -95,8 +95,7 @@ CSetUpDlg::CSetUpDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
         CheckItem(ID_GPS_SLAVE_HEADING, g_settings.m_bSlaveHeading == 1);
     }
 
-    const DialogUnits du{std::min(2.0, nClientWidth / 120.0),
-                         std::min(1.75, nClientHeight / 150.0)};
+    const DialogUnits du = UnitsOf(*this, 120, 150);
     auto label = [&](const char* text, int x, int y) {
         AddLabel(QString::fromLatin1(text), du.Rect(x, y, 0, 0).topLeft());
     };
@@ -133,7 +132,7 @@ CSetUpDlg::CSetUpDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     button(IDC_SYSTEM_TIME, "System Time", 7, 60, 52, 12);
     edit(IDC_DAY, 62, 60, 18);
     edit(IDC_MONTH, 82, 60, 17);
-    edit(IDC_YEAR, 101, 60, 18);
+    edit(IDC_YEAR, 101, 60, 24);
     button(IDC_TIME_MODE, "Real Time", 7, 79, 52, 12);
     edit(IDC_HOUR, 62, 79, 18);
     edit(IDC_MINUTE, 82, 79, 17);

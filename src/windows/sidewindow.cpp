@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,6 +32,9 @@ CSideWindow::CSideWindow(int nClientWidth, int nClientHeight, const QString& tit
     palette.setColor(QPalette::Text, QColor(208, 0, 0));
     setPalette(palette);
     setAutoFillBackground(true);
+    QFont font = this->font();
+    font.setPixelSize(DIALOG_FONT_PIXELS);
+    setFont(font);
 }
 
 QMenu* CSideWindow::CreateMenuBar(const QString& menuTitle) {
@@ -145,9 +149,13 @@ void CSideWindow::CheckItem(int nId, bool bChecked) const {
     }
 }
 
-DialogUnits UnitsOf(int nClientWidth, int nClientHeight, int nUnitsWide) {
-    return {std::min(2.0, nClientWidth / static_cast<double>(nUnitsWide)),
-            std::min(1.75, nClientHeight / 150.0)};
+DialogUnits UnitsOf(const CSideWindow& dialog, int nUnitsWide, int nUnitsHigh) {
+    const QFontMetrics metrics(dialog.font());
+    const double x = metrics.averageCharWidth() / 4.0;
+    const double y = metrics.height() / 8.0;
+    const double fit = std::min(
+        {1.0, dialog.ClientWidth() / (nUnitsWide * x), dialog.ClientHeight() / (nUnitsHigh * y)});
+    return {x * fit, y * fit};
 }
 
 unsigned char CPlanet::*BodySwitchOf(int nCommand) {

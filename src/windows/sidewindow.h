@@ -19,6 +19,7 @@ class QToolButton;
 
 class CSideWindow : public QDialog {
   public:
+    static constexpr int DIALOG_FONT_PIXELS = 11;
     static constexpr int MENU_BAR_HEIGHT = 26;
 
     CSideWindow(int nClientWidth, int nClientHeight, const QString& title, QWidget* pParent);
@@ -74,8 +75,10 @@ class CSideWindow : public QDialog {
 // A flat button showing image nImage (16 x 16) of a bitmap strip.
 QToolButton* ImageButton(QWidget* pBar, const QImage& strip, int nImage);
 
-// A dialog's layout unit: a dialog nUnitsWide units wide and 150 high fits
-// the client area, at most 2 x 1.75 pixels a unit.
+// A dialog's layout unit, from its font: a quarter of the average character
+// width across, an eighth of the character height down. A layout of
+// nUnitsWide x nUnitsHigh units that would not fit the client area shrinks
+// to fit, keeping its proportions.
 struct DialogUnits {
     double x;
     double y;
@@ -84,7 +87,7 @@ struct DialogUnits {
                 static_cast<int>(height * y)};
     }
 };
-DialogUnits UnitsOf(int nClientWidth, int nClientHeight, int nUnitsWide);
+DialogUnits UnitsOf(const CSideWindow& dialog, int nUnitsWide, int nUnitsHigh);
 
 class CPlanet;
 

@@ -7,12 +7,12 @@
 #include <QPushButton>
 
 #include "platform/messagebox.h"
+#include "platform/qt/dataexchange.h"
 #include "platform/qt/qtbridge.h"
 #include "platform/registry.h"
 #include "platform/widetext.h"
 #include "settings/skysettings.h"
 #include "support/testsupport.h"
-#include "windows/dataexchange.h"
 #include "windows/filesdlg.h"
 
 namespace {
@@ -131,6 +131,19 @@ TEST_F(FilesDialog, APathTooLongOrAMissingInstallationChangesNothing) {
     ASSERT_EQ(m_sink.requests.size(), 1U);
     EXPECT_EQ(m_sink.requests[0].text, L"Software Not Installed Correctly");
     EXPECT_EQ(m_sink.requests[0].caption, L"Failure");
+    EXPECT_EQ(Text(dialog, 0), QStringLiteral("/b/n.ctd"));
+
+    // The key without its value: a warning, and the paths stay.
+    WriteTextFile(m_folder.File("machine2.reg"),
+                  "Windows Registry Editor Version 5.00\n"
+                  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\Orvaneworks Stellaro]\n"
+                  "\"Other\"=\"x\"\n");
+    RegConfigure(m_folder.File("user.reg"), m_folder.File("machine2.reg"),
+                 m_folder.File("none.reg"));
+    m_sink.requests.clear();
+    dialog.OnCommand(IDC_DEFAULTS);
+    ASSERT_EQ(m_sink.requests.size(), 1U);
+    EXPECT_EQ(m_sink.requests[0].flags & MB_ICONMASK, static_cast<unsigned>(MB_ICONEXCLAMATION));
     EXPECT_EQ(Text(dialog, 0), QStringLiteral("/b/n.ctd"));
 }
 

@@ -17,12 +17,13 @@
 #include "gps/gpsthread.h"
 #include "platform/clock.h"
 #include "platform/messagebox.h"
+#include "platform/qt/dataexchange.h"
 #include "platform/registry.h"
+#include "platform/thread.h"
 #include "platform/widetext.h"
 #include "settings/skysettings.h"
 #include "support/nmeasentence.h"
 #include "support/testsupport.h"
-#include "windows/dataexchange.h"
 #include "windows/setupdlg.h"
 
 namespace {
@@ -193,6 +194,15 @@ TEST_F(SetUpDialog, SystemTimeAndTimeModeActAtOnceAndSurviveCancel) {
 TEST_F(SetUpDialog, GpsOnAPortWithoutADeviceComesBackOff) {
     CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM6");
     CSetUpDlg dialog(240, 268, nullptr);
+    // A thread that cannot be started: said, and nothing changes.
+    CPlatformThread::FailNextStartsForTest(1);
+    dialog.Button(IDC_GPS)->click();
+    ASSERT_EQ(m_sink.requests.size(), 1U);
+    EXPECT_EQ(m_sink.requests[0].text, L"Error creating GPS thread.");
+    EXPECT_EQ(g_pGpsThread, nullptr);
+    EXPECT_EQ(g_settings.m_bGps, 0);
+    EXPECT_EQ(g_settings.m_bRealTime, 0);
+    m_sink.requests.clear();
     dialog.Button(IDC_GPS)->click();
     EXPECT_EQ(g_settings.m_bRealTime, 1);
     EXPECT_EQ(dialog.Button(IDC_TIME_MODE)->text(), QStringLiteral("Real Time"));

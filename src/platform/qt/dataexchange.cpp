@@ -1,4 +1,4 @@
-#include "windows/dataexchange.h"
+#include "platform/qt/dataexchange.h"
 
 #include <QComboBox>
 #include <QLineEdit>
