@@ -58,7 +58,8 @@ class CGpsReceiver {
     // cannot be opened, has no serial settings, or its first read fails.
     bool OpenPort();
     bool ClosePort();
-    // One read of at most 82 bytes, then every complete line parsed. Returns 0.
+    // One read of at most 82 bytes, then every complete line parsed.
+    // Returns the number of bytes read (0 when none, or the read failed).
     int Poll();
     void SetNotifyWindow(WindowHandle hWindow);
     void RequestClockSync();

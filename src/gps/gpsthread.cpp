@@ -53,10 +53,11 @@ bool CGpsReceiver::ClosePort() {
 int CGpsReceiver::Poll() {
     char chunk[NMEA_READ_BYTES];
     const int n = ReadSerial(m_hPort, chunk, sizeof(chunk));
-    if (n > 0) {
-        FeedBytes(chunk, static_cast<std::size_t>(n));
+    if (n <= 0) {
+        return 0;
     }
-    return 0;
+    FeedBytes(chunk, static_cast<std::size_t>(n));
+    return n;
 }
 
 void CGpsReceiver::SetNotifyWindow(WindowHandle hWindow) {
@@ -98,8 +99,9 @@ unsigned GpsThreadProc(void* pParam) {
     bool bQuit = false;
     unsigned pending = 0;
     do {
+        bool bBacklog = false;  // a full read: more is waiting, read on without a pause
         if (bOpen) {
-            g_gps.Poll();
+            bBacklog = g_gps.Poll() == static_cast<int>(CGpsReceiver::NMEA_READ_BYTES);
         } else if (g_gps.OpenPort()) {
             bOpen = true;
             pending = WM_GPS_OPENED;
@@ -130,7 +132,9 @@ unsigned GpsThreadProc(void* pParam) {
             PostWindowMessage(hWindow, pending);
             pending = 0;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!bBacklog) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     } while (!bQuit);
     const WindowHandle hWindow = g_gps.m_hNotifyWindow.load();
     if (hWindow != nullptr) {

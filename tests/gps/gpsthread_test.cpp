@@ -3,10 +3,12 @@
 
 #include "gps/gpsthread.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -134,6 +136,55 @@ TEST_F(GpsThreadTest, WriterVanishingMidStreamLeavesAThreadThatStillStops) {
     const double cpu = g_pGpsThread->CpuSeconds();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_LT(g_pGpsThread->CpuSeconds() - cpu, 0.05);  // no spinning on failed reads
+    g_pGpsThread->PostThreadMessage(WM_GPS_STOP);
+    EXPECT_TRUE(m_window.WaitFor(WM_GPS_STOPPED));
+}
+
+TEST_F(GpsThreadTest, HostileStreamsNeitherStallNorSpinTheThread) {
+    Start();
+    ASSERT_TRUE(m_window.WaitFor(WM_GPS_OPENED));
+    ASSERT_EQ(fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK), 0);
+    // Writes as much as the terminal takes, for a while; a full buffer just waits.
+    const auto flood = [this](const auto& nextChunk, std::chrono::milliseconds span) {
+        const auto end = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < end) {
+            const std::string chunk = nextChunk();
+            if (write(m_master, chunk.data(), chunk.size()) < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    };
+    // An endless line without CR LF, then random bytes at full speed.
+    flood([] { return std::string(4096, 'x'); }, std::chrono::milliseconds(300));
+    unsigned seed = 12345;
+    flood(
+        [&seed] {
+            std::string bytes(4096, '\0');
+            for (char& c : bytes) {
+                seed = seed * 1103515245U + 12345U;
+                c = static_cast<char>(seed >> 16);
+            }
+            return bytes;
+        },
+        std::chrono::milliseconds(300));
+    // A good sentence after a line end is still read, once the thread has
+    // worked through the backlog (a flood far faster than any serial line).
+    const std::string rmc =
+        "\r\n" + Sentence("GPRMC,010101,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W");
+    bool bRead = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!bRead && std::chrono::steady_clock::now() < deadline) {
+        (void)write(m_master, rmc.data(), rmc.size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::vector<unsigned> codes = m_window.Codes();
+        bRead = std::count(codes.begin(), codes.end(), WM_GPS_RMC) > 0;
+    }
+    EXPECT_TRUE(bRead);
+    // Silence costs no processor time, and a stop is honoured.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double cpu = g_pGpsThread->CpuSeconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LT(g_pGpsThread->CpuSeconds() - cpu, 0.05);
     g_pGpsThread->PostThreadMessage(WM_GPS_STOP);
     EXPECT_TRUE(m_window.WaitFor(WM_GPS_STOPPED));
 }
