@@ -580,9 +580,10 @@ bool WriteAll(int fd, const std::string& text) {
 }
 
 // Takes the lock file, waiting up to a few seconds for another copy's save.
-int TakeLock(const std::string& lockPath) {
+int TakeLock(const std::string& lockPath, std::string* pError) {
     const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
+        *pError = std::string("cannot open ") + lockPath + ": " + std::strerror(errno);
         return -1;
     }
     for (int nTry = 0; nTry < 500; ++nTry) {
@@ -595,6 +596,7 @@ int TakeLock(const std::string& lockPath) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     close(fd);
+    *pError = "another copy of the program holds the settings lock";
     return -1;
 }
 
@@ -602,9 +604,8 @@ int TakeLock(const std::string& lockPath) {
 
 bool SaveHiveFile(const std::string& path, const CHive& hive, std::string* pError) {
     const std::string text = hive.Serialize();
-    const int lock = TakeLock(path + ".lock");
+    const int lock = TakeLock(path + ".lock", pError);
     if (lock < 0) {
-        *pError = "another copy of the program holds the settings lock";
         return false;
     }
     // One temporary name is enough: the lock keeps other savers out, and a

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,6 +189,23 @@ TEST(HiveFile, SaveAndLoad) {
     // Only the hive and its lock file remain: no temporary file is left behind.
     EXPECT_EQ(FolderEntries(folder.Path()),
               (std::vector<std::string>{"user.reg", "user.reg.lock"}));
+}
+
+TEST(HiveFile, ASaveThatCannotStartSaysWhyAndKeepsTheOldFile) {
+    CTempFolder folder;
+    WriteTextFile(folder.File("afile"), "not a folder");
+    std::string error;
+    EXPECT_FALSE(SaveHiveFile(folder.File("afile") + "/user.reg", SampleHive(), &error));
+    EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
+    EXPECT_EQ(error.find("another copy"), std::string::npos) << error;
+    // A hive whose temporary file cannot be made stays as it was.
+    const std::string path = folder.File("user.reg");
+    ASSERT_TRUE(SaveHiveFile(path, SampleHive(), &error)) << error;
+    const std::string before = ReadTextFile(path);
+    ASSERT_EQ(mkdir((path + ".new").c_str(), 0700), 0);  // the temporary name is taken
+    EXPECT_FALSE(SaveHiveFile(path, CHive("HKEY_CURRENT_USER"), &error));
+    EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+    EXPECT_EQ(ReadTextFile(path), before);
 }
 
 TEST(HiveFile, OversizedFileIsRefused) {
