@@ -216,19 +216,19 @@ std::string HexList(const std::vector<std::uint8_t>& data) {
     return out;
 }
 
-bool ParseValueData(const std::string& spec, HiveValue* pValue) {
-    if (!spec.empty() && spec[0] == '"') {
+bool ParseValueData(const std::string& written, HiveValue* pValue) {
+    if (!written.empty() && written[0] == '"') {
         std::size_t at = 0;
         std::string text;
-        if (!ReadQuoted(spec, &at, &text) || !TrimRight(spec.substr(at)).empty()) {
+        if (!ReadQuoted(written, &at, &text) || !TrimRight(written.substr(at)).empty()) {
             return false;
         }
         pValue->type = REG_TYPE_SZ;
         pValue->data = TextToStringData(text);
         return true;
     }
-    if (spec.rfind("dword:", 0) == 0) {
-        const std::string digits = TrimRight(spec.substr(6));
+    if (written.rfind("dword:", 0) == 0) {
+        const std::string digits = TrimRight(written.substr(6));
         if (digits.empty() || digits.size() > 8) {
             return false;
         }
@@ -245,25 +245,25 @@ bool ParseValueData(const std::string& spec, HiveValue* pValue) {
                         static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
         return true;
     }
-    if (spec.rfind("hex:", 0) == 0) {
+    if (written.rfind("hex:", 0) == 0) {
         pValue->type = REG_TYPE_BINARY;
-        return ParseHexList(spec.substr(4), &pValue->data);
+        return ParseHexList(written.substr(4), &pValue->data);
     }
-    if (spec.rfind("hex(", 0) == 0) {
-        const std::size_t close = spec.find("):", 4);
+    if (written.rfind("hex(", 0) == 0) {
+        const std::size_t close = written.find("):", 4);
         if (close == std::string::npos || close == 4 || close > 12) {
             return false;
         }
         std::uint32_t type = 0;
         for (std::size_t i = 4; i < close; ++i) {
-            const int d = HexDigit(spec[i]);
+            const int d = HexDigit(written[i]);
             if (d < 0) {
                 return false;
             }
             type = type * 16 + static_cast<std::uint32_t>(d);
         }
         pValue->type = type;
-        return ParseHexList(spec.substr(close + 2), &pValue->data);
+        return ParseHexList(written.substr(close + 2), &pValue->data);
     }
     return false;
 }

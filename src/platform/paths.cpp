@@ -78,7 +78,7 @@ void SetInstallFolder(const std::string& path) {
 std::string UserConfigFolder() {
     std::string base = FromEnvironment("XDG_CONFIG_HOME");
     if (base.empty() || base[0] != '/') {
-        // The base directory specification ignores relative values.
+        // A relative XDG_CONFIG_HOME does not count: fall back to ~/.config.
         const std::string home = FromEnvironment("HOME");
         base = (home.empty() ? std::string("/tmp") : home) + "/.config";
     }

@@ -87,10 +87,7 @@ void CPlanetDlg::accept() {
 void CPlanetDlg::paintEvent(QPaintEvent* pEvent) {
     CSideWindow::paintEvent(pEvent);
     QPainter painter(this);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    font.setStyleStrategy(QFont::NoAntialias);
-    painter.setFont(font);
+    painter.setFont(PaintedTextFont());
     painter.setPen(TEXT_COLOUR);
     const int r = m_layout.nRowHeight;
     const int flags = Qt::TextDontClip;

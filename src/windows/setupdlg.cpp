@@ -73,6 +73,13 @@ void SetSettingsDateTime(int day, int month, int year, int hour, int minute) {
     g_settings.SetDateTime(time, date);
 }
 
+// The GPS speed from its text; a text that is not a number keeps the speed.
+void SetSettingsBaud(const QString& text) {
+    int nBaud = g_settings.m_nBaud;
+    std::swscanf(FromQString(text).c_str(), L"%d", &nBaud);
+    g_settings.m_nBaud = nBaud;
+}
+
 QString Letter(double angle, char negative, char positive) {
     return QString(QLatin1Char(angle < 0 ? negative : positive));
 }
@@ -258,12 +265,9 @@ void CSetUpDlg::OnControl(int nId) {
             CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS,
                      FromQString(FieldText(Control(nId)).left(SETTINGS_PORT_CHARS - 1)).c_str());
             break;
-        case IDC_BAUD: {
-            int nBaud = g_settings.m_nBaud;  // kept when the text is not a number
-            std::swscanf(FromQString(FieldText(Control(nId))).c_str(), L"%d", &nBaud);
-            g_settings.m_nBaud = nBaud;
+        case IDC_BAUD:
+            SetSettingsBaud(FieldText(Control(nId)));
             break;
-        }
         case IDC_SETUP_CANCEL:
             reject();
             break;
@@ -346,29 +350,22 @@ void CSetUpDlg::DetachFromGps() {
 
 void CSetUpDlg::accept() {
     Fields fields = m_fields;
-    if (g_pGpsThread != nullptr) {
-        // The GPS supplies position, date and time; the fields are only checked.
-        if (!ControlsToFields(&fields)) {
-            return;
-        }
-        DetachFromGps();
-        QDialog::accept();
-        return;
-    }
     if (!ControlsToFields(&fields)) {
         return;  // nothing applied; the refused field has the focus
     }
-    m_fields = fields;
-    SetSettingsDateTime(fields.day, fields.month, fields.year, fields.hour, fields.minute);
-    const auto letter = [](const QString& text) {
-        return text.isEmpty() ? L'\0' : static_cast<wchar_t>(text.at(0).unicode());
-    };
-    g_settings.SetLatitude(fields.latDegrees, fields.latMinutes, letter(fields.latLetter));
-    g_settings.SetLongitude(fields.longDegrees, fields.longMinutes, letter(fields.longLetter));
-    int nBaud = g_settings.m_nBaud;  // kept when the text is not a number
-    std::swscanf(FromQString(fields.baud).c_str(), L"%d", &nBaud);
-    g_settings.m_nBaud = nBaud;
-    CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, FromQString(fields.port).c_str());
+    // While the GPS runs it supplies position, date and time: the fields
+    // are only checked.
+    if (g_pGpsThread == nullptr) {
+        m_fields = fields;
+        SetSettingsDateTime(fields.day, fields.month, fields.year, fields.hour, fields.minute);
+        const auto letter = [](const QString& text) {
+            return text.isEmpty() ? L'\0' : static_cast<wchar_t>(text.at(0).unicode());
+        };
+        g_settings.SetLatitude(fields.latDegrees, fields.latMinutes, letter(fields.latLetter));
+        g_settings.SetLongitude(fields.longDegrees, fields.longMinutes, letter(fields.longLetter));
+        SetSettingsBaud(fields.baud);
+        CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, FromQString(fields.port).c_str());
+    }
     DetachFromGps();
     QDialog::accept();
 }

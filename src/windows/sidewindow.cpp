@@ -185,6 +185,13 @@ void CSideWindow::keyPressEvent(QKeyEvent* pEvent) {
     QDialog::keyPressEvent(pEvent);  // Escape: reject
 }
 
+QFont PaintedTextFont() {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
 QImage TintedBitmap(int nBitmapId, const QColor& colour) {
     const QImage mono = LoadBitmapResource(nBitmapId);
     QImage tinted(mono.size(), QImage::Format_ARGB32);

@@ -95,6 +95,9 @@ class CPlanet;
 // (32835, 32836, 32837) stands for; nullptr for another command.
 unsigned char CPlanet::*BodySwitchOf(int nCommand);
 
+// The font the windows paint their own texts in: 11-pixel Tahoma, not smoothed.
+QFont PaintedTextFont();
+
 // A monochrome bitmap resource as a picture: its set (black) pixels in
 // colour, the rest transparent.
 QImage TintedBitmap(int nBitmapId, const QColor& colour);

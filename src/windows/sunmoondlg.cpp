@@ -66,10 +66,7 @@ void CSunMoonDlg::accept() {
 void CSunMoonDlg::paintEvent(QPaintEvent* pEvent) {
     CSideWindow::paintEvent(pEvent);
     QPainter painter(this);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    font.setStyleStrategy(QFont::NoAntialias);
-    painter.setFont(font);
+    painter.setFont(PaintedTextFont());
     painter.setPen(QColor(208, 0, 0));
     // An opaque text background in the window's own colour.
     painter.setBackgroundMode(Qt::OpaqueMode);

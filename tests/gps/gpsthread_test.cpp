@@ -34,17 +34,7 @@ class GpsThreadTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_EQ(openpty(&m_master, &m_slave, m_name, nullptr, nullptr), 0);
-        // The user's hive maps COM5: to the pseudo-terminal.
-        WriteTextFile(m_folder.File("user.reg"),
-                      "Windows Registry Editor Version 5.00\n"
-                      "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Ports]\n"
-                      "\"COM5:\"=\"" +
-                          std::string(m_name) +
-                          "\"\n"
-                          "\"COM6:\"=\"" +
-                          m_folder.File("no-such-device") + "\"\n");
-        RegConfigure(m_folder.File("user.reg"), m_folder.File("machine.reg"),
-                     m_folder.File("none.reg"));
+        UsePortMap(m_folder, m_name);  // COM5: the pseudo-terminal, COM6: no device
         CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM5");
         g_settings.m_nBaud = 4800;
         g_gps.SetTimeDate(L"00:00:00", L"00/00/00");

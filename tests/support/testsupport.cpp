@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/registry.h"
+
 namespace {
 
 void RemoveTree(const std::string& path) {
@@ -131,4 +133,13 @@ bool CRecordingTarget::WaitFor(unsigned code, int nCount, std::chrono::milliseco
     std::unique_lock<std::mutex> guard(m_lock);
     return m_arrived.wait_for(
         guard, timeout, [&] { return std::count(m_codes.begin(), m_codes.end(), code) >= nCount; });
+}
+
+void UsePortMap(const CTempFolder& folder, const std::string& com5Device) {
+    WriteTextFile(folder.File("user.reg"),
+                  "Windows Registry Editor Version 5.00\n"
+                  "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Ports]\n"
+                  "\"COM5:\"=\"" +
+                      com5Device + "\"\n\"COM6:\"=\"" + folder.File("no-such-device") + "\"\n");
+    RegConfigure(folder.File("user.reg"), folder.File("machine.reg"), folder.File("none.reg"));
 }

@@ -45,15 +45,7 @@ class SetUpDialog : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_EQ(openpty(&m_master, &m_slave, m_name, nullptr, nullptr), 0);
-        // COM5: is the pseudo-terminal; COM6: names no device.
-        WriteTextFile(m_folder.File("user.reg"),
-                      "Windows Registry Editor Version 5.00\n"
-                      "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Ports]\n"
-                      "\"COM5:\"=\"" +
-                          std::string(m_name) + "\"\n\"COM6:\"=\"" +
-                          m_folder.File("no-such-device") + "\"\n");
-        RegConfigure(m_folder.File("user.reg"), m_folder.File("machine.reg"),
-                     m_folder.File("none.reg"));
+        UsePortMap(m_folder, m_name);  // COM5: the pseudo-terminal, COM6: no device
         SetPlatformClock(&m_clock);
         g_settings.SetDateTime(L"21:30:00", L"05/11/2026");
         g_settings.SetLatitude(33, 30.0, L'S');
