@@ -15,6 +15,13 @@ if(STELLARO_SANITIZE STREQUAL "address")
 elseif(STELLARO_SANITIZE STREQUAL "thread")
   target_compile_options(stellaro_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(stellaro_options INTERFACE -fsanitize=thread)
+elseif(STELLARO_SANITIZE STREQUAL "fuzzer")
+  # libFuzzer builds (clang): the project's code gets the fuzzer's coverage
+  # hooks; only the fuzz targets link the fuzzer's own main.
+  target_compile_options(stellaro_options INTERFACE
+    -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined
+    -fno-omit-frame-pointer)
+  target_link_options(stellaro_options INTERFACE -fsanitize=address,undefined)
 elseif(NOT STELLARO_SANITIZE STREQUAL "")
   message(FATAL_ERROR "Unknown STELLARO_SANITIZE value '${STELLARO_SANITIZE}'")
 endif()

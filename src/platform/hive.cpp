@@ -604,6 +604,13 @@ int TakeLock(const std::string& lockPath, std::string* pError) {
 
 bool SaveHiveFile(const std::string& path, const CHive& hive, std::string* pError) {
     const std::string text = hive.Serialize();
+    // A rename replaces a file whatever its mode; a hive the user has made
+    // read-only (no write bit for anyone) is kept as it is.
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        *pError = "the file is read-only";
+        return false;
+    }
     const int lock = TakeLock(path + ".lock", pError);
     if (lock < 0) {
         return false;

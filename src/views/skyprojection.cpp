@@ -42,8 +42,10 @@ CSkyProjection::~CSkyProjection() {
 }
 
 std::uint32_t CSkyProjection::GreyLevel(double magnitude) {
-    const std::int32_t g = 255 - Trunc((magnitude + 1.46) * 25.0);
-    return static_cast<std::uint32_t>(g) & 0xFFU;
+    // Modulo 2^32: the low byte of 255 - trunc(...) for every magnitude,
+    // with no overflow for one beyond any scale.
+    const std::uint32_t g = 255U - static_cast<std::uint32_t>(Trunc((magnitude + 1.46) * 25.0));
+    return g & 0xFFU;
 }
 
 void CSkyProjection::BeginPass() {
@@ -60,8 +62,8 @@ void CSkyProjection::ProjectEquatorial(const StarRecord& star) {
     if (m_nWritePos >= m_nCapacity) {
         return;
     }
-    Store(m_nWidth128 - Trunc(m_dWidth64 * star.ra * sky::INV_PI),
-          m_nHeight64 - Trunc(m_dHeight128 * star.dec * sky::INV_PI), star.magnitude);
+    Store(SaturatingSub(m_nWidth128, Trunc(m_dWidth64 * star.ra * sky::INV_PI)),
+          SaturatingSub(m_nHeight64, Trunc(m_dHeight128 * star.dec * sky::INV_PI)), star.magnitude);
 }
 
 void CSkyProjection::ProjectPolarNorth(const StarRecord& star) {

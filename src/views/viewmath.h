@@ -18,6 +18,12 @@ inline std::int32_t TruncToInt32(double v) {
     return static_cast<std::int32_t>(v);
 }
 
+// a - b, held to the 32-bit range (a point that far off is off every map).
+inline std::int32_t SaturatingSub(std::int32_t a, std::int32_t b) {
+    const std::int64_t r = std::int64_t{a} - std::int64_t{b};
+    return r < INT32_MIN ? INT32_MIN : r > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(r);
+}
+
 // An arithmetic right shift by the zoom level, from a wide intermediate.
 inline int ShiftDown(std::int64_t v, int nZoom) {
     const std::int64_t r = v >> nZoom;

@@ -130,6 +130,38 @@ TEST_F(GpsThreadTest, WriterVanishingMidStreamLeavesAThreadThatStillStops) {
     EXPECT_TRUE(m_window.WaitFor(WM_GPS_STOPPED));
 }
 
+TEST_F(GpsThreadTest, WriterClosingAndReopeningItsSideIsReadOnAfterwards) {
+    // The line itself is kept by a second handle, as a receiver's driver keeps
+    // the device while the program on its far side closes and opens it again.
+    const int keeper = dup(m_master);
+    ASSERT_GE(keeper, 0);
+    Start();
+    ASSERT_TRUE(m_window.WaitFor(WM_GPS_OPENED));
+    const std::string rmc =
+        Sentence("GPRMC,020202,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W");
+    Write(rmc.substr(0, 25));
+    close(m_master);
+    m_master = -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const double cpu = g_pGpsThread->CpuSeconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_LT(g_pGpsThread->CpuSeconds() - cpu, 0.05);  // a closed writer is silence
+    m_master = dup(keeper);
+    close(keeper);
+    ASSERT_GE(m_master, 0);
+    // The cut sentence is lost with its line; the next whole one is read.
+    Write("\r\n" + rmc);
+    ASSERT_TRUE(m_window.WaitFor(WM_GPS_RMC));
+    wchar_t time[GPS_TIME_CHARS] = {};
+    for (int i = 0; i < 200 && std::wstring(time) != L"02:02:02"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        g_gps.GetTimeText(time);
+    }
+    EXPECT_STREQ(time, L"02:02:02");
+    g_pGpsThread->PostThreadMessage(WM_GPS_STOP);
+    EXPECT_TRUE(m_window.WaitFor(WM_GPS_STOPPED));
+}
+
 TEST_F(GpsThreadTest, HostileStreamsNeitherStallNorSpinTheThread) {
     Start();
     ASSERT_TRUE(m_window.WaitFor(WM_GPS_OPENED));

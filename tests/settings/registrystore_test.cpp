@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include "support/qttestmain.h"
@@ -10,6 +12,10 @@
 #include <QGuiApplication>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -210,7 +216,7 @@ class StoreTest : public ::testing::Test {
     CRecordingSink m_sink;
 };
 
-TEST_F(StoreTest, EdgeCasesOfThePart) {
+TEST_F(StoreTest, EdgeCases) {
     // A latitude of -0.5 degrees, and the default longitude.
     g_settings.SetLatitude(0, 30, L'S');
     Save();
@@ -370,6 +376,111 @@ TEST_F(StoreTest, HostileValuesLeaveAWorkingProgram) {
 
 // A program killed at any moment of a save leaves the hive as it was or as
 // the save meant it, whole, and the next start reads it.
+// A disk with no room left for the hive's folder: a small tmpfs mounted
+// there and filled when the process may mount (as root), otherwise the
+// save's new file made a link to /dev/full. Either way writes fail with
+// ENOSPC. Undone by the destructor.
+class CFullDisk {
+  public:
+    explicit CFullDisk(const std::string& folder) : m_folder(folder) {
+        const std::string previous = ReadTextFile(folder + "/user.reg");
+        if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0700") == 0) {
+            m_bMounted = true;
+            WriteTextFile(folder + "/user.reg", previous);
+            // Fill what is left, a block at a time, until the disk says no.
+            std::FILE* pFill = std::fopen((folder + "/filler").c_str(), "wb");
+            const std::string block(512, 'x');
+            while (pFill != nullptr &&
+                   std::fwrite(block.data(), 1, block.size(), pFill) == block.size() &&
+                   std::fflush(pFill) == 0) {
+            }
+            if (pFill != nullptr) {
+                std::fclose(pFill);
+            }
+        } else {
+            std::filesystem::create_symlink("/dev/full", folder + "/user.reg.new");
+        }
+    }
+    ~CFullDisk() {
+        if (m_bMounted) {
+            umount2(m_folder.c_str(), MNT_DETACH);
+        } else {
+            std::remove((m_folder + "/user.reg.new").c_str());
+        }
+    }
+    CFullDisk(const CFullDisk&) = delete;
+    CFullDisk& operator=(const CFullDisk&) = delete;
+
+  private:
+    std::string m_folder;
+    bool m_bMounted = false;
+};
+
+TEST_F(StoreTest, SavingFaultsKeepThePreviousHiveAndTellTheUser) {
+    const std::string folder = m_folder.File("config");
+    const std::string path = folder + "/user.reg";
+    struct Row {
+        const char* fault;
+        // Makes the fault; returns what undoes it (nothing when it needs no undoing).
+        std::function<std::function<void()>()> make;
+        bool bSaved;
+        const wchar_t* reason;
+    };
+    const Row rows[] = {
+        {"hive made read-only",
+         [&] {
+             chmod(path.c_str(), 0444);
+             return std::function<void()>([&] { chmod(path.c_str(), 0600); });
+         },
+         false, L"read-only"},
+        {"folder missing",
+         [&] {
+             std::filesystem::remove_all(folder);
+             return std::function<void()>();
+         },
+         true, nullptr},
+        {"disk full",
+         [&] {
+             auto pDisk = std::make_shared<CFullDisk>(folder);
+             return std::function<void()>([pDisk]() mutable { pDisk.reset(); });
+         },
+         false, L"No space left on device"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        std::filesystem::create_directories(folder);
+        WriteTextFile(path, UserHiveTemplate());
+        RegConfigure(path, m_folder.File("machine.reg"), m_folder.File("none.reg"));
+        int nView = 0;
+        {
+            CRegistryStore store;
+            store.LoadAll(&nView);
+        }
+        const std::string before = ReadTextFile(path);
+        m_sink.requests.clear();
+        g_settings.m_nBaud = 19200;  // a change, so that there is something to save
+        const std::function<void()> undo = row.make();
+        CRegistryStore store;
+        EXPECT_EQ(store.SaveAll(3), row.bSaved);
+        if (row.bSaved) {
+            EXPECT_NE(ReadTextFile(path).find("\"Baud\"=dword:00004b00"), std::string::npos);
+            EXPECT_TRUE(m_sink.requests.empty());
+        } else {
+            EXPECT_EQ(ReadTextFile(path), before);  // byte for byte
+            ASSERT_EQ(m_sink.requests.size(), 1U);
+            const std::wstring& text = m_sink.requests[0].text;
+            EXPECT_EQ(text.rfind(L"Your settings could not be saved:", 0), 0U)
+                << WideToUtf8(text.c_str());
+            EXPECT_NE(text.find(row.reason), std::wstring::npos) << WideToUtf8(text.c_str());
+            EXPECT_FALSE(FileExists(path + ".new"));
+        }
+        if (undo) {
+            undo();
+        }
+    }
+    g_settings.m_nBaud = 4800;
+}
+
 TEST_F(StoreTest, KilledWhileSavingLeavesOldOrNew) {
     Save();
     const std::string before = Hive();

@@ -32,7 +32,15 @@ std::vector<ProjectedStar> Walk(CSkyProjection& buffer) {
 
 TEST(SkyProjection, GreyLevels) {
     const std::pair<double, std::uint32_t> rows[] = {
-        {-1.46, 255}, {0.0, 219}, {1.0, 194}, {5.0, 94}, {8.75, 0}};
+        {-1.46, 255},
+        {0.0, 219},
+        {1.0, 194},
+        {5.0, 94},
+        {8.75, 0},
+        // A damaged record's magnitude beyond any scale: the low byte of the
+        // saturated 255 - trunc(...), computed without overflow.
+        {-1e300, (255U - 0x80000000U) & 0xFFU},
+        {1e300, (255U - 0x7FFFFFFFU) & 0xFFU}};
     for (const auto& [magnitude, grey] : rows) {
         EXPECT_EQ(CSkyProjection::GreyLevel(magnitude), grey) << magnitude;
     }
@@ -81,6 +89,20 @@ TEST(SkyProjection, MapCoordinatesOfTheStaticViews) {
     }
     EXPECT_EQ(stars[4].x, 0);
     EXPECT_EQ(stars[4].y, 0);
+}
+
+TEST(SkyProjection, AStarFarBeyondEveryMapStaysOffIt) {
+    CSkyProjection buffer(10);
+    buffer.BeginPass();
+    buffer.ProjectEquatorial(Star(-1e300, 1e300));
+    buffer.ProjectEquatorial(Star(1e300, -1e300));
+    buffer.EndPass();
+    const std::vector<ProjectedStar> stars = Walk(buffer);
+    ASSERT_EQ(stars.size(), 2U);
+    EXPECT_EQ(stars[0].x, INT32_MAX);  // 128 W - INT32_MIN, held to the range
+    EXPECT_EQ(stars[0].y, 64 * 268 - INT32_MAX);
+    EXPECT_EQ(stars[1].x, 128 * 240 - INT32_MAX);
+    EXPECT_EQ(stars[1].y, INT32_MAX);
 }
 
 TEST(SkyProjection, SkyAndHorizonKeepWhatIsUp) {

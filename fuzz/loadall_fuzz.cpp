@@ -1,0 +1,89 @@
+// Any hive as the user's settings: LoadAll takes what it can, every view
+// then draws, pans and zooms with what was loaded, and SaveAll writes it
+// back. The seven keys are added when the hive lacks them (a missing key
+// ends the program as not installed, which is not what is fuzzed here).
+
+#include <QGuiApplication>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "catalogue/catalogues.h"
+#include "fuzzsupport.h"
+#include "platform/hive.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "settings/registrystore.h"
+#include "settings/skysettings.h"
+#include "views/skyviews.h"
+
+namespace {
+
+const char* const KEYS[] = {
+    "Software\\Orvane\\Stellaro",          "Software\\Orvane\\Stellaro\\Equatorial",
+    "Software\\Orvane\\Stellaro\\North",   "Software\\Orvane\\Stellaro\\South",
+    "Software\\Orvane\\Stellaro\\Horizon", "Software\\Orvane\\Stellaro\\Sky",
+    "Software\\Orvane\\Stellaro\\Files"};
+
+// The program's objects, made once: a toolkit application on the offscreen
+// platform, the bundled catalogues and the five renderers.
+struct CProgram {
+    CProgram() {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "fuzz_loadall";
+        static char* argv[] = {name, nullptr};
+        pApplication = new QGuiApplication(argc, argv);
+        char pattern[] = "/tmp/stellaro-fuzz-XXXXXX";
+        const char* pFolder = mkdtemp(pattern);
+        FUZZ_CHECK(pFolder != nullptr);
+        folder = pFolder;
+        SetInstallFolder(STELLARO_STAGED_INSTALLATION);
+        FUZZ_CHECK(SetDefaultCataloguePaths(g_settings));
+        CreateCatalogueTables();
+        CreateSkyViews(false);
+    }
+    ~CProgram() {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+    CProgram(const CProgram&) = delete;
+    CProgram& operator=(const CProgram&) = delete;
+    QGuiApplication* pApplication;
+    std::string folder;
+    CSilentSink sink;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nBytes) {
+    static CProgram program;
+    CHive hive;
+    std::string error;
+    if (!hive.Parse(std::string(reinterpret_cast<const char*>(pData), nBytes), &error)) {
+        return 0;  // the hive parser's own target covers refusals
+    }
+    for (const char* pKey : KEYS) {
+        hive.EnsureKey(pKey);
+    }
+    const std::string path = program.folder + "/user.reg";
+    FUZZ_CHECK(SaveHiveFile(path, hive, &error));
+    RegConfigure(path, program.folder + "/machine.reg", program.folder + "/none.reg");
+
+    int nView = 0;
+    {
+        CRegistryStore store;
+        store.LoadAll(&nView);
+    }
+    for (int view = 0; view < 5; ++view) {
+        DrawSkyView(view, 1, 240, 268);
+        PanSkyView(view, 37, -52, 2, 240, 268);
+        ZoomSkyView(view, 1, 3, 240, 268);
+        ZoomSkyView(view, -1, 4, 240, 268);
+        DrawSkyView(view, 5, 240, 268);
+    }
+    CRegistryStore store;
+    FUZZ_CHECK(store.SaveAll(nView));
+    return 0;
+}

@@ -1,0 +1,165 @@
+// Writes the seed corpora of the fuzz targets with the project's own writers:
+// small catalogues of each kind (whole, empty, cut short), NMEA streams of
+// the two sentences the receiver uses, and the hives that a first start and
+// a save of the defaults leave. Usage: make_seeds FOLDER (fuzz/corpus).
+
+#include <QGuiApplication>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogues.h"
+#include "catalogue/constellationfile.h"
+#include "catalogue/namedobjectfile.h"
+#include "catalogue/starfile.h"
+#include "platform/hive.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "settings/registrystore.h"
+#include "settings/skysettings.h"
+#include "support/nmeasentence.h"
+#include "views/skyviews.h"
+
+namespace {
+
+std::filesystem::path g_root;
+
+void Write(const std::string& target, const std::string& name, const std::string& bytes) {
+    const std::filesystem::path folder = g_root / target;
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void Write(const std::string& target, const std::string& name,
+           const std::vector<std::uint8_t>& bytes) {
+    Write(target, name, std::string(bytes.begin(), bytes.end()));
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+StarRecord Star(const char* abbreviation, double ra, double dec, double magnitude) {
+    StarRecord star{};
+    std::snprintf(star.abbreviation, sizeof(star.abbreviation), "%s", abbreviation);
+    star.ra = ra;
+    star.dec = dec;
+    star.magnitude = magnitude;
+    return star;
+}
+
+void StarSeeds() {
+    const std::vector<StarRecord> stars = {
+        Star("UMi", 0.6622, 1.5580, 2.02),   Star("Ori", 1.5497, 0.1293, 0.18),
+        Star("CMa", 1.7677, -0.2918, -1.46), Star("Cru", 3.2576, -1.1013, 0.77),
+        Star("Oct", 5.6, -1.55, 5.4),        Star("Lyr", 4.8736, 0.6769, 0.03)};
+    const std::vector<std::uint8_t> whole = EncodeStarFile(stars, StarTerminator());
+    Write("starfile", "six-stars", whole);
+    Write("starfile", "terminator-only", EncodeStarFile({}, StarTerminator()));
+    Write("starfile", "cut-inside-a-record",
+          std::vector<std::uint8_t>(whole.begin(), whole.begin() + 1 + 2 * 27 + 11));
+    Write("starfile", "magic-only", std::string(1, static_cast<char>(STAR_FILE_MAGIC)));
+}
+
+void ConstellationSeeds() {
+    ConstellationFigure orion{"Ori", "Orion", {1.45, 0.05}, {}};
+    orion.strokes = {{{1.5497, 0.1293}, {1.4186, 0.1108}, {1.3724, -0.1434}},
+                     {{1.5864, -0.0342}, {1.5385, -0.1687}}};
+    ConstellationFigure crux{"Cru", "Crux", {3.25, -1.05}, {}};
+    crux.strokes = {{{3.2576, -1.1013}, {3.2785, -0.9961}}};
+    ConstellationFigure ursa{"UMi", "Ursa Minor", {3.9, 1.35}, {}};
+    ursa.strokes = {{{0.6622, 1.5580}, {4.5, 1.51}, {4.02, 1.29}}};
+    const std::vector<std::uint8_t> three = EncodeConstellationFile({orion, crux, ursa});
+    Write("constellationfile", "three-figures", three);
+    Write("constellationfile", "one-figure", EncodeConstellationFile({crux}));
+    Write("constellationfile", "cut-short",
+          std::vector<std::uint8_t>(three.begin(), three.begin() + three.size() / 2));
+}
+
+void NamedObjectSeeds() {
+    const std::vector<NamedObject> objects = {
+        {"Sirius", 1.7677, -0.2918}, {"Polaris", 0.6622, 1.5580}, {"Acrux", 3.2576, -1.1013}};
+    const std::vector<std::uint8_t> three = EncodeNamedObjectFile(objects);
+    Write("namedobjectfile", "three-objects", three);
+    Write("namedobjectfile", "none", EncodeNamedObjectFile({}));
+    Write("namedobjectfile", "cut-short",
+          std::vector<std::uint8_t>(three.begin(), three.end() - 5));
+}
+
+void NmeaSeeds() {
+    const std::string rmc =
+        NmeaSentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
+    const std::string gga =
+        NmeaSentence("GPGGA,123520,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    const std::string south =
+        NmeaSentence("GPRMC,064951.000,A,2307.1256,S,12016.4438,E,0.03,165.48,260406,,,A");
+    const std::string stale = NmeaSentence("GPRMC,235959,V,,,,,,,311299,,");
+    // The first byte sets the size of the reads (byte % 82 + 1).
+    Write("nmea", "rmc-gga-whole-lines", std::string(1, 81) + rmc + "\r\n" + gga + "\r\n");
+    Write("nmea", "south-in-small-reads", std::string(1, 6) + south + "\r\n" + rmc + "\n");
+    Write("nmea", "no-fix-then-fix", std::string(1, 0) + stale + "\r\n" + rmc + "\r\n");
+}
+
+void HiveSeeds() {
+    CHive hive;
+    HiveKey& key = hive.EnsureKey("Software\\Orvane\\Stellaro");
+    key.values.push_back({"Baud", REG_TYPE_DWORD, {0xc0, 0x12, 0, 0}});
+    key.values.push_back({"PosLat", REG_TYPE_SZ, {'5', 0, '1', 0, 'N', 0, 0, 0}});
+    key.values.push_back({"Port", 1, {'C', 0, 'O', 0, 'M', 0}});
+    key.values.push_back({"Blob", REG_TYPE_BINARY, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}});
+    key.values.push_back({"", REG_TYPE_SZ, {'x', 0, 0, 0}});
+    hive.EnsureKey("Software\\Orvane\\Stellaro\\Files");
+    Write("hive", "value-kinds.reg", hive.Serialize());
+    Write("hive", "template.reg", ReadFile(UserHiveTemplatePath()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_seeds FOLDER\n");
+        return 2;
+    }
+    g_root = argv[1];
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication application(argc, argv);
+    SetInstallFolder(STELLARO_STAGED_INSTALLATION);
+
+    StarSeeds();
+    ConstellationSeeds();
+    NamedObjectSeeds();
+    NmeaSeeds();
+    HiveSeeds();
+
+    // The hive a save of the defaults leaves, for the hive parser and LoadAll.
+    char pattern[] = "/tmp/stellaro-seeds-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string user = folder + "/user.reg";
+    std::filesystem::copy_file(UserHiveTemplatePath(), user);
+    RegConfigure(user, folder + "/machine.reg", folder + "/none.reg");
+    SetDefaultCataloguePaths(g_settings);
+    CreateCatalogueTables();
+    CreateSkyViews(false);
+    // The saved paths name an installed program's catalogues, not this build's.
+    SetInstallFolder("/usr/share/stellaro");
+    SetDefaultCataloguePaths(g_settings);
+    {
+        CRegistryStore store;
+        store.SaveAll(3);
+    }
+    ReleaseSkyViews();
+    ReleaseCatalogueTables();
+    const std::string saved = ReadFile(user);
+    Write("hive", "saved-defaults.reg", saved);
+    Write("loadall", "saved-defaults.reg", saved);
+    Write("loadall", "template.reg", ReadFile(UserHiveTemplatePath()));
+    std::filesystem::remove_all(folder);
+    std::printf("seeds written to %s\n", g_root.c_str());
+    return 0;
+}
