@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/inputplayer.h"
 #include "app/startoptions.h"
 #include "app/startuptrace.h"
 #include "app/stellaroapp.h"
@@ -41,6 +42,11 @@ int main(int argc, char** argv) {
         std::puts("Stellaro 1.0");
         return 0;
     }
+    PlayScript script;
+    if (!options.playFile.empty() && !LoadPlayScript(options.playFile, &script, &error)) {
+        std::fprintf(stderr, "stellaro: %s\n", error.c_str());
+        return 2;
+    }
     if (!HasDisplay()) {
         std::fputs(
             "stellaro: no graphical display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
@@ -55,6 +61,6 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Stellaro"));
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
-    theApp.InitInstance(options);
-    return 0;
+    theApp.InitInstance(options, options.playFile.empty() ? nullptr : &script);
+    return InputPlayerFailed() ? 3 : 0;
 }

@@ -43,6 +43,13 @@ bool ParseStartOptions(int argc, char** argv, StartOptions* pOptions, std::strin
             }
             pOptions->nCyclePeriodMs = static_cast<int>(value);
             ++i;
+        } else if (std::strcmp(arg, "--play") == 0) {
+            if (next == nullptr || *next == '\0') {
+                *pError = "--play takes the path of a script";
+                return false;
+            }
+            pOptions->playFile = next;
+            ++i;
         } else if (std::strcmp(arg, "--trace-startup") == 0) {
             pOptions->bTraceStartup = true;
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
@@ -63,6 +70,7 @@ const char* StartOptionsHelp() {
            "  --scale N        enlarge the whole interface N times (0.5 to 8)\n"
            "  --cycle-ms N     shortest engine cycle in milliseconds (default 1000)\n"
            "  --trace-startup  print the time from start to the first computed sky\n"
+           "  --play FILE      play a script of user input (views, drags, windows, exit)\n"
            "  --version        print the version and exit\n"
            "  --help           print this help and exit\n";
 }

@@ -5,6 +5,7 @@
 //   --scale N       enlarge the whole interface N times (0.5 to 8)
 //   --cycle-ms N    shortest engine cycle in milliseconds (default 1000; 0: no pause)
 //   --trace-startup print the time from process start to the first complete cycle
+//   --play FILE     play a script of user input (app/inputplayer.h)
 //   --help, --version
 
 #include <string>
@@ -14,6 +15,7 @@ struct StartOptions {
     double dScale = 0;  // 0: the toolkit's own choice
     int nCyclePeriodMs = 1000;
     bool bTraceStartup = false;
+    std::string playFile;  // empty: no script
     bool bHelp = false;
     bool bVersion = false;
 };

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QPalette>
 
+#include <memory>
+
+#include "app/inputplayer.h"
 #include "app/stellarodlg.h"
 #include "engine/schedulethread.h"
 #include "gps/gpsmessages.h"
@@ -13,7 +16,7 @@
 #include "settings/skysettings.h"
 #include "views/viewfonts.h"
 
-bool CStellaroApp::InitInstance(const StartOptions& options) {
+bool CStellaroApp::InitInstance(const StartOptions& options, const PlayScript* pScript) {
     InstallToolkitMessageSink();
     SetScheduleCyclePeriod(options.nCyclePeriodMs);
 
@@ -51,7 +54,13 @@ bool CStellaroApp::InitInstance(const StartOptions& options) {
 
         // 5. Run the window. Whatever ended it, no thread is left running before
         // the window and the fonts go.
+        std::unique_ptr<CInputPlayer> pPlayer;
+        if (pScript != nullptr) {
+            pPlayer = std::make_unique<CInputPlayer>(dlg, *pScript);
+            pPlayer->Start();
+        }
         dlg.exec();
+        pPlayer.reset();
         dlg.StopThreadsAndRelease();
     }
     delete g_pFonts;

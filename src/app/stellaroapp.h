@@ -5,15 +5,18 @@
 
 #include "app/startoptions.h"
 
+struct PlayScript;
+
 class CStellaroApp {
   public:
     CStellaroApp() = default;
     CStellaroApp(const CStellaroApp&) = delete;
     CStellaroApp& operator=(const CStellaroApp&) = delete;
 
-    // The start routine. Needs a running toolkit application. Returns false:
-    // the program has no message loop of its own and ends with the window.
-    bool InitInstance(const StartOptions& options);
+    // The start routine. Needs a running toolkit application. With a script,
+    // plays it into the main window. Returns false: the program has no
+    // message loop of its own and ends with the window.
+    bool InitInstance(const StartOptions& options, const PlayScript* pScript = nullptr);
 };
 
 extern CStellaroApp theApp;

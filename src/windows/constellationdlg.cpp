@@ -28,9 +28,12 @@ QString Hemispheres(std::uint32_t flags) {
 CConstellationDlg::CConstellationDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     : CMarkListWindow(nClientWidth, nClientHeight, QStringLiteral("Dialog"), pParent) {
     QMenu* pView = CreateMenuBar(QStringLiteral("View"));
-    if (pView == nullptr ||
-        !AddImageButtons(IDB_TOOLBAR, {ID_CON_ALL, ID_CON_NONE, ID_CON_NORTH, ID_CON_SOUTH,
-                                       ID_CON_VISIBLE, ID_CON_ZODIAC})) {
+    if (pView == nullptr || !AddImageButtons(IDB_TOOLBAR, {{ID_CON_ALL, "All"},
+                                                           {ID_CON_NONE, "None"},
+                                                           {ID_CON_NORTH, "North"},
+                                                           {ID_CON_SOUTH, "South"},
+                                                           {ID_CON_VISIBLE, "Visible"},
+                                                           {ID_CON_ZODIAC, "Zodiac"}})) {
         ShowMessageBox(L"Error Creating Menu Bar", nullptr, MB_OK | MB_ICONEXCLAMATION);
     }
     if (pView != nullptr) {

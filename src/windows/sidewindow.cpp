@@ -64,16 +64,18 @@ QMenu* CSideWindow::CreateMenuBar(const QString& menuTitle) {
     return pMenu;
 }
 
-bool CSideWindow::AddImageButtons(int nBitmapId, std::initializer_list<int> commands) {
+bool CSideWindow::AddImageButtons(int nBitmapId, std::initializer_list<ImageCommand> commands) {
     const QImage strip = LoadBitmapResource(nBitmapId);
     const int nCount = static_cast<int>(commands.size());
     if (m_pBarLayout == nullptr || strip.width() < 16 * nCount || strip.height() < 16) {
         return false;
     }
     int nImage = 0;
-    for (const int nId : commands) {
+    for (const ImageCommand& command : commands) {
+        const int nId = command.nId;
         QToolButton* pButton = ImageButton(m_pBar, strip, nImage++);
         pButton->setProperty("command", nId);
+        pButton->setToolTip(QString::fromUtf8(command.tip));
         connect(pButton, &QToolButton::clicked, this, [this, nId] { OnCommand(nId); });
         m_pBarLayout->addWidget(pButton);
     }

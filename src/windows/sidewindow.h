@@ -44,8 +44,13 @@ class CSideWindow : public QDialog {
     // A menu item carrying its command id; triggering it calls OnCommand.
     QAction* AddItem(QMenu* pMenu, const QString& text, int nId, bool bCheckable);
     // Buttons on the bar with the 16 x 16 images of a bitmap strip, in
-    // order, one per command; false when the bar or the images are missing.
-    bool AddImageButtons(int nBitmapId, std::initializer_list<int> commands);
+    // order, one per command with its tool tip; false when the bar or the
+    // images are missing.
+    struct ImageCommand {
+        int nId;
+        const char* tip;
+    };
+    bool AddImageButtons(int nBitmapId, std::initializer_list<ImageCommand> commands);
     virtual void OnCommand(int nId) { (void)nId; }
 
     // Controls named by their ids; a button's click calls OnCommand(nId).

@@ -36,7 +36,8 @@ double LimitingMagnitude(int nThreshold) {
 CStarsDlg::CStarsDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     : CMarkListWindow(nClientWidth, nClientHeight, QStringLiteral("Stars"), pParent) {
     QMenu* pView = CreateMenuBar(QStringLiteral("View"));
-    if (pView == nullptr || !AddImageButtons(IDB_TOOLBAR, {ID_STARS_ALL, ID_STARS_NONE})) {
+    if (pView == nullptr ||
+        !AddImageButtons(IDB_TOOLBAR, {{ID_STARS_ALL, "All"}, {ID_STARS_NONE, "None"}})) {
         ShowMessageBox(L"Error Creating Menu Bar", nullptr, MB_OK | MB_ICONEXCLAMATION);
     }
     if (pView != nullptr) {

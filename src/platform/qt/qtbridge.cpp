@@ -81,9 +81,13 @@ class CToolkitMessageSink : public IMessageSink {
 
 }  // namespace
 
-void InstallToolkitMessageSink() {
+IMessageSink* ToolkitMessageSink() {
     static CToolkitMessageSink s_sink;
-    SetMessageSink(&s_sink);
+    return &s_sink;
+}
+
+void InstallToolkitMessageSink() {
+    SetMessageSink(ToolkitMessageSink());
 }
 
 QImage LoadBitmapResource(int nId) {

@@ -41,6 +41,8 @@ class CWindowTarget : public CMessageTarget {
 };
 
 // Shows the program's message boxes with the toolkit; installed at start.
+class IMessageSink;
+IMessageSink* ToolkitMessageSink();
 void InstallToolkitMessageSink();
 
 // Bitmap resources by id (monochrome ones come as 1-bit images). A null

@@ -1,0 +1,119 @@
+#pragma once
+// Plays a script of user input into the running program (start option
+// --play FILE): the same commands, stylus drags, keys, menu items and
+// buttons that a user gives, through the same paths, one step at a time
+// from the event loop. Side windows run modally as always; the steps after
+// an "open" act on the window it opened until a key closes it.
+//
+// Script lines ('#' starts a comment; words are separated by blanks):
+//
+//   ready                     wait until the first sky has been computed
+//   view NAME                 equatorial, north, south, sky or horizon
+//   zoom in|out [N]           the magnifier buttons, N times (default 1)
+//   drag X1 Y1 X2 Y2 [STEPS]  a stylus drag on the chart in STEPS moves (default 5)
+//   open NAME                 constellations, stars, planets, sunmoon, scale, setup, files
+//   menu TEXT                 trigger the active window's menu item TEXT
+//   button TEXT               click the active window's button (its text or tool tip)
+//   key enter|escape          a key to the active window (its OK or Cancel command)
+//   answer ok|cancel|yes|no   the answer to the next message box (else the box is shown)
+//   wait MS                   let the program run for MS milliseconds
+//   reload                    the Files dialog's OK with a changed path: the engine
+//                             stops, the catalogues are read again, a new engine starts
+//   report                    print the state of the views and switches on one line
+//   repeat N ... end          the lines between, N times (nested as deep as wanted);
+//                             "repeat 180s": until 180 seconds have passed
+//   exit                      the title bar's close button (asks "OK to Exit Stellaro?")
+//
+// Output (standard output): "report: ..." lines, and "box: CAPTION: TEXT"
+// for every message box, answered or shown. A step that cannot be done
+// prints "stellaro: play: line N: ..." to standard error, closes the open
+// windows and ends the program without saving; InputPlayerFailed() then
+// tells main to end with exit code 3.
+
+#include <QObject>
+#include <QTimer>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/messagebox.h"
+
+class CStellaroDlg;
+class QWidget;
+
+enum class PlayOp {
+    Ready,
+    View,
+    Zoom,
+    Drag,
+    Open,
+    Menu,
+    Button,
+    Key,
+    Answer,
+    Wait,
+    Reload,
+    Report,
+    Repeat,
+    End,
+    Exit,
+};
+
+struct PlayStep {
+    PlayOp op = PlayOp::Ready;
+    int n[5] = {};     // numbers: view index, zoom direction and count, drag points, ...
+    std::string text;  // menu item or button text
+    int nLine = 0;     // in the script, for messages
+    int nJump = 0;     // repeat: the index of its end; end: the index of its repeat
+};
+
+struct PlayScript {
+    std::vector<PlayStep> steps;
+};
+
+// Reads a script; false with *pError ("line N: ...") for a line that is not
+// a step, a number out of range, or a repeat without its end.
+bool ParsePlayScript(const std::string& text, PlayScript* pScript, std::string* pError);
+bool LoadPlayScript(const std::string& path, PlayScript* pScript, std::string* pError);
+
+// True once a script step has failed.
+bool InputPlayerFailed();
+
+class CInputPlayer : public QObject, private IMessageSink {
+  public:
+    CInputPlayer(CStellaroDlg& dlg, PlayScript script);
+    ~CInputPlayer() override;
+    CInputPlayer(const CInputPlayer&) = delete;
+    CInputPlayer& operator=(const CInputPlayer&) = delete;
+
+    // Starts playing once the event loop runs.
+    void Start();
+
+  private:
+    int Show(const MessageBoxRequest& request) override;
+    void Step();
+    // Carries out one step; false when the player must come back to the
+    // same step later (a wait that has not ended).
+    bool Run(const PlayStep& step);
+    void Fail(const PlayStep& step, const std::string& message);
+    void CloseAll();
+    QWidget* ActiveWindow() const;
+    void Report() const;
+    void Drag(const PlayStep& step);
+
+    CStellaroDlg& m_dlg;
+    PlayScript m_script;
+    std::size_t m_nNext = 0;
+    struct Loop {
+        std::size_t nFirst;     // the first step inside the loop
+        long long nRounds;      // rounds left; -1 for a timed loop
+        long long nDeadlineMs;  // a timed loop ends at its first end after this
+    };
+    std::vector<Loop> m_loops;
+    std::deque<int> m_answers;
+    QTimer m_timer;
+    long long m_nWaitStartMs = -1;  // a step that waits: when its wait began
+    bool m_bReloading = false;
+    bool m_bDone = false;
+};

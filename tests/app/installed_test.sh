@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The installed program as a user meets it: install into a temporary prefix,
+# start with an empty configuration folder, change the view, a zoom, a drag
+# and two layer switches, exit through the confirmation; start again and
+# find everything restored.
+# Usage: installed_test.sh BUILD_DIR SCRIPT_DIR
+set -euo pipefail
+build="$1"
+scripts="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+export XDG_CONFIG_HOME="$work/config"
+export QT_QPA_PLATFORM=offscreen
+mkdir -p "$XDG_CONFIG_HOME"
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake --install"
+program="$prefix/bin/stellaro"
+[ -x "$program" ] || fail "no installed program at $program"
+
+# First start.
+timeout 120 "$program" --play "$scripts/first-start.play" >"$work/first.out" 2>"$work/first.err" ||
+  { cat "$work/first.out" "$work/first.err" >&2; fail "first start ended with $?"; }
+cat "$work/first.out"
+grep -qx 'first sky shown' "$work/first.out" || fail "the first sky was never shown"
+hive="$XDG_CONFIG_HOME/stellaro/user.reg"
+[ -f "$hive" ] || fail "the first start made no hive at $hive"
+grep -q 'stars=4428,4668' "$work/first.out" || fail "the bundled star catalogues were not read whole"
+# Every box but the exit question is a failure shown to the user.
+if grep '^box: ' "$work/first.out" | grep -vqx 'box: Exit: OK to Exit Stellaro?'; then
+  fail "the program reported a failure"
+fi
+grep -qx 'box: Exit: OK to Exit Stellaro?' "$work/first.out" || fail "the exit was not confirmed"
+saved="$(grep '^report: ' "$work/first.out" | tail -n 1)"
+case "$saved" in
+  *"view=3 "*"sky=5:"*"objectnames=0 marks=0"*) ;;
+  *) fail "the changes did not take: $saved" ;;
+esac
+[ "$(grep '^report: ' "$work/first.out" | head -n 1)" != "$saved" ] || fail "nothing changed"
+grep -q '"SkyType"=dword:00000003' "$hive" || fail "the view was not saved"
+grep -q "\"North\"=\"$prefix/share/stellaro/Data/Reduced50North.ctd\"" "$hive" ||
+  fail "the catalogue paths do not name the installation"
+
+# Second start: the same state comes back.
+timeout 120 "$program" --play "$scripts/restart.play" >"$work/second.out" 2>"$work/second.err" ||
+  { cat "$work/second.out" "$work/second.err" >&2; fail "second start ended with $?"; }
+cat "$work/second.out"
+restored="$(grep '^report: ' "$work/second.out" | head -n 1)"
+[ "$restored" = "$saved" ] || fail "restored state differs: $restored"
+if grep -q '^box: ' "$work/second.out"; then
+  fail "the second start reported a failure"
+fi
+echo "installed program: first start and restored settings as expected"
