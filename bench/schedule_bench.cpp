@@ -1,6 +1,10 @@
-// The engine's processor time while the program sits idle in real time.
+// The engine: one whole cycle on the bundled catalogues, and its processor
+// time while the program sits idle in real time.
 //
-// Runs the schedule thread for a stretch of wall-clock time with a given
+// BM_EngineCycle runs the real schedule thread without pacing and times
+// the start of one cycle (step 0) to the start of the next.
+//
+// BM_IdleRealTime runs the schedule thread for a stretch of wall-clock time with a given
 // cycle period and reports the processor time it used, scaled to one minute
 // ("cpu_ms_per_min"), and the notifications it posted per second. Period 0 is
 // the engine without pacing.
@@ -12,8 +16,10 @@
 #include <chrono>
 #include <thread>
 
+#include "catalogue/catalogues.h"
 #include "engine/schedmessages.h"
 #include "engine/schedulethread.h"
+#include "platform/paths.h"
 #include "platform/thread.h"
 #include "settings/skysettings.h"
 
@@ -60,6 +66,59 @@ void BM_IdleRealTime(benchmark::State& state) {
     state.counters["posts_per_s"] = dPostsPerSecond;
     SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
 }
+
+// Step 0's start times, from the engine thread to the benchmark's.
+struct CycleStarts {
+    std::atomic<long long> nLastNs{0};
+    std::atomic<long> nCycles{0};
+};
+
+void RecordCycleStart(int nStep, void* pContext) {
+    if (nStep != 0) {
+        return;
+    }
+    auto* pStarts = static_cast<CycleStarts*>(pContext);
+    pStarts->nLastNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count(),
+                           std::memory_order_relaxed);
+    pStarts->nCycles.fetch_add(1, std::memory_order_release);
+}
+
+void BM_EngineCycle(benchmark::State& state) {
+    SetInstallFolder(STELLARO_STAGED_INSTALLATION);
+    SetDefaultCataloguePaths(g_settings);
+    CreateCatalogueTables();
+    g_settings.m_bRealTime = 1;
+    SetScheduleCyclePeriod(0);
+    CycleStarts starts;
+    SetScheduleProbe(&RecordCycleStart, &starts);
+    CCountingTarget target;
+    CPlatformThread* pThread =
+        CPlatformThread::Start(&ScheduleThreadProc, &target, THREAD_NICE_SCHEDULE);
+    // Each iteration: from one cycle start to the next.
+    auto nextStart = [&starts](long nAfter) {
+        while (starts.nCycles.load(std::memory_order_acquire) <= nAfter) {
+            std::this_thread::yield();
+        }
+        return starts.nLastNs.load(std::memory_order_relaxed);
+    };
+    long nSeen = 10;  // the first cycles warm the caches
+    long long nPrevious = nextStart(nSeen);
+    for (auto _ : state) {
+        nSeen = starts.nCycles.load(std::memory_order_acquire);
+        const long long nNow = nextStart(nSeen);
+        state.SetIterationTime(static_cast<double>(nNow - nPrevious) / 1e9);
+        nPrevious = nNow;
+    }
+    pThread->PostThreadMessage(WM_SCHED_QUIT);
+    pThread->Join();
+    delete pThread;
+    SetScheduleProbe(nullptr, nullptr);
+    SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
+    ReleaseCatalogueTables();
+}
+BENCHMARK(BM_EngineCycle)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_IdleRealTime)
     ->Arg(1000)

@@ -1,15 +1,29 @@
-// The user-interface thread's processor time while the program shows the
-// Sky view in real time: the real main window, engine and catalogues, with
-// the default one-second engine cycle, on the offscreen platform.
+// The program as a user starts it, on the offscreen platform:
+// - the user-interface thread's processor time while the program shows the
+//   Sky view in real time: the real main window, engine and catalogues, with
+//   the default one-second engine cycle;
+// - the staged program started with an empty configuration folder: the time
+//   from process start to the first computed sky (its --trace-startup line),
+//   and its resident memory two seconds after that sky.
 
 #include <benchmark/benchmark.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/commandids.h"
 #include "app/stellarodlg.h"
@@ -76,6 +90,104 @@ void BM_UserInterfaceSkyViewRealTime(benchmark::State& state) {
 }
 
 BENCHMARK(BM_UserInterfaceSkyViewRealTime)->Iterations(1)->Unit(benchmark::kSecond);
+
+// One start of the staged program with a fresh configuration folder, playing
+// a script; onLine sees each line it prints (standard output and standard
+// error together) with the program's process id.
+template <class OnLine>
+bool RunStagedProgram(const std::string& script, OnLine onLine) {
+    char pattern[] = "/tmp/stellaro-start-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string scriptPath = folder + "/start.play";
+    std::ofstream(scriptPath) << script;
+    const std::string program =
+        std::filesystem::path(STELLARO_STAGED_INSTALLATION).parent_path().parent_path() /
+        "bin/stellaro";
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const std::string config = "XDG_CONFIG_HOME=" + folder;
+    std::vector<std::string> env = {config, "QT_QPA_PLATFORM=offscreen", "PATH=/usr/bin:/bin"};
+    std::vector<char*> envp;
+    for (std::string& e : env) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    std::string arg0 = program;
+    std::string arg1 = "--trace-startup";
+    std::string arg2 = "--play";
+    std::string arg3 = scriptPath;
+    char* argv[] = {arg0.data(), arg1.data(), arg2.data(), arg3.data(), nullptr};
+    pid_t pid = 0;
+    const bool bSpawned =
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (bSpawned) {
+        std::FILE* pOut = fdopen(fds[0], "r");
+        char line[512];
+        while (std::fgets(line, sizeof(line), pOut) != nullptr) {
+            onLine(std::string(line), pid);
+        }
+        std::fclose(pOut);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    } else {
+        close(fds[0]);
+    }
+    std::filesystem::remove_all(folder);
+    return bSpawned;
+}
+
+void BM_ProcessStartToFirstSky(benchmark::State& state) {
+    double dTotalMs = 0;
+    int nStarts = 0;
+    for (auto _ : state) {
+        double dMs = -1;
+        RunStagedProgram("ready\nkey escape\n", [&dMs](const std::string& line, pid_t) {
+            std::sscanf(line.c_str(), "stellaro: first cycle %lf ms", &dMs);
+        });
+        if (dMs < 0) {
+            state.SkipWithError("the program printed no start-up time");
+            break;
+        }
+        state.SetIterationTime(dMs / 1000.0);
+        dTotalMs += dMs;
+        ++nStarts;
+    }
+    state.counters["starts"] = nStarts;
+}
+BENCHMARK(BM_ProcessStartToFirstSky)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ResidentMemoryAfterStart(benchmark::State& state) {
+    double dKiB = 0;
+    for (auto _ : state) {
+        RunStagedProgram("ready\nwait 2500\nkey escape\n",
+                         [&dKiB](const std::string& line, pid_t pid) {
+                             if (line != "first sky shown\n") {
+                                 return;
+                             }
+                             std::this_thread::sleep_for(std::chrono::seconds(2));
+                             std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+                             for (std::string field; status >> field;) {
+                                 if (field == "VmRSS:") {
+                                     status >> dKiB;
+                                 }
+                             }
+                         });
+    }
+    state.counters["rss_MiB"] = dKiB / 1024;
+}
+BENCHMARK(BM_ResidentMemoryAfterStart)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

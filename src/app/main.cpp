@@ -1,6 +1,7 @@
 // Stellaro: a planetarium for small touch screens.
 
 #include <QApplication>
+#include <QPixmapCache>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -59,6 +60,11 @@ int main(int argc, char** argv) {
         qputenv("QT_SCALE_FACTOR", QByteArray::number(options.dScale));
     }
     QApplication application(argc, argv);
+    // The toolkit's style caches pixmaps under keys made from each widget's
+    // palette, new for every window, and the cache's bookkeeping of those
+    // keys grows with every list window opened (kilobytes each, never given
+    // back). The windows draw as fast without the cache.
+    QPixmapCache::setCacheLimit(0);
     QApplication::setApplicationName(QStringLiteral("Stellaro"));
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
     theApp.InitInstance(options, options.playFile.empty() ? nullptr : &script);

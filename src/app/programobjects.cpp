@@ -3,6 +3,7 @@
 // returns (one translation unit, so the language guarantees both orders).
 
 #include "app/stellaroapp.h"
+#include "catalogue/starfile.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"
 #include "ephemeris/sun.h"
@@ -18,8 +19,10 @@ CStellaroApp theApp;      // 3
 CSkyProjection g_projEquatorial(9200);
 CSkyProjection g_projPolarNorth(4430);
 CSkyProjection g_projPolarSouth(4670);
-CSkyProjection g_projSky(6000);
-CSkyProjection g_projHorizon(6000);
+// The Sky and Horizon passes repeat every cycle over both star tables:
+// their buffers keep each record's declination trigonometry.
+CSkyProjection g_projSky(6000, 2 * CStarFile::MAX_RECORDS);
+CSkyProjection g_projHorizon(6000, 2 * CStarFile::MAX_RECORDS);
 
 // 9-15: the planets, Mercury to Neptune. Each: id, then (value at day number
 // 0, rate per day) for N, i, w (degrees), a (AU), e, M (degrees).

@@ -393,6 +393,7 @@ void CStellaroDlg::StartScheduleThreadOrDie() {
 }
 
 bool CStellaroDlg::event(QEvent* pEvent) {
+    CMessageEvent::SeePostedEvents();
     if (pEvent->type() == MessageEventType()) {
         OnMessage(static_cast<CMessageEvent*>(pEvent)->Msg());
         return true;

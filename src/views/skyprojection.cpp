@@ -1,11 +1,12 @@
 #include "views/skyprojection.h"
 
+#include <bit>
 #include <cmath>
+#include <limits>
 
 #include "catalogue/starfile.h"
 #include "engine/skyconstants.h"
 #include "settings/skysettings.h"
-#include "views/horizontal.h"
 #include "views/viewmath.h"
 
 namespace {
@@ -18,7 +19,7 @@ std::int32_t Trunc(double v) {
 
 }  // namespace
 
-CSkyProjection::CSkyProjection(int nCapacity)
+CSkyProjection::CSkyProjection(int nCapacity, int nMemoRecords)
     : m_nThreshold(0),
       m_nWriteSlot(0),
       m_nReadSlot(1),
@@ -26,11 +27,20 @@ CSkyProjection::CSkyProjection(int nCapacity)
       m_nCount(0),
       m_nReadPos(0),
       m_nWritePos(0),
-      m_nCapacity(nCapacity) {
+      m_nCapacity(nCapacity),
+      m_pMemo(nMemoRecords > 0 ? new DeclinationTrig[static_cast<std::size_t>(nMemoRecords)]
+                               : nullptr),
+      m_nMemoRecords(nMemoRecords > 0 ? nMemoRecords : 0) {
     for (Slot& slot : m_slots) {
         // One entry beyond the capacity: the walk's look-ahead stays inside.
         slot.pEntries = new ProjectedStar[static_cast<std::size_t>(nCapacity) + 1]();
         slot.nCount = 0;
+    }
+    // Every entry starts as a NaN of its own with NaN results: a declination
+    // with exactly those bits would give NaNs anyway, which no pass stores.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (int i = 0; i < m_nMemoRecords; ++i) {
+        m_pMemo[i] = DeclinationTrig{0x7FF8DEC0DEC0DEC0ULL, nan, nan, nan};
     }
     SetSize(240, 268);
 }
@@ -39,6 +49,7 @@ CSkyProjection::~CSkyProjection() {
     for (Slot& slot : m_slots) {
         delete[] slot.pEntries;
     }
+    delete[] m_pMemo;
 }
 
 std::uint32_t CSkyProjection::GreyLevel(double magnitude) {
@@ -50,6 +61,32 @@ std::uint32_t CSkyProjection::GreyLevel(double magnitude) {
 
 void CSkyProjection::BeginPass() {
     m_nWritePos = 0;
+    m_nInputPos = 0;
+    const double phi = g_settings.m_dLatitude;
+    m_dSinPhi = std::sin(phi);
+    m_dCosPhi = std::cos(phi);
+    m_dTheta = g_settings.m_dSiderealTime;
+}
+
+const CSkyProjection::DeclinationTrig& CSkyProjection::TrigOf(double dec) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(dec);
+    DeclinationTrig& d = m_nInputPos < m_nMemoRecords ? m_pMemo[m_nInputPos] : m_scratch;
+    ++m_nInputPos;
+    if (d.bits != bits || &d == &m_scratch) {
+        d = DeclinationTrig{bits, std::sin(dec), std::cos(dec), std::tan(dec)};
+    }
+    return d;
+}
+
+// The altitude's sine of HorizontalOf (views/horizontal.h), with the same
+// expression on the same numbers, so that h = asin of it is the same.
+double CSkyProjection::SinAltitude(const StarRecord& star, const DeclinationTrig& d, double* pH,
+                                   double* pCosH) const {
+    const double H = m_dTheta - star.ra;
+    const double cosH = std::cos(H);
+    *pH = H;
+    *pCosH = cosH;
+    return cosH * d.cosDec * m_dCosPhi + d.sinDec * m_dSinPhi;
 }
 
 void CSkyProjection::Store(std::int32_t x, std::int32_t y, double magnitude) {
@@ -82,17 +119,29 @@ void CSkyProjection::ProjectPolarSouth(const StarRecord& star) {
     Store(Trunc(rho * std::sin(star.ra)), Trunc(rho * std::cos(star.ra)), star.magnitude);
 }
 
+// The Sky and Horizon routines compute the altitude h and azimuth A of
+// HorizontalOf: h = asin(cos H cos d cos phi + sin d sin phi),
+// A = atan2(sin H, sin phi cos H - cos phi tan d), H = theta - ra, with the
+// observer's and the declination's trigonometry taken once, and leave a
+// star that cannot be stored before its asin and atan2.
 void CSkyProjection::ProjectSky(const StarRecord& star) {
     if (m_nWritePos >= m_nCapacity) {
         return;
     }
-    double h = 0;
-    double A = 0;
-    HorizontalOf(star.ra, star.dec, &h, &A);
+    const DeclinationTrig& d = TrigOf(star.dec);
+    double H = 0;
+    double cosH = 0;
+    const double sinAlt = SinAltitude(star, d, &H, &cosH);
+    // sin h <= 0 (or NaN) gives h <= 0, rho >= W64: on or below the horizon.
+    if (!(sinAlt > 0)) {
+        return;
+    }
+    const double h = std::asin(sinAlt);
     const double rho = m_dWidth64 - m_dWidth128 * h * sky::INV_PI;
     if (!(std::fabs(rho) < m_dWidth64)) {
         return;  // on or below the horizon
     }
+    const double A = std::atan2(std::sin(H), m_dSinPhi * cosH - m_dCosPhi * d.tanDec);
     Store(Trunc(std::sin(A) * rho), Trunc(std::cos(A) * rho), star.magnitude);
 }
 
@@ -100,12 +149,19 @@ void CSkyProjection::ProjectHorizon(const StarRecord& star) {
     if (m_nWritePos >= m_nCapacity) {
         return;
     }
-    double h = 0;
-    double A = 0;
-    HorizontalOf(star.ra, star.dec, &h, &A);
+    const DeclinationTrig& d = TrigOf(star.dec);
+    double H = 0;
+    double cosH = 0;
+    const double sinAlt = SinAltitude(star, d, &H, &cosH);
+    // sin h < -0.001 (or NaN) gives h < -0.001, far below the -0.0001 kept.
+    if (!(sinAlt >= -0.001)) {
+        return;
+    }
+    const double h = std::asin(sinAlt);
     if (!(h > -0.0001)) {
         return;
     }
+    const double A = std::atan2(std::sin(H), m_dSinPhi * cosH - m_dCosPhi * d.tanDec);
     Store(Trunc(A * 4096.0), Trunc(h * 4096.0), star.magnitude);
 }
 
@@ -150,5 +206,6 @@ bool CSkyProjection::NextVisible(ProjectedStar* pStar) {
 }
 
 std::size_t CSkyProjection::MemoryBytes() const {
-    return sizeof(*this) + 3 * (static_cast<std::size_t>(m_nCapacity) + 1) * sizeof(ProjectedStar);
+    return sizeof(*this) + 3 * (static_cast<std::size_t>(m_nCapacity) + 1) * sizeof(ProjectedStar) +
+           static_cast<std::size_t>(m_nMemoRecords) * sizeof(DeclinationTrig);
 }

@@ -28,19 +28,23 @@ struct ProjectedStar {
 
 class CSkyProjection : public CMapSize {
   public:
-    explicit CSkyProjection(int nCapacity);
+    // nMemoRecords: how many records of a pass keep their declination's sine,
+    // cosine and tangent from one pass to the next (the Sky and Horizon
+    // buffers, whose passes repeat every cycle); 0 for none.
+    explicit CSkyProjection(int nCapacity, int nMemoRecords = 0);
     virtual ~CSkyProjection();
     CSkyProjection(const CSkyProjection&) = delete;
     CSkyProjection& operator=(const CSkyProjection&) = delete;
 
     // SetSize (CMapSize): the client size in pixels and the values derived from it.
 
-    // A pass: BeginPass, one projection routine per star, EndPass.
+    // A pass: BeginPass, one projection routine per star, EndPass. The Sky
+    // and Horizon routines take the observer of g_settings (m_dLatitude,
+    // m_dSiderealTime) as it was at BeginPass.
     void BeginPass();
     void ProjectEquatorial(const StarRecord& star);
     void ProjectPolarNorth(const StarRecord& star);
     void ProjectPolarSouth(const StarRecord& star);
-    // Sky and Horizon read m_dLatitude and m_dSiderealTime of g_settings.
     void ProjectSky(const StarRecord& star);
     void ProjectHorizon(const StarRecord& star);
     void EndPass();
@@ -62,11 +66,24 @@ class CSkyProjection : public CMapSize {
     static std::uint32_t GreyLevel(double magnitude);
 
   private:
+    // A declination and its sine, cosine and tangent.
+    struct DeclinationTrig {
+        std::uint64_t bits;  // of the declination; the entry holds for it alone
+        double sinDec;
+        double cosDec;
+        double tanDec;
+    };
     struct Slot {
         ProjectedStar* pEntries;
         std::int32_t nCount;
     };
     void Store(std::int32_t x, std::int32_t y, double magnitude);
+    // The trigonometry of the next record's declination: from the memo when
+    // the record at this place of the pass had the same declination last time.
+    const DeclinationTrig& TrigOf(double dec);
+    // sin h of a star for the pass's observer, and its hour angle's cosine.
+    double SinAltitude(const StarRecord& star, const DeclinationTrig& d, double* pH,
+                       double* pCosH) const;
     bool SkipToVisible(ProjectedStar* pStar);
 
     Slot m_slots[3];
@@ -77,6 +94,14 @@ class CSkyProjection : public CMapSize {
     std::int32_t m_nReadPos;
     std::int32_t m_nWritePos;
     std::int32_t m_nCapacity;
+    // The pass's observer: latitude phi's sine and cosine, sidereal time.
+    double m_dSinPhi = 0;
+    double m_dCosPhi = 1;
+    double m_dTheta = 0;
+    DeclinationTrig* m_pMemo;  // m_nMemoRecords entries, or none
+    std::int32_t m_nMemoRecords;
+    std::int32_t m_nInputPos = 0;  // records given to this pass so far
+    DeclinationTrig m_scratch{};   // beyond the memo
 };
 
 extern CSkyProjection g_projEquatorial;

@@ -41,6 +41,7 @@ class CSetUpRelay : public QObject {
 
   protected:
     bool event(QEvent* pEvent) override {
+        CMessageEvent::SeePostedEvents();
         if (pEvent->type() != MessageEventType()) {
             return QObject::event(pEvent);
         }

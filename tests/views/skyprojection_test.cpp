@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -9,7 +10,11 @@
 
 #include "catalogue/starfile.h"
 #include "engine/skyconstants.h"
+#include "platform/widetext.h"
 #include "settings/skysettings.h"
+#include "support/testsupport.h"
+#include "views/horizontal.h"
+#include "views/viewmath.h"
 
 namespace {
 
@@ -137,6 +142,85 @@ TEST(SkyProjection, CapacityIsNeverPassed) {
     buffer.EndPass();
     EXPECT_EQ(buffer.PublishedCount(), 3);
     EXPECT_EQ(Walk(buffer).size(), 3U);
+}
+
+// The Sky and Horizon passes store, for every bundled star, exactly what the
+// direct formulas give: altitude and azimuth from HorizontalOf, then the
+// view's own map (read at each star, as the passes once did). With and
+// without the declination memo, in a first pass and in a repeated one
+// (which takes the memo), for observers from pole to pole.
+TEST(SkyProjection, SkyAndHorizonPassesMatchTheDirectFormulasOnTheBundledStars) {
+    std::vector<StarRecord> stars;
+    for (const char* name : {"Reduced50North.ctd", "Reduced50South.ctd"}) {
+        const CStarFile table(Utf8ToWide(BundledCatalogue(name)).c_str());
+        StarRecord star;
+        int nCursor = table.GetFirstStar(&star);
+        ASSERT_GE(nCursor, 0) << name;
+        do {
+            stars.push_back(star);
+        } while (table.GetNextStar(&nCursor, &star));
+    }
+    auto entry = [](std::int32_t x, std::int32_t y, double magnitude) {
+        const std::uint32_t g = CSkyProjection::GreyLevel(magnitude);
+        return ProjectedStar{x, y, g + 256 * g + 65536 * g};
+    };
+    auto same = [](const std::vector<ProjectedStar>& a, const std::vector<ProjectedStar>& b) {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](const auto& p, const auto& q) {
+                   return p.x == q.x && p.y == q.y && p.color == q.color;
+               });
+    };
+    const std::pair<int, int> sizes[] = {{240, 268}, {320, 188}};
+    int nCases = 0;
+    for (const double latitude : {-89.99, -33.9, 0.0, 51.48, 89.99}) {
+        for (const double theta : {0.0, 1.1, 2.9, 4.4, 6.2}) {
+            for (const auto& [w, hgt] : sizes) {
+                g_settings.m_dLatitude = latitude * sky::RAD_PER_DEG;
+                g_settings.m_dSiderealTime = theta;
+                std::vector<ProjectedStar> sky;
+                std::vector<ProjectedStar> horizon;
+                const double w64 = 64.0 * w;
+                const double w128 = 128.0 * w;
+                for (const StarRecord& star : stars) {
+                    double h = 0;
+                    double A = 0;
+                    HorizontalOf(star.ra, star.dec, &h, &A);
+                    const double rho = w64 - w128 * h * sky::INV_PI;
+                    if (std::fabs(rho) < w64 && sky.size() < 6000) {
+                        sky.push_back(entry(TruncToInt32(std::sin(A) * rho),
+                                            TruncToInt32(std::cos(A) * rho), star.magnitude));
+                    }
+                    if (h > -0.0001 && horizon.size() < 6000) {
+                        horizon.push_back(entry(TruncToInt32(A * 4096.0), TruncToInt32(h * 4096.0),
+                                                star.magnitude));
+                    }
+                }
+                for (const int nMemo : {0, 2 * CStarFile::MAX_RECORDS}) {
+                    CSkyProjection skyBuffer(6000, nMemo);
+                    CSkyProjection horizonBuffer(6000, nMemo);
+                    skyBuffer.SetSize(w, hgt);
+                    horizonBuffer.SetSize(w, hgt);
+                    for (int pass = 0; pass < 2; ++pass) {
+                        skyBuffer.BeginPass();
+                        horizonBuffer.BeginPass();
+                        for (const StarRecord& star : stars) {
+                            skyBuffer.ProjectSky(star);
+                            horizonBuffer.ProjectHorizon(star);
+                        }
+                        skyBuffer.EndPass();
+                        horizonBuffer.EndPass();
+                        EXPECT_TRUE(same(Walk(skyBuffer), sky))
+                            << latitude << " " << theta << " " << w << " memo " << nMemo;
+                        EXPECT_TRUE(same(Walk(horizonBuffer), horizon))
+                            << latitude << " " << theta << " " << w << " memo " << nMemo;
+                        ++nCases;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(nCases, 5 * 5 * 2 * 2 * 2);
+    g_settings.SetLatitude(51, 28.9, L'N');
 }
 
 // The engine writes passes while the interface walks: each walk sees one

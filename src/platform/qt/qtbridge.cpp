@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QStyle>
+#include <atomic>
 
 #include "platform/messagebox.h"
 
@@ -19,13 +20,30 @@ QEvent::Type MessageEventType() {
     return s_type;
 }
 
+namespace {
+
+// Counts the events made for posting; see CMessageEvent::SeePostedEvents.
+std::atomic<unsigned> g_nPostedEvents{0};
+
+}  // namespace
+
 CMessageEvent::CMessageEvent(const Message& msg) : QEvent(MessageEventType()), m_msg(msg) {}
+
+CMessageEvent::~CMessageEvent() {
+    SeePostedEvents();  // the toolkit deletes a posted event on the receiver's thread
+}
+
+void CMessageEvent::SeePostedEvents() {
+    (void)g_nPostedEvents.load(std::memory_order_acquire);
+}
 
 bool CWindowTarget::Post(const Message& msg) {
     if (m_pReceiver == nullptr) {
         return false;
     }
-    QCoreApplication::postEvent(m_pReceiver, new CMessageEvent(msg));
+    auto* pEvent = new CMessageEvent(msg);
+    g_nPostedEvents.fetch_add(1, std::memory_order_release);  // the event is whole
+    QCoreApplication::postEvent(m_pReceiver, pEvent);
     return true;
 }
 

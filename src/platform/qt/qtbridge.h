@@ -17,10 +17,20 @@ QString ToQString(const wchar_t* text);
 std::wstring FromQString(const QString& text);
 
 // A posted message as it reaches a window: an event of MessageEventType().
+//
+// The toolkit's event queue hands the event from the posting thread to the
+// receiver's with a lock of its own; SeePostedEvents makes that hand-off
+// explicit in the program's own code (a release by the poster, an acquire
+// by the receiver), so that a race detector, which cannot look inside the
+// toolkit, sees it too. A receiver calls it before it looks at an event.
 class CMessageEvent : public QEvent {
   public:
     explicit CMessageEvent(const Message& msg);
+    ~CMessageEvent() override;
+    CMessageEvent(const CMessageEvent&) = delete;
+    CMessageEvent& operator=(const CMessageEvent&) = delete;
     const Message& Msg() const { return m_msg; }
+    static void SeePostedEvents();
 
   private:
     Message m_msg;

@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Prints one table of the benchmark figures from Google Benchmark JSON files.
+
+Each target row names a figure, its value, the peer measured in the same run
+where there is one, their ratio, the target and whether it is met; every
+other benchmark follows as a plain row. Exits 1 when a target is missed.
+Usage: table.py RESULT.json...
+"""
+import json
+import sys
+
+UNIT = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+
+
+def load(paths):
+    rows = {}
+    for path in paths:
+        with open(path, encoding="utf-8") as f:
+            for b in json.load(f).get("benchmarks", []):
+                if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
+                    continue
+                b["us"] = b["real_time"] * UNIT[b.get("time_unit", "ns")]
+                rows[b["name"]] = b
+    return rows
+
+
+def find(rows, prefix):
+    for name, b in rows.items():
+        if name == prefix or name.startswith(prefix + "/"):
+            return b
+    return None
+
+
+def show_time(us):
+    if us >= 1e6:
+        return f"{us / 1e6:.2f} s"
+    if us >= 1e3:
+        return f"{us / 1e3:.2f} ms"
+    return f"{us:.1f} µs"
+
+
+def main(paths):
+    rows = load(paths)
+    used = set()
+    table = []
+    missed = 0
+
+    def row(figure, value, shown, peer=None, peer_shown="", target=None, limit=None,
+            by_ratio=False):
+        nonlocal missed
+        ratio = value / peer if peer else None
+        met = ""
+        if limit is not None:
+            measure = ratio if by_ratio else value
+            ok = measure is not None and measure <= limit
+            met = "yes" if ok else "NO"
+            missed += 0 if ok else 1
+        table.append((figure, shown, peer_shown, f"{ratio:.3f}" if ratio else "",
+                      target or "", met))
+
+    def bench(prefix):
+        b = find(rows, prefix)
+        if b is not None:
+            used.add(b["name"])
+        return b
+
+    sky, libnova, horizon = bench("BM_SkyPass"), bench("BM_LibnovaHorizontal"), bench("BM_HorizonPass")
+    if sky and libnova:
+        row(f"Sky pass, {int(sky.get('stars', 0))} records", sky["us"], show_time(sky["us"]),
+            libnova["us"], "libnova " + show_time(libnova["us"]), "≤ 0.5 × libnova", 0.5, True)
+    if horizon:
+        row("Horizon pass", horizon["us"], show_time(horizon["us"]))
+    cycle = bench("BM_EngineCycle")
+    if cycle and sky and horizon:
+        both = sky["us"] + horizon["us"]
+        row("Engine cycle, steps 0 to 15", cycle["us"], show_time(cycle["us"]), both,
+            "Sky + Horizon pass " + show_time(both), "≤ 1.5 ×", 1.5, True)
+    ours, erfa = bench("BM_NineBodiesStellaro"), bench("BM_NineBodiesErfa")
+    if ours and erfa:
+        row("Nine-body ephemeris, steps 1 to 11", ours["us"], show_time(ours["us"]), erfa["us"],
+            "ERFA " + show_time(erfa["us"]), "report")
+    names = ["Equatorial", "Polar - North", "Polar - South", "Sky", "Horizon"]
+    for kind, limit in (("Draw", 2000.0), ("Pan", 500.0)):
+        for wide, size in ((0, "240 × 268"), (1, "320 × 188")):
+            for view, name in enumerate(names):
+                b = bench(f"BM_{kind}/view:{view}/wide:{wide}")
+                if b:
+                    row(f"{kind} {name} at {size}", b["us"], show_time(b["us"]),
+                        target=f"≤ {show_time(limit)}", limit=limit)
+    tables = bench("BM_ConstructAllFourTables")
+    if tables:
+        row("Four catalogue tables", tables["us"], show_time(tables["us"]), target="≤ 5 ms",
+            limit=5000.0)
+    start = bench("BM_ProcessStartToFirstSky")
+    if start:
+        row("Process start to first sky, offscreen (mean of 10)", start["us"],
+            show_time(start["us"]), target="≤ 300 ms", limit=300000.0)
+    ui = bench("BM_UserInterfaceSkyViewRealTime")
+    if ui:
+        ms = ui.get("process_cpu_ms_per_min", 0.0)
+        row("Idle CPU, Sky view, real time", ms, f"{ms:.0f} ms/min ({ms / 600:.2f} % of a core)",
+            target="≤ 1 % of a core", limit=600.0)
+    rss = bench("BM_ResidentMemoryAfterStart")
+    if rss:
+        mib = rss.get("rss_MiB", 0.0)
+        row("Resident memory after start-up", mib, f"{mib:.1f} MiB", target="report")
+
+    head = ("figure", "value", "peer", "ratio", "target", "met")
+    widths = [max(len(str(r[i])) for r in table + [head]) for i in range(len(head))]
+    line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
+    print(line(head))
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for r in table:
+        print(line(r))
+
+    print()
+    print(f"{'other benchmark':<60} {'time':>12}  counters")
+    for name, b in rows.items():
+        if name in used:
+            continue
+        skip = {"name", "family_index", "per_family_instance_index", "run_name", "run_type",
+                "repetitions", "repetition_index", "threads", "iterations", "real_time",
+                "cpu_time", "time_unit", "us", "aggregate_name", "aggregate_unit", "label"}
+        counters = " ".join(f"{k}={v:.4g}" for k, v in b.items()
+                            if k not in skip and isinstance(v, (int, float)))
+        print(f"{name:<60} {show_time(b['us']):>12}  {counters}")
+    if missed:
+        print(f"\n{missed} target(s) missed")
+    return 1 if missed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
