@@ -1,19 +1,80 @@
 #pragma once
 // Altitude and azimuth of a point of the sky for the observer of g_settings.
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "settings/skysettings.h"
+
+// The two formulas from the trigonometry of the observer's latitude phi, the
+// hour angle H and the declination d, one expression each, so that every
+// user of them gets the same bits:
+//   sin h = cos H cos d cos phi + sin d sin phi
+//   A     = atan2(sin H, sin phi cos H - cos phi tan d)
+inline double SinAltitudeOf(double cosH, double cosDec, double sinDec, double cosPhi,
+                            double sinPhi) {
+    return cosH * cosDec * cosPhi + sinDec * sinPhi;
+}
+
+inline double AzimuthOf(double sinH, double cosH, double tanDec, double sinPhi, double cosPhi) {
+    return std::atan2(sinH, sinPhi * cosH - cosPhi * tanDec);
+}
 
 // Given:    ra, dec (rad); phi = m_dLatitude, theta = m_dSiderealTime of g_settings
 // Returned: *pAltitude (rad); *pAzimuth (rad, from the south, positive toward
 //           the west, -pi..pi)
-// Method:   H = theta - ra (not reduced); h = asin(cos H cos d cos phi + sin d sin phi);
-//           A = atan2(sin H, sin phi cos H - cos phi tan d)
+// Method:   H = theta - ra (not reduced); h = asin(sin h) and A of the formulas above
 inline void HorizontalOf(double ra, double dec, double* pAltitude, double* pAzimuth) {
     const double phi = g_settings.m_dLatitude;
     const double H = g_settings.m_dSiderealTime - ra;
     const double cosH = std::cos(H);
-    *pAltitude = std::asin(cosH * std::cos(dec) * std::cos(phi) + std::sin(dec) * std::sin(phi));
-    *pAzimuth = std::atan2(std::sin(H), std::sin(phi) * cosH - std::cos(phi) * std::tan(dec));
+    *pAltitude =
+        std::asin(SinAltitudeOf(cosH, std::cos(dec), std::sin(dec), std::cos(phi), std::sin(phi)));
+    *pAzimuth = AzimuthOf(std::sin(H), cosH, std::tan(dec), std::sin(phi), std::cos(phi));
 }
+
+// HorizontalOf for the many points of a drawing: the latitude's sine and
+// cosine are kept while the latitude stays the same. One per user-interface
+// object; not shared between threads.
+class CHorizontalConverter {
+  public:
+    // Exactly HorizontalOf.
+    void Convert(double ra, double dec, double* pAltitude, double* pAzimuth) const {
+        (void)ConvertAbove(ra, dec, -std::numeric_limits<double>::infinity(), pAltitude, pAzimuth,
+                           true);
+    }
+    // HorizontalOf for a point whose altitude's sine exceeds dMinSin; false,
+    // with nothing computed past that test, for any other point (or NaN).
+    bool ConvertAbove(double ra, double dec, double dMinSin, double* pAltitude,
+                      double* pAzimuth) const {
+        return ConvertAbove(ra, dec, dMinSin, pAltitude, pAzimuth, false);
+    }
+
+  private:
+    bool ConvertAbove(double ra, double dec, double dMinSin, double* pAltitude, double* pAzimuth,
+                      bool bAlways) const {
+        const double phi = g_settings.m_dLatitude;
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(phi);
+        if (bits != m_phiBits) {
+            m_phiBits = bits;
+            m_sinPhi = std::sin(phi);
+            m_cosPhi = std::cos(phi);
+        }
+        const double H = g_settings.m_dSiderealTime - ra;
+        const double cosH = std::cos(H);
+        const double sinAlt = SinAltitudeOf(cosH, std::cos(dec), std::sin(dec), m_cosPhi, m_sinPhi);
+        if (!bAlways && !(sinAlt > dMinSin)) {
+            return false;
+        }
+        *pAltitude = std::asin(sinAlt);
+        *pAzimuth = AzimuthOf(std::sin(H), cosH, std::tan(dec), m_sinPhi, m_cosPhi);
+        return true;
+    }
+
+    // A NaN of its own, whose sine and cosine are NaNs like these.
+    mutable std::uint64_t m_phiBits = 0x7FF8DEC0DEC0DEC0ULL;
+    mutable double m_sinPhi = std::numeric_limits<double>::quiet_NaN();
+    mutable double m_cosPhi = std::numeric_limits<double>::quiet_NaN();
+};

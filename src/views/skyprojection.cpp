@@ -7,6 +7,7 @@
 #include "catalogue/starfile.h"
 #include "engine/skyconstants.h"
 #include "settings/skysettings.h"
+#include "views/horizontal.h"
 #include "views/viewmath.h"
 
 namespace {
@@ -78,15 +79,15 @@ const CSkyProjection::DeclinationTrig& CSkyProjection::TrigOf(double dec) {
     return d;
 }
 
-// The altitude's sine of HorizontalOf (views/horizontal.h), with the same
-// expression on the same numbers, so that h = asin of it is the same.
+// The altitude's sine of HorizontalOf (views/horizontal.h) on the same
+// numbers, so that h = asin of it is the same.
 double CSkyProjection::SinAltitude(const StarRecord& star, const DeclinationTrig& d, double* pH,
                                    double* pCosH) const {
     const double H = m_dTheta - star.ra;
     const double cosH = std::cos(H);
     *pH = H;
     *pCosH = cosH;
-    return cosH * d.cosDec * m_dCosPhi + d.sinDec * m_dSinPhi;
+    return SinAltitudeOf(cosH, d.cosDec, d.sinDec, m_dCosPhi, m_dSinPhi);
 }
 
 void CSkyProjection::Store(std::int32_t x, std::int32_t y, double magnitude) {
@@ -141,7 +142,7 @@ void CSkyProjection::ProjectSky(const StarRecord& star) {
     if (!(std::fabs(rho) < m_dWidth64)) {
         return;  // on or below the horizon
     }
-    const double A = std::atan2(std::sin(H), m_dSinPhi * cosH - m_dCosPhi * d.tanDec);
+    const double A = AzimuthOf(std::sin(H), cosH, d.tanDec, m_dSinPhi, m_dCosPhi);
     Store(Trunc(std::sin(A) * rho), Trunc(std::cos(A) * rho), star.magnitude);
 }
 
@@ -161,7 +162,7 @@ void CSkyProjection::ProjectHorizon(const StarRecord& star) {
     if (!(h > -0.0001)) {
         return;
     }
-    const double A = std::atan2(std::sin(H), m_dSinPhi * cosH - m_dCosPhi * d.tanDec);
+    const double A = AzimuthOf(std::sin(H), cosH, d.tanDec, m_dSinPhi, m_dCosPhi);
     Store(Trunc(A * 4096.0), Trunc(h * 4096.0), star.magnitude);
 }
 

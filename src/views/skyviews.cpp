@@ -484,12 +484,25 @@ void CSkyRenderer<TView>::DrawGrid(bool bReduced) {
     m_surface.SetFont(pPrevious);
 }
 
-// A point of the circle at altitude 0 around a pole at latitude phi and
-// sidereal time theta, at azimuth A (from the south toward the west).
-inline void PointOnGreatCircle(double A, double phi, double theta, double* pRa, double* pDec) {
+// A circle at altitude 0 around a pole at latitude phi and sidereal time
+// theta: the pole's trigonometry, taken once for every point of the circle.
+struct GreatCircle {
+    GreatCircle(double phi, double dTheta)
+        : sinPhi(std::sin(phi)),
+          cosPhi(std::cos(phi)),
+          k((1 / sinPhi) * cosPhi * cosPhi + sinPhi),
+          theta(dTheta) {}
+    double sinPhi;
+    double cosPhi;
+    double k;
+    double theta;
+};
+
+// The point of the circle at azimuth A (from the south toward the west).
+inline void PointOnGreatCircle(double A, const GreatCircle& circle, double* pRa, double* pDec) {
     double H = 0;
     double dec = 0;
-    const double sinPhi = std::sin(phi);
+    const double sinPhi = circle.sinPhi;
     if (std::fabs(sinPhi) < 1e-12) {
         // On the equator the horizon is the great circle through both poles
         // at hour angles +-6 h: declination asin(-cos A).
@@ -497,9 +510,8 @@ inline void PointOnGreatCircle(double A, double phi, double theta, double* pRa, 
         H = sinA > 1e-12 ? sky::PI / 2 : sinA < -1e-12 ? -sky::PI / 2 : 0;
         dec = std::asin(std::max(-1.0, std::min(1.0, -std::cos(A))));
     } else {
-        const double k = (1 / sinPhi) * std::cos(phi) * std::cos(phi) + sinPhi;
-        H = std::atan2(k * std::sin(A), std::cos(A));
-        dec = std::atan2(std::cos(H) * std::cos(phi), -sinPhi);
+        H = std::atan2(circle.k * std::sin(A), std::cos(A));
+        dec = std::atan2(std::cos(H) * circle.cosPhi, -sinPhi);
         if (dec > sky::PI / 2) {
             dec -= sky::PI;
         }
@@ -507,7 +519,7 @@ inline void PointOnGreatCircle(double A, double phi, double theta, double* pRa, 
             dec += sky::PI;
         }
     }
-    double ra = std::fmod(theta - H, sky::TWO_PI);
+    double ra = std::fmod(circle.theta - H, sky::TWO_PI);
     if (ra < 0) {
         ra += sky::TWO_PI;
     }
@@ -523,10 +535,11 @@ void CSkyRenderer<TView>::DrawGreatCircle(double phi, double theta, int nStepDeg
         m_surface.SetFont(&g_pFonts->m_labelFont);
     }
     const double step = nStepDegrees * sky::RAD_PER_DEG;
+    const GreatCircle circle(phi, theta);
     for (double A = 0; A < sky::TWO_PI; A += step) {
         double ra = 0;
         double dec = 0;
-        PointOnGreatCircle(A, phi, theta, &ra, &dec);
+        PointOnGreatCircle(A, circle, &ra, &dec);
         if (Self().Hemisphere(dec)) {
             PlotPoint(ra, dec, colour);
         }
@@ -537,7 +550,7 @@ void CSkyRenderer<TView>::DrawGreatCircle(double phi, double theta, int nStepDeg
         for (int i = 0; i < 4; ++i) {
             double ra = 0;
             double dec = 0;
-            PointOnGreatCircle(i * 1.57079632679485, phi, theta, &ra, &dec);
+            PointOnGreatCircle(i * 1.57079632679485, circle, &ra, &dec);
             if (Self().Hemisphere(dec)) {
                 const SurfacePoint p = Self().SkyToScreen(ra, dec);
                 Text(letters[i], p.x, p.y, TA_HCENTRE | TA_VCENTRE);
@@ -818,7 +831,7 @@ CSkyView::CSkyView(bool bWide) : CSkyRenderer(bWide) {
 SurfacePoint CSkyView::SkyToScreenAlways(double ra, double dec) const {
     double h = 0;
     double A = 0;
-    HorizontalOf(ra, dec, &h, &A);
+    m_horizontal.Convert(ra, dec, &h, &A);
     const double rho = m_dWidth64 - m_dWidth128 * h * sky::INV_PI;
     return SurfacePoint{ShiftDown(TruncToInt32(std::sin(A) * rho + m_dPanX), m_nZoom),
                         ShiftDown(TruncToInt32(std::cos(A) * rho + m_dPanY), m_nZoom)};
@@ -827,7 +840,10 @@ SurfacePoint CSkyView::SkyToScreenAlways(double ra, double dec) const {
 SurfacePoint CSkyView::SkyToScreen(double ra, double dec) const {
     double h = 0;
     double A = 0;
-    HorizontalOf(ra, dec, &h, &A);
+    // sin h <= 0 gives h <= 0, rho >= W64: on or below the horizon.
+    if (!m_horizontal.ConvertAbove(ra, dec, 0.0, &h, &A)) {
+        return OFF_IMAGE;
+    }
     const double rho = m_dWidth64 - m_dWidth128 * h * sky::INV_PI;
     if (!(std::fabs(rho) < m_dWidth64)) {
         return OFF_IMAGE;
@@ -921,7 +937,7 @@ int CHorizonView::Column(double altitude, double aside) const {
 SurfacePoint CHorizonView::SkyToScreenVisible(double ra, double dec, bool* pbVisible) const {
     double h = 0;
     double A = 0;
-    HorizontalOf(ra, dec, &h, &A);
+    m_horizontal.Convert(ra, dec, &h, &A);
     const double a = Aside(A);
     const SurfacePoint p{Column(h, a), m_nHeight - TruncToInt32(std::sin(h) * m_dHeight)};
     *pbVisible = h > -0.0001 && std::fabs(a) < HALF_PI && Inside(p);
@@ -931,8 +947,8 @@ SurfacePoint CHorizonView::SkyToScreenVisible(double ra, double dec, bool* pbVis
 SurfacePoint CHorizonView::SkyToScreen(double ra, double dec) const {
     double h = 0;
     double A = 0;
-    HorizontalOf(ra, dec, &h, &A);
-    if (!(h > -0.0001)) {
+    // sin h <= -0.001 gives h < -0.001, far below what the view shows.
+    if (!m_horizontal.ConvertAbove(ra, dec, -0.001, &h, &A) || !(h > -0.0001)) {
         return OFF_IMAGE;
     }
     const double a = Aside(A);

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "platform/surface.h"
+#include "views/horizontal.h"
 #include "views/mapsize.h"
 #include "views/skyprojection.h"
 
@@ -187,6 +188,7 @@ class CPolarView : public CSkyRenderer<CPolarView<NORTH>> {
     void UpdatePan(int dx, int dy);
     bool ZoomStep(int nDirection);
     void BeforeDraw() {}
+    CHorizontalConverter m_horizontal;
 };
 
 using CPolarNorthView = CPolarView<true>;
@@ -224,6 +226,7 @@ class CSkyView : public CSkyRenderer<CSkyView> {
     void UpdatePan(int dx, int dy);
     bool ZoomStep(int nDirection);
     void BeforeDraw() {}
+    CHorizontalConverter m_horizontal;
 };
 
 class CHorizonView : public CSkyRenderer<CHorizonView> {
@@ -274,6 +277,7 @@ class CHorizonView : public CSkyRenderer<CHorizonView> {
     // a point at that angle and altitude.
     double Aside(double azimuth) const;
     int Column(double altitude, double aside) const;
+    CHorizontalConverter m_horizontal;
 };
 
 // The corner texts' sidereal time ("LST: %d:%02d") and position lines

@@ -5,12 +5,16 @@
 #include "support/qttestmain.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "catalogue/catalogues.h"
 #include "catalogue/cataloguetest.h"
 #include "catalogue/constellationfile.h"
 #include "engine/skyconstants.h"
+#include "platform/qt/surfaceimage.h"
 #include "settings/skysettings.h"
 #include "views/viewfonts.h"
 
@@ -57,6 +61,73 @@ class ViewsTest : public ::testing::Test {
     CTempFolder m_folder;
     CRecordingSink m_sink;
 };
+
+// The surface keeps its painter open between operations and draws each text
+// once, then copies its pixels: every mix of lines, pixels, texts (new and
+// repeated, in every alignment, moved by whole pixels, in two colours and
+// fonts) must give the image that a fresh painter per operation gives.
+TEST(Surface, OpenPainterAndCachedTextsDrawWhatTheToolkitDraws) {
+    // The platform fonts and the toolkit's fonts they stand for (pixel size
+    // at 96 dots per inch, not smoothed).
+    const CPlatformFont label(L"Tahoma", 80);
+    const CPlatformFont title(L"Tahoma Bold", 100);
+    auto toolkitFont = [&title](const CPlatformFont* pFont) {
+        QFont font(QStringLiteral("Tahoma"));
+        font.setBold(pFont == &title);
+        font.setPixelSize(pFont == &title ? (100 * 96 + 360) / 720 : (80 * 96 + 360) / 720);
+        font.setStyleStrategy(QFont::NoAntialias);
+        return font;
+    };
+    CSurface surface(240, 268);
+    QImage expected(240, 268, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    surface.FillRect(0, 0, 240, 268, 0);
+    auto colour = [](std::uint32_t c) {
+        return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                      static_cast<int>((c >> 16) & 0xFF));
+    };
+    auto text = [&](const std::wstring& t, const CPlatformFont* pFont, std::uint32_t c, int x,
+                    int y, unsigned align) {
+        surface.SetFont(pFont);
+        surface.SetTextColour(c);
+        surface.DrawText(t.c_str(), static_cast<int>(t.size()), x - 2, y - 2, x + 2, y + 2, align);
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setFont(toolkitFont(pFont));
+        painter.setPen(colour(c));
+        painter.drawText(QRect(QPoint(x - 2, y - 2), QPoint(x + 1, y + 1)), ToolkitTextFlags(align),
+                         QString::fromStdWString(t));
+    };
+    auto line = [&](std::uint32_t c, SurfacePoint a, SurfacePoint b) {
+        surface.SetPen(c);
+        const SurfacePoint points[2] = {a, b};
+        surface.Polyline(points, 2);
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        QPen pen(colour(c));
+        pen.setWidth(0);
+        painter.setPen(pen);
+        painter.drawLine(a.x, a.y, b.x, b.y);
+    };
+    const std::vector<std::wstring> words = {L"Andromeda",       L"UMa", L"21:30", L"LST: 4:07",
+                                             L"51\u00b028.900N", L"W",   L"Sirius"};
+    const unsigned aligns[] = {TA_LEFT | TA_TOP, TA_HCENTRE | TA_VCENTRE, TA_RIGHT | TA_TOP,
+                               TA_HCENTRE | TA_BOTTOM};
+    int i = 0;
+    for (int round = 0; round < 3; ++round) {  // later rounds come from the cache
+        for (const std::wstring& word : words) {
+            const int x = 10 + (i * 37 + round * 5) % 220;
+            const int y = 8 + (i * 23 + round * 3) % 250;
+            text(word, i % 3 == 0 ? &title : &label, i % 2 == 0 ? RED : Rgb(96, 32, 202), x, y,
+                 aligns[i % 4]);
+            line(FIGURE_COLOUR, SurfacePoint{x, y}, SurfacePoint{239 - y % 200, x + 30});
+            surface.SetPixel(x + 3, y + 1, WHITE);
+            expected.setPixel(x + 3, y + 1, qRgb(255, 255, 255));
+            ++i;
+        }
+    }
+    EXPECT_TRUE(SurfaceImage(surface) == expected);
+}
 
 TEST_F(ViewsTest, EquatorialTransformAndZoom) {
     CEquatorialView view(false);

@@ -2,12 +2,16 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <QString>
+#include <algorithm>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/qt/qtbridge.h"
 #include "platform/qt/surfaceimage.h"
@@ -61,6 +65,121 @@ CPlatformFont::CPlatformFont(const wchar_t* face, int nTenthsOfPoint) : m_pImpl(
 
 CPlatformFont::~CPlatformFont() = default;
 
+// The painter stays open from one drawing operation to the next (opening
+// one costs more than a short polyline or text), and is closed before
+// anything reads or writes the image's memory directly. Each operation sets
+// every painter state that it depends on.
+// Texts as they were drawn once: the pixels of each on a transparent image
+// cut to them, and where that image stands from the top left corner of the
+// text's rectangle. Text is drawn without smoothing, so every pixel is
+// either the text colour or untouched, and an image moved by whole pixels
+// draws the same pixels. Shared by every surface (the views write the same
+// names and corner texts); the least recently used text goes when full.
+struct TextKey {
+    QString text;
+    const CPlatformFont* pFont;
+    QRgb colour;
+    int flags;
+    QSize rect;
+    bool operator==(const TextKey& other) const {
+        return pFont == other.pFont && colour == other.colour && flags == other.flags &&
+               rect == other.rect && text == other.text;
+    }
+};
+
+struct TextKeyHash {
+    std::size_t operator()(const TextKey& key) const {
+        std::size_t h = qHash(key.text);
+        for (const std::size_t part :
+             {reinterpret_cast<std::size_t>(key.pFont), std::size_t{key.colour},
+              static_cast<std::size_t>(key.flags), static_cast<std::size_t>(key.rect.width()),
+              static_cast<std::size_t>(key.rect.height())}) {
+            h = h * 1000003U ^ part;
+        }
+        return h;
+    }
+};
+
+struct CachedText {
+    QImage image;
+    QPoint offset;
+    std::uint64_t nLastUse;
+};
+
+class CTextCache {
+  public:
+    static constexpr std::size_t MAX_TEXTS = 1024;
+
+    // The text drawn in a rectangle of the key's size at the origin (a copy:
+    // the pixels themselves are shared).
+    CachedText Get(const TextKey& key, const QFont& font, const QColor& colour) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        ++m_nUses;
+        auto it = m_texts.find(key);
+        if (it != m_texts.end()) {
+            it->second.nLastUse = m_nUses;
+            return it->second;
+        }
+        if (m_texts.size() >= MAX_TEXTS) {
+            m_texts.erase(
+                std::min_element(m_texts.begin(), m_texts.end(), [](const auto& a, const auto& b) {
+                    return a.second.nLastUse < b.second.nLastUse;
+                }));
+        }
+        return m_texts.emplace(key, Draw(key, font, colour)).first->second;
+    }
+
+  private:
+    CachedText Draw(const TextKey& key, const QFont& font, const QColor& colour) const {
+        const QRect rect(QPoint(0, 0), QPoint(key.rect.width() - 1, key.rect.height() - 1));
+        // Where the text goes, with room around it for any glyph's overhang.
+        const QFontMetrics metrics(font);
+        const int margin = metrics.height() + 2;
+        const QRect bound = metrics.boundingRect(rect, key.flags, key.text)
+                                .adjusted(-margin, -margin, margin, margin);
+        QImage image(bound.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setFont(font);
+        painter.setPen(colour);
+        painter.setBackgroundMode(Qt::TransparentMode);
+        painter.drawText(rect.translated(-bound.topLeft()), key.flags, key.text);
+        painter.end();
+        // Cut to the pixels the text set.
+        int left = image.width();
+        int top = image.height();
+        int right = -1;
+        int bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(line[x]) != 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        if (right < 0) {
+            return CachedText{QImage(), QPoint(0, 0), m_nUses};
+        }
+        const QRect used(QPoint(left, top), QPoint(right, bottom));
+        return CachedText{image.copy(used), bound.topLeft() + used.topLeft(), m_nUses};
+    }
+
+    std::mutex m_lock;
+    std::unordered_map<TextKey, CachedText, TextKeyHash> m_texts;
+    std::uint64_t m_nUses = 0;
+};
+
+CTextCache& TextCache() {
+    static CTextCache s_cache;
+    return s_cache;
+}
+
 struct CSurface::Impl {
     QImage image;
     QColor pen = Qt::white;
@@ -68,17 +187,54 @@ struct CSurface::Impl {
     QColor text = Qt::white;
     std::uint32_t textColour = 0xFFFFFF;
     const CPlatformFont* pFont = nullptr;
+    mutable QPainter painter;  // open on the image, or not
+    QFont initialFont;         // the painter's font when it opens
+    bool bOutlinePen = false;  // the painter's pen is the outline pen of colour `pen`
 
-    void Setup(QPainter& painter) const {
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setRenderHint(QPainter::TextAntialiasing, false);
-        QPen qpen(pen);
-        qpen.setWidth(0);  // cosmetic: one pixel whatever the transform
-        painter.setPen(qpen);
+    // The open painter, never antialiasing.
+    QPainter& Painter() {
+        if (!painter.isActive()) {
+            painter.begin(&image);
+            initialFont = painter.font();
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setRenderHint(QPainter::TextAntialiasing, false);
+            bOutlinePen = false;
+        }
+        return painter;
+    }
+    // Before the image's memory is touched directly.
+    void EndPainting() const {
+        if (painter.isActive()) {
+            painter.end();
+        }
+    }
+
+    // The open painter with the pen of outlines.
+    QPainter& OutlinePainter() {
+        QPainter& p = Painter();
+        if (!bOutlinePen || p.pen().color() != pen) {
+            QPen qpen(pen);
+            qpen.setWidth(0);  // cosmetic: one pixel whatever the transform
+            p.setPen(qpen);
+            bOutlinePen = true;
+        }
+        return p;
     }
 };
 
+int ToolkitTextFlags(unsigned align) {
+    int flags = Qt::TextDontClip;
+    flags |= (align & TA_HCENTRE) != 0 ? Qt::AlignHCenter
+             : (align & TA_RIGHT) != 0 ? Qt::AlignRight
+                                       : Qt::AlignLeft;
+    flags |= (align & TA_VCENTRE) != 0  ? Qt::AlignVCenter
+             : (align & TA_BOTTOM) != 0 ? Qt::AlignBottom
+                                        : Qt::AlignTop;
+    return flags;
+}
+
 const QImage& SurfaceImage(const CSurface& surface) {
+    surface.Get().EndPainting();
     return surface.Get().image;
 }
 
@@ -102,17 +258,17 @@ bool CSurface::DrawPicture(int nBitmapId) {
     if (picture.isNull()) {
         return false;
     }
-    QPainter painter(&m_pImpl->image);
-    painter.drawImage(0, 0, picture);
+    m_pImpl->Painter().drawImage(0, 0, picture);
     return true;
 }
 
 void CSurface::FillRect(int nLeft, int nTop, int nRight, int nBottom, std::uint32_t colour) {
-    QPainter painter(&m_pImpl->image);
-    painter.fillRect(QRect(QPoint(nLeft, nTop), QPoint(nRight - 1, nBottom - 1)), ToQColor(colour));
+    m_pImpl->Painter().fillRect(QRect(QPoint(nLeft, nTop), QPoint(nRight - 1, nBottom - 1)),
+                                ToQColor(colour));
 }
 
 void CSurface::SetPixel(int x, int y, std::uint32_t colour) {
+    m_pImpl->EndPainting();
     QImage& image = m_pImpl->image;
     if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) {
         return;
@@ -121,6 +277,7 @@ void CSurface::SetPixel(int x, int y, std::uint32_t colour) {
 }
 
 std::uint32_t CSurface::GetPixel(int x, int y) const {
+    m_pImpl->EndPainting();
     const QImage& image = m_pImpl->image;
     if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) {
         return 0;
@@ -142,8 +299,7 @@ void CSurface::Polyline(const SurfacePoint* pPoints, int nCount) {
         return;
     }
     QPoint points[64];
-    QPainter painter(&m_pImpl->image);
-    m_pImpl->Setup(painter);
+    QPainter& painter = m_pImpl->OutlinePainter();
     // In chunks that share their end points, so a polyline of any length draws whole.
     int nStart = 0;
     while (nStart + 1 < nCount) {
@@ -157,8 +313,7 @@ void CSurface::Polyline(const SurfacePoint* pPoints, int nCount) {
 }
 
 void CSurface::RoundRect(int nLeft, int nTop, int nRight, int nBottom, int nCornerW, int nCornerH) {
-    QPainter painter(&m_pImpl->image);
-    m_pImpl->Setup(painter);
+    QPainter& painter = m_pImpl->OutlinePainter();
     painter.setBrush(m_pImpl->brush);
     // An aliased one-pixel outline of a rectangle of width w covers w + 1
     // columns: the shape covers left..right-1 and top..bottom-1.
@@ -167,8 +322,7 @@ void CSurface::RoundRect(int nLeft, int nTop, int nRight, int nBottom, int nCorn
 }
 
 void CSurface::Ellipse(int nLeft, int nTop, int nRight, int nBottom) {
-    QPainter painter(&m_pImpl->image);
-    m_pImpl->Setup(painter);
+    QPainter& painter = m_pImpl->OutlinePainter();
     painter.setBrush(m_pImpl->brush);
     painter.drawEllipse(QRect(nLeft, nTop, nRight - nLeft - 1, nBottom - nTop - 1));
 }
@@ -191,22 +345,18 @@ void CSurface::DrawText(const wchar_t* text, int nLength, int nLeft, int nTop, i
     if (text == nullptr || nLength <= 0) {
         return;
     }
-    QPainter painter(&m_pImpl->image);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    if (m_pImpl->pFont != nullptr) {
-        painter.setFont(m_pImpl->pFont->Get().font);
+    QPainter& painter = m_pImpl->Painter();
+    const int flags = ToolkitTextFlags(align);
+    // Shaping a text costs far more than copying its pixels: each text is
+    // drawn once and copied from then on.
+    const CPlatformFont* pFont = m_pImpl->pFont;
+    const TextKey key{QString::fromWCharArray(text, nLength), pFont, m_pImpl->text.rgb(), flags,
+                      QSize(nRight - nLeft, nBottom - nTop)};
+    const CachedText cached = TextCache().Get(
+        key, pFont != nullptr ? pFont->Get().font : m_pImpl->initialFont, m_pImpl->text);
+    if (!cached.image.isNull()) {
+        painter.drawImage(QPoint(nLeft, nTop) + cached.offset, cached.image);
     }
-    painter.setPen(m_pImpl->text);
-    painter.setBackgroundMode(Qt::TransparentMode);
-    int flags = Qt::TextDontClip;
-    flags |= (align & TA_HCENTRE) != 0 ? Qt::AlignHCenter
-             : (align & TA_RIGHT) != 0 ? Qt::AlignRight
-                                       : Qt::AlignLeft;
-    flags |= (align & TA_VCENTRE) != 0  ? Qt::AlignVCenter
-             : (align & TA_BOTTOM) != 0 ? Qt::AlignBottom
-                                        : Qt::AlignTop;
-    painter.drawText(QRect(QPoint(nLeft, nTop), QPoint(nRight - 1, nBottom - 1)), flags,
-                     QString::fromWCharArray(text, nLength));
 }
 
 bool CSurface::BlitMono(int nBitmapId, int x, int y) {
@@ -214,19 +364,25 @@ bool CSurface::BlitMono(int nBitmapId, int x, int y) {
     if (bitmap.isNull()) {
         return false;
     }
+    m_pImpl->EndPainting();
     QImage& image = m_pImpl->image;
     const QRgb add = ToQRgb(m_pImpl->textColour);
     // In a 1-bit image converted from black on white, black has the darker index.
-    const int black = qGray(bitmap.color(0)) < qGray(bitmap.color(1)) ? 0 : 1;
+    const unsigned black = qGray(bitmap.color(0)) < qGray(bitmap.color(1)) ? 0 : 1;
+    const int nWidth = image.width();
+    const int nHeight = image.height();
     for (int row = 0; row < bitmap.height(); ++row) {
         const int ty = y + row;
-        if (ty < 0 || ty >= image.height()) {
+        if (ty < 0 || ty >= nHeight) {
             continue;
         }
+        // Format_Mono: the leftmost pixel in the most significant bit.
+        const uchar* bits = bitmap.constScanLine(row);
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(ty));
         for (int col = 0; col < bitmap.width(); ++col) {
             const int tx = x + col;
-            if (tx < 0 || tx >= image.width() || bitmap.pixelIndex(col, row) != black) {
+            const unsigned index = (bits[col >> 3] >> (7 - (col & 7))) & 1U;
+            if (tx < 0 || tx >= nWidth || index != black) {
                 continue;
             }
             line[tx] = line[tx] | add;
@@ -250,6 +406,7 @@ bool CSurface::CombineBitmap(int nBitmapId, int x, int y, CombineOp op) {
     if (bitmap.isNull()) {
         return false;
     }
+    m_pImpl->EndPainting();
     QImage& image = m_pImpl->image;
     for (int row = 0; row < bitmap.height(); ++row) {
         const int ty = y + row;

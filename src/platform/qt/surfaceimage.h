@@ -7,3 +7,6 @@
 #include "platform/surface.h"
 
 const QImage& SurfaceImage(const CSurface& surface);
+
+// The toolkit's text flags for a surface text alignment (never clipped).
+int ToolkitTextFlags(unsigned align);
