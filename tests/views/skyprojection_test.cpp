@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -220,6 +221,42 @@ TEST(SkyProjection, SkyAndHorizonPassesMatchTheDirectFormulasOnTheBundledStars) 
         }
     }
     EXPECT_EQ(nCases, 5 * 5 * 2 * 2 * 2);
+    g_settings.SetLatitude(51, 28.9, L'N');
+}
+
+// The views' converter gives HorizontalOf's bits for every point, through
+// latitude changes, and leaves out exactly the points whose altitude's sine
+// is at most the bound.
+TEST(HorizontalConverter, MatchesHorizontalOfAndItsBound) {
+    CHorizontalConverter converter;
+    int nLeftOut = 0;
+    for (const double latitude : {-0.9, 0.0, 0.9, 1.5707}) {
+        g_settings.m_dLatitude = latitude;
+        g_settings.m_dSiderealTime = 2.5;
+        for (int i = 0; i < 400; ++i) {
+            const double ra = i * 0.0157;
+            const double dec = -1.5 + i * 0.0075;
+            double h = 0;
+            double A = 0;
+            HorizontalOf(ra, dec, &h, &A);
+            double h2 = 1;
+            double A2 = 1;
+            converter.Convert(ra, dec, &h2, &A2);
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(h), std::bit_cast<std::uint64_t>(h2));
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(A), std::bit_cast<std::uint64_t>(A2));
+            double h3 = 7;
+            double A3 = 7;
+            const bool bAbove = converter.ConvertAbove(ra, dec, 0.0, &h3, &A3);
+            EXPECT_EQ(bAbove, h > 0) << ra << " " << dec;  // asin keeps the sign
+            if (bAbove) {
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(h), std::bit_cast<std::uint64_t>(h3));
+            } else {
+                EXPECT_EQ(h3, 7.0);  // nothing past the test
+                ++nLeftOut;
+            }
+        }
+    }
+    EXPECT_GT(nLeftOut, 100);
     g_settings.SetLatitude(51, 28.9, L'N');
 }
 
