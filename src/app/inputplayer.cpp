@@ -328,6 +328,15 @@ void CInputPlayer::Step() {
 }
 
 bool CInputPlayer::Run(const PlayStep& step) {
+    // What the user does on the main window itself, which a side window or
+    // a message box in front of it keeps from them.
+    const bool bOnMainWindow = step.op == PlayOp::View || step.op == PlayOp::Zoom ||
+                               step.op == PlayOp::Drag || step.op == PlayOp::Open ||
+                               step.op == PlayOp::Reload || step.op == PlayOp::Exit;
+    if (bOnMainWindow && !m_bReloading && ActiveWindow() != &m_dlg) {
+        Fail(step, "a window is open in front of the main window");
+        return true;
+    }
     switch (step.op) {
         case PlayOp::Ready:
         case PlayOp::Wait: {
@@ -395,11 +404,6 @@ bool CInputPlayer::Run(const PlayStep& step) {
             Drag(step);
             break;
         case PlayOp::Open:
-            if (QApplication::activeModalWidget() != nullptr &&
-                QApplication::activeModalWidget() != &m_dlg) {
-                Fail(step, "a window is open already");
-                break;
-            }
             m_dlg.OnCommand(step.n[0]);  // runs until a later step closes it
             break;
         case PlayOp::Menu: {

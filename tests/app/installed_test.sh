@@ -55,4 +55,16 @@ restored="$(grep '^report: ' "$work/second.out" | head -n 1)"
 if grep -q '^box: ' "$work/second.out"; then
   fail "the second start reported a failure"
 fi
+# A script step that cannot be done (the main window's command while a side
+# window is open) ends the program with exit code 3, without saving.
+printf 'ready\nopen stars\nview horizon\n' >"$work/blocked.play"
+before="$(cat "$hive")"
+set +e
+timeout 120 "$program" --play "$work/blocked.play" >"$work/third.out" 2>"$work/third.err"
+rc=$?
+set -e
+[ "$rc" -eq 3 ] || fail "a failed script step ended with $rc, not 3"
+grep -q 'play: line 3: a window is open in front of the main window' "$work/third.err" ||
+  fail "the failed step was not reported"
+[ "$(cat "$hive")" = "$before" ] || fail "a failed script changed the settings"
 echo "installed program: first start and restored settings as expected"
