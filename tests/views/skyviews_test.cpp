@@ -8,14 +8,20 @@
 #include <QPainter>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "catalogue/catalogues.h"
 #include "catalogue/cataloguetest.h"
 #include "catalogue/constellationfile.h"
+#include "catalogue/starfile.h"
 #include "engine/skyconstants.h"
+#include "ephemeris/solarsystem.h"
+#include "platform/paths.h"
+#include "platform/qt/qtbridge.h"
 #include "platform/qt/surfaceimage.h"
 #include "settings/skysettings.h"
+#include "support/testsupport.h"
 #include "views/viewfonts.h"
 
 namespace {
@@ -126,7 +132,119 @@ TEST(Surface, OpenPainterAndCachedTextsDrawWhatTheToolkitDraws) {
             ++i;
         }
     }
+    // Monochrome blits read the bitmap's bits: the colour ORed in at its
+    // black pixels, wherever they fall on the image (one blit hangs off it).
+    for (const auto& [nBitmap, x, y] :
+         {std::tuple{CROSS_BITMAP, 230, 100}, std::tuple{NAMED_MARK_BITMAP, 50, 60},
+          std::tuple{164, -5, 262}}) {
+        surface.SetTextColour(Rgb(0, 208, 208));
+        ASSERT_TRUE(surface.BlitMono(nBitmap, x, y));
+        const QImage bitmap = LoadBitmapResource(nBitmap);
+        for (int row = 0; row < bitmap.height(); ++row) {
+            for (int col = 0; col < bitmap.width(); ++col) {
+                if (qGray(bitmap.pixel(col, row)) < 128 && expected.valid(x + col, y + row)) {
+                    expected.setPixel(x + col, y + row,
+                                      expected.pixel(x + col, y + row) | qRgb(0, 208, 208));
+                }
+            }
+        }
+    }
     EXPECT_TRUE(SurfaceImage(surface) == expected);
+}
+
+// Every view on the bundled catalogues with every layer on, drawn and
+// panned at three zoom levels and both client sizes: the surface's open
+// painter and copied texts give exactly the images of a painter per
+// operation and texts shaped every time.
+TEST(SurfaceReuse, EveryViewOnTheBundledCataloguesDrawsAsWithAPainterPerOperation) {
+    g_pFonts = new CViewFonts;
+    SetInstallFolder(StagedInstallation());
+    SetDefaultCataloguePaths(g_settings);
+    CreateCatalogueTables();
+    ASSERT_NE(g_pNorthStars, nullptr);
+    g_settings.SetDateTime(L"21:30:00", L"15/08/2007");
+    g_settings.m_bRealTime = 1;
+    g_pConstellations->m_bShowZodiacSymbols = 1;
+    CPlanet* const bodies[] = {&g_planets[0], &g_planets[1], &g_planets[2],
+                               &g_planets[3], &g_planets[4], &g_planets[5],
+                               &g_planets[6], &g_moon,       &g_sun};
+    struct Switches {
+        unsigned char bSymbol, bName, bCross;
+    };
+    std::vector<Switches> saved;
+    for (CPlanet* pBody : bodies) {
+        saved.push_back({pBody->m_bShowSymbol, pBody->m_bShowName, pBody->m_bShowCross});
+        pBody->m_bShowSymbol = 1;
+        pBody->m_bShowName = 1;
+        pBody->m_bShowCross = 1;
+    }
+    ComputeSolarSystem(true);
+    auto render = [](bool bReuse) {
+        SetSurfaceReuse(bReuse);
+        std::vector<QImage> images;
+        for (const bool bWide : {false, true}) {
+            const int w = bWide ? 320 : 240;
+            const int h = bWide ? 188 : 268;
+            CSkyProjection* const buffers[] = {&g_projEquatorial, &g_projPolarNorth,
+                                               &g_projPolarSouth, &g_projSky, &g_projHorizon};
+            for (CSkyProjection* pBuffer : buffers) {
+                pBuffer->SetSize(w, h);
+                pBuffer->BeginPass();
+            }
+            for (const CStarFile* pTable : {g_pNorthStars, g_pSouthStars}) {
+                StarRecord star;
+                int nCursor = pTable->GetFirstStar(&star);
+                do {
+                    g_projEquatorial.ProjectEquatorial(star);
+                    if (star.dec >= 0) {
+                        g_projPolarNorth.ProjectPolarNorth(star);
+                    } else {
+                        g_projPolarSouth.ProjectPolarSouth(star);
+                    }
+                    g_projSky.ProjectSky(star);
+                    g_projHorizon.ProjectHorizon(star);
+                } while (pTable->GetNextStar(&nCursor, &star));
+            }
+            for (CSkyProjection* pBuffer : buffers) {
+                pBuffer->EndPass();
+            }
+            CreateSkyViews(bWide);
+            for (int view = 0; view < 5; ++view) {
+                for (int zoom = 0; zoom < 3; ++zoom) {
+                    DrawSkyView(view, zoom, w, h);
+                    images.push_back(SurfaceImage(*SkyViewSurface(view)).copy());
+                    PanSkyView(view, 7, -5, zoom, w, h);
+                    images.push_back(SurfaceImage(*SkyViewSurface(view)).copy());
+                    ZoomSkyView(view, 1, zoom, w, h);
+                }
+            }
+            ReleaseSkyViews();
+        }
+        return images;
+    };
+    const std::vector<QImage> reference = render(false);
+    const std::vector<QImage> fast = render(true);
+    ASSERT_EQ(reference.size(), fast.size());
+    for (std::size_t i = 0; i < fast.size(); ++i) {
+        EXPECT_TRUE(fast[i] == reference[i]) << "image " << i;
+    }
+    // The buffers empty and portrait again, as the other tests expect them.
+    for (CSkyProjection* pBuffer :
+         {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth, &g_projSky, &g_projHorizon}) {
+        pBuffer->SetSize(240, 268);
+        pBuffer->BeginPass();
+        pBuffer->EndPass();
+    }
+    ReleaseCatalogueTables();
+    SetInstallFolder("");
+    g_settings.m_bRealTime = 0;
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        bodies[i]->m_bShowSymbol = saved[i].bSymbol;
+        bodies[i]->m_bShowName = saved[i].bName;
+        bodies[i]->m_bShowCross = saved[i].bCross;
+    }
+    delete g_pFonts;
+    g_pFonts = nullptr;
 }
 
 TEST_F(ViewsTest, EquatorialTransformAndZoom) {

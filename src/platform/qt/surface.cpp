@@ -9,6 +9,7 @@
 #include <QPen>
 #include <QString>
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -180,6 +181,8 @@ CTextCache& TextCache() {
     return s_cache;
 }
 
+std::atomic<bool> g_bSurfaceReuse{true};
+
 struct CSurface::Impl {
     QImage image;
     QColor pen = Qt::white;
@@ -193,6 +196,9 @@ struct CSurface::Impl {
 
     // The open painter, never antialiasing.
     QPainter& Painter() {
+        if (!g_bSurfaceReuse.load(std::memory_order_relaxed)) {
+            EndPainting();  // a painter of its own for every operation
+        }
         if (!painter.isActive()) {
             painter.begin(&image);
             initialFont = painter.font();
@@ -221,6 +227,10 @@ struct CSurface::Impl {
         return p;
     }
 };
+
+void SetSurfaceReuse(bool bReuse) {
+    g_bSurfaceReuse.store(bReuse, std::memory_order_relaxed);
+}
 
 int ToolkitTextFlags(unsigned align) {
     int flags = Qt::TextDontClip;
@@ -347,9 +357,18 @@ void CSurface::DrawText(const wchar_t* text, int nLength, int nLeft, int nTop, i
     }
     QPainter& painter = m_pImpl->Painter();
     const int flags = ToolkitTextFlags(align);
+    const CPlatformFont* pFont = m_pImpl->pFont;
+    if (!g_bSurfaceReuse.load(std::memory_order_relaxed)) {
+        m_pImpl->bOutlinePen = false;
+        painter.setFont(pFont != nullptr ? pFont->Get().font : m_pImpl->initialFont);
+        painter.setPen(m_pImpl->text);
+        painter.setBackgroundMode(Qt::TransparentMode);
+        painter.drawText(QRect(QPoint(nLeft, nTop), QPoint(nRight - 1, nBottom - 1)), flags,
+                         QString::fromWCharArray(text, nLength));
+        return;
+    }
     // Shaping a text costs far more than copying its pixels: each text is
     // drawn once and copied from then on.
-    const CPlatformFont* pFont = m_pImpl->pFont;
     const TextKey key{QString::fromWCharArray(text, nLength), pFont, m_pImpl->text.rgb(), flags,
                       QSize(nRight - nLeft, nBottom - nTop)};
     const CachedText cached = TextCache().Get(

@@ -10,3 +10,8 @@ const QImage& SurfaceImage(const CSurface& surface);
 
 // The toolkit's text flags for a surface text alignment (never clipped).
 int ToolkitTextFlags(unsigned align);
+
+// Whether surfaces keep their painter open between operations and copy
+// texts drawn before (the default), or draw every operation afresh with a
+// painter of its own: the reference that tests hold the fast form to.
+void SetSurfaceReuse(bool bReuse);
