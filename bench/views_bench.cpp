@@ -17,6 +17,7 @@
 #include "ephemeris/solarsystem.h"
 #include "platform/widetext.h"
 #include "settings/skysettings.h"
+#include "support/allpasses.h"
 #include "views/skyprojection.h"
 #include "views/skyviews.h"
 #include "views/viewfonts.h"
@@ -36,11 +37,7 @@ void LoadCatalogues() {
     setPath(g_settings.m_szNamedObjectFile, "Named100.ctd");
     CreateCatalogueTables();
     for (const CStarFile* pTable : {g_pNorthStars, g_pSouthStars}) {
-        StarRecord star;
-        int nCursor = pTable->GetFirstStar(&star);
-        do {
-            g_stars.push_back(star);
-        } while (pTable->GetNextStar(&nCursor, &star));
+        AppendTableRecords(*pTable, &g_stars);
     }
     g_settings.SetDateTime(L"21:30:00", L"15/08/2007");
     // Every layer on: zodiac, bodies with symbols and names, the activity indicator.
@@ -92,28 +89,6 @@ void BM_LibnovaHorizontal(benchmark::State& state) {
     state.counters["stars"] = static_cast<double>(g_stars.size());
 }
 
-void FillAllBuffers() {
-    g_projEquatorial.BeginPass();
-    g_projPolarNorth.BeginPass();
-    g_projPolarSouth.BeginPass();
-    g_projSky.BeginPass();
-    g_projHorizon.BeginPass();
-    for (const StarRecord& star : g_stars) {
-        g_projEquatorial.ProjectEquatorial(star);
-        if (star.dec >= 0) {
-            g_projPolarNorth.ProjectPolarNorth(star);
-        } else {
-            g_projPolarSouth.ProjectPolarSouth(star);
-        }
-        g_projSky.ProjectSky(star);
-        g_projHorizon.ProjectHorizon(star);
-    }
-    for (CSkyProjection* pBuffer :
-         {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth, &g_projSky, &g_projHorizon}) {
-        pBuffer->EndPass();
-    }
-}
-
 void BM_Draw(benchmark::State& state) {
     const int nView = static_cast<int>(state.range(0));
     const bool bWide = state.range(1) != 0;
@@ -123,7 +98,7 @@ void BM_Draw(benchmark::State& state) {
          {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth, &g_projSky, &g_projHorizon}) {
         pBuffer->SetSize(w, h);
     }
-    FillAllBuffers();
+    ProjectIntoAllBuffers(g_stars);
     CreateSkyViews(bWide);
     ZoomSkyView(nView, +1, 0, w, h);  // one level in: abbreviations are written too
     for (auto _ : state) {

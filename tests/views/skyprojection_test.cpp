@@ -13,6 +13,7 @@
 #include "engine/skyconstants.h"
 #include "platform/widetext.h"
 #include "settings/skysettings.h"
+#include "support/allpasses.h"
 #include "support/testsupport.h"
 #include "views/horizontal.h"
 #include "views/viewmath.h"
@@ -154,12 +155,8 @@ TEST(SkyProjection, SkyAndHorizonPassesMatchTheDirectFormulasOnTheBundledStars) 
     std::vector<StarRecord> stars;
     for (const char* name : {"Reduced50North.ctd", "Reduced50South.ctd"}) {
         const CStarFile table(Utf8ToWide(BundledCatalogue(name)).c_str());
-        StarRecord star;
-        int nCursor = table.GetFirstStar(&star);
-        ASSERT_GE(nCursor, 0) << name;
-        do {
-            stars.push_back(star);
-        } while (table.GetNextStar(&nCursor, &star));
+        ASSERT_GT(table.RecordCount(), 0) << name;
+        AppendTableRecords(table, &stars);
     }
     auto entry = [](std::int32_t x, std::int32_t y, double magnitude) {
         const std::uint32_t g = CSkyProjection::GreyLevel(magnitude);

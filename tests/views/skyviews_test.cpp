@@ -21,6 +21,7 @@
 #include "platform/qt/qtbridge.h"
 #include "platform/qt/surfaceimage.h"
 #include "settings/skysettings.h"
+#include "support/allpasses.h"
 #include "support/testsupport.h"
 #include "views/viewfonts.h"
 
@@ -179,35 +180,20 @@ TEST(SurfaceReuse, EveryViewOnTheBundledCataloguesDrawsAsWithAPainterPerOperatio
         pBody->m_bShowCross = 1;
     }
     ComputeSolarSystem(true);
-    auto render = [](bool bReuse) {
+    std::vector<StarRecord> stars;
+    AppendTableRecords(*g_pNorthStars, &stars);
+    AppendTableRecords(*g_pSouthStars, &stars);
+    auto render = [&stars](bool bReuse) {
         SetSurfaceReuse(bReuse);
         std::vector<QImage> images;
         for (const bool bWide : {false, true}) {
             const int w = bWide ? 320 : 240;
             const int h = bWide ? 188 : 268;
-            CSkyProjection* const buffers[] = {&g_projEquatorial, &g_projPolarNorth,
-                                               &g_projPolarSouth, &g_projSky, &g_projHorizon};
-            for (CSkyProjection* pBuffer : buffers) {
+            for (CSkyProjection* pBuffer : {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth,
+                                            &g_projSky, &g_projHorizon}) {
                 pBuffer->SetSize(w, h);
-                pBuffer->BeginPass();
             }
-            for (const CStarFile* pTable : {g_pNorthStars, g_pSouthStars}) {
-                StarRecord star;
-                int nCursor = pTable->GetFirstStar(&star);
-                do {
-                    g_projEquatorial.ProjectEquatorial(star);
-                    if (star.dec >= 0) {
-                        g_projPolarNorth.ProjectPolarNorth(star);
-                    } else {
-                        g_projPolarSouth.ProjectPolarSouth(star);
-                    }
-                    g_projSky.ProjectSky(star);
-                    g_projHorizon.ProjectHorizon(star);
-                } while (pTable->GetNextStar(&nCursor, &star));
-            }
-            for (CSkyProjection* pBuffer : buffers) {
-                pBuffer->EndPass();
-            }
+            ProjectIntoAllBuffers(stars);
             CreateSkyViews(bWide);
             for (int view = 0; view < 5; ++view) {
                 for (int zoom = 0; zoom < 3; ++zoom) {

@@ -1,0 +1,42 @@
+#pragma once
+// One pass of every star into all five projection buffers, as the engine's
+// passes would leave them (each polar buffer with its own hemisphere), for
+// tests and benchmarks that draw without the schedule thread.
+
+#include <vector>
+
+#include "catalogue/starfile.h"
+#include "views/skyprojection.h"
+
+inline void ProjectIntoAllBuffers(const std::vector<StarRecord>& stars) {
+    CSkyProjection* const buffers[] = {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth,
+                                       &g_projSky, &g_projHorizon};
+    for (CSkyProjection* pBuffer : buffers) {
+        pBuffer->BeginPass();
+    }
+    for (const StarRecord& star : stars) {
+        g_projEquatorial.ProjectEquatorial(star);
+        if (star.dec >= 0) {
+            g_projPolarNorth.ProjectPolarNorth(star);
+        } else {
+            g_projPolarSouth.ProjectPolarSouth(star);
+        }
+        g_projSky.ProjectSky(star);
+        g_projHorizon.ProjectHorizon(star);
+    }
+    for (CSkyProjection* pBuffer : buffers) {
+        pBuffer->EndPass();
+    }
+}
+
+// Every record of a table's walk, terminator included.
+inline void AppendTableRecords(const CStarFile& table, std::vector<StarRecord>* pStars) {
+    StarRecord star;
+    int nCursor = table.GetFirstStar(&star);
+    if (nCursor < 0) {
+        return;
+    }
+    do {
+        pStars->push_back(star);
+    } while (table.GetNextStar(&nCursor, &star));
+}
