@@ -2,7 +2,11 @@
 // time while the program sits idle in real time.
 //
 // BM_EngineCycle runs the real schedule thread without pacing and times
-// the start of one cycle (step 0) to the start of the next.
+// the start of one cycle (step 0) to the start of the next, on a clock that
+// moves a minute at every reading, so that every cycle computes a new sky.
+// BM_EngineCycleWithinAMinute does the same on a clock that stands still:
+// the cycles of real time between two whole minutes, whose star passes find
+// their results in the memo.
 //
 // BM_IdleRealTime runs the schedule thread for a stretch of wall-clock time with a given
 // cycle period and reports the processor time it used, scaled to one minute
@@ -19,6 +23,7 @@
 #include "catalogue/catalogues.h"
 #include "engine/schedmessages.h"
 #include "engine/schedulethread.h"
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/thread.h"
 #include "settings/skysettings.h"
@@ -85,21 +90,43 @@ void RecordCycleStart(int nStep, void* pContext) {
     pStarts->nCycles.fetch_add(1, std::memory_order_release);
 }
 
-void BM_EngineCycle(benchmark::State& state) {
+// A clock one minute further on at every reading (the engine reads it once
+// a cycle), within one day.
+class CMinuteStepClock : public CClock {
+  public:
+    UtcDateTime Now() override {
+        UtcDateTime now;
+        now.year = 2007;
+        now.month = 8;
+        now.day = 15;
+        const int nMinute = m_nReadings.fetch_add(1, std::memory_order_relaxed) % 1440;
+        now.hour = nMinute / 60;
+        now.minute = nMinute % 60;
+        return now;
+    }
+    bool Set(const UtcDateTime&) override { return false; }
+
+  private:
+    std::atomic<int> m_nReadings{0};
+};
+
+void RunEngineCycles(benchmark::State& state, CClock* pClock) {
     SetInstallFolder(STELLARO_STAGED_INSTALLATION);
     SetDefaultCataloguePaths(g_settings);
     CreateCatalogueTables();
     g_settings.m_bRealTime = 1;
     SetScheduleCyclePeriod(0);
+    SetPlatformClock(pClock);
     CycleStarts starts;
     SetScheduleProbe(&RecordCycleStart, &starts);
     CCountingTarget target;
     CPlatformThread* pThread =
         CPlatformThread::Start(&ScheduleThreadProc, &target, THREAD_NICE_SCHEDULE);
     // Each iteration: from one cycle start to the next.
+    // A plain spin on a core of its own: no system call that could take the
+    // engine's place.
     auto nextStart = [&starts](long nAfter) {
         while (starts.nCycles.load(std::memory_order_acquire) <= nAfter) {
-            std::this_thread::yield();
         }
         return starts.nLastNs.load(std::memory_order_relaxed);
     };
@@ -116,9 +143,30 @@ void BM_EngineCycle(benchmark::State& state) {
     delete pThread;
     SetScheduleProbe(nullptr, nullptr);
     SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
+    SetPlatformClock(nullptr);
     ReleaseCatalogueTables();
 }
+
+void BM_EngineCycle(benchmark::State& state) {
+    CMinuteStepClock clock;
+    RunEngineCycles(state, &clock);
+}
 BENCHMARK(BM_EngineCycle)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_EngineCycleWithinAMinute(benchmark::State& state) {
+    UtcDateTime moment;
+    moment.year = 2007;
+    moment.month = 8;
+    moment.day = 15;
+    moment.hour = 21;
+    moment.minute = 30;
+    CManualClock clock(moment);
+    RunEngineCycles(state, &clock);
+}
+BENCHMARK(BM_EngineCycleWithinAMinute)
+    ->UseManualTime()
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_IdleRealTime)
     ->Arg(1000)

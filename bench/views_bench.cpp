@@ -7,6 +7,7 @@
 #include <libnova/transform.h>
 
 #include <QGuiApplication>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -52,23 +53,61 @@ void LoadCatalogues() {
     ComputeSolarSystem(true);
 }
 
+// Passes for a new moment each: the sidereal time a minute further on.
 template <void (CSkyProjection::*Project)(const StarRecord&)>
 void BM_StarPass(benchmark::State& state, CSkyProjection* pBuffer) {
+    const double theta = g_settings.m_dSiderealTime;
+    int nMinute = 0;
     for (auto _ : state) {
+        g_settings.m_dSiderealTime =
+            std::fmod(theta + ++nMinute * (sky::TWO_PI / 1436.068), sky::TWO_PI);
         pBuffer->BeginPass();
         for (const StarRecord& star : g_stars) {
             (pBuffer->*Project)(star);
         }
         pBuffer->EndPass();
     }
+    g_settings.m_dSiderealTime = theta;
     state.counters["stars"] = static_cast<double>(g_stars.size());
 }
 
+// Each pass alone, with a memo of its own: the declinations' trigonometry is
+// kept from pass to pass, everything else computed for the new moment.
 void BM_SkyPass(benchmark::State& state) {
-    BM_StarPass<&CSkyProjection::ProjectSky>(state, &g_projSky);
+    CStarMemo memo(2 * CStarFile::MAX_RECORDS);
+    CSkyProjection buffer(6000, &memo);
+    BM_StarPass<&CSkyProjection::ProjectSky>(state, &buffer);
 }
 void BM_HorizonPass(benchmark::State& state) {
-    BM_StarPass<&CSkyProjection::ProjectHorizon>(state, &g_projHorizon);
+    CStarMemo memo(2 * CStarFile::MAX_RECORDS);
+    CSkyProjection buffer(6000, &memo);
+    BM_StarPass<&CSkyProjection::ProjectHorizon>(state, &buffer);
+}
+// A Sky pass and the Horizon pass after it, as the engine runs them for a
+// new moment: with the memo they share, the Horizon pass takes the Sky
+// pass's work.
+void BM_SkyThenHorizonPass(benchmark::State& state) {
+    CStarMemo memo(2 * CStarFile::MAX_RECORDS);
+    CSkyProjection sky(6000, &memo);
+    CSkyProjection horizon(6000, &memo);
+    const double theta = g_settings.m_dSiderealTime;
+    int nMinute = 0;
+    for (auto _ : state) {
+        g_settings.m_dSiderealTime =
+            std::fmod(theta + ++nMinute * (sky::TWO_PI / 1436.068), sky::TWO_PI);
+        for (CSkyProjection* pBuffer : {&sky, &horizon}) {
+            pBuffer->BeginPass();
+            for (const StarRecord& star : g_stars) {
+                if (pBuffer == &sky) {
+                    sky.ProjectSky(star);
+                } else {
+                    horizon.ProjectHorizon(star);
+                }
+            }
+            pBuffer->EndPass();
+        }
+    }
+    g_settings.m_dSiderealTime = theta;
 }
 
 // The same stars to altitude and azimuth with libnova, given the same
@@ -137,6 +176,7 @@ void BM_Memory(benchmark::State& state) {
          {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth, &g_projSky, &g_projHorizon}) {
         nBuffers += pBuffer->MemoryBytes();
     }
+    nBuffers += g_starMemo.MemoryBytes();
     CreateSkyViews(false);
     std::size_t nImages = 0;
     for (int v = 0; v < 5; ++v) {
@@ -152,6 +192,7 @@ void BM_Memory(benchmark::State& state) {
 
 BENCHMARK(BM_SkyPass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HorizonPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SkyThenHorizonPass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LibnovaHorizontal)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Draw)->Apply(Views);
 BENCHMARK(BM_Pan)->Apply(Views);

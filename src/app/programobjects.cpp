@@ -19,10 +19,11 @@ CStellaroApp theApp;      // 3
 CSkyProjection g_projEquatorial(9200);
 CSkyProjection g_projPolarNorth(4430);
 CSkyProjection g_projPolarSouth(4670);
-// The Sky and Horizon passes repeat every cycle over both star tables:
-// their buffers keep each record's declination trigonometry.
-CSkyProjection g_projSky(6000, 2 * CStarFile::MAX_RECORDS);
-CSkyProjection g_projHorizon(6000, 2 * CStarFile::MAX_RECORDS);
+// The Sky and Horizon passes repeat every cycle over both star tables and
+// share what they computed for each record.
+CStarMemo g_starMemo(2 * CStarFile::MAX_RECORDS);
+CSkyProjection g_projSky(6000, &g_starMemo);
+CSkyProjection g_projHorizon(6000, &g_starMemo);
 
 // 9-15: the planets, Mercury to Neptune. Each: id, then (value at day number
 // 0, rate per day) for N, i, w (degrees), a (AU), e, M (degrees).

@@ -20,7 +20,23 @@ std::int32_t Trunc(double v) {
 
 }  // namespace
 
-CSkyProjection::CSkyProjection(int nCapacity, int nMemoRecords)
+CStarMemo::CStarMemo(int nRecords)
+    : m_pEntries(new Entry[static_cast<std::size_t>(nRecords > 0 ? nRecords : 0)]),
+      m_nRecords(nRecords > 0 ? nRecords : 0) {
+    // Every entry starts with NaNs of their own and NaN results: a record
+    // with exactly those bits would give NaNs anyway, which no pass stores.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr std::uint64_t NONE = 0x7FF8DEC0DEC0DEC0ULL;
+    for (int i = 0; i < m_nRecords; ++i) {
+        m_pEntries[i] = Entry{NONE, nan, nan, nan, NONE, NONE, NONE, nan, nan, nan, nan, 0};
+    }
+}
+
+CStarMemo::~CStarMemo() {
+    delete[] m_pEntries;
+}
+
+CSkyProjection::CSkyProjection(int nCapacity, CStarMemo* pMemo)
     : m_nThreshold(0),
       m_nWriteSlot(0),
       m_nReadSlot(1),
@@ -29,19 +45,11 @@ CSkyProjection::CSkyProjection(int nCapacity, int nMemoRecords)
       m_nReadPos(0),
       m_nWritePos(0),
       m_nCapacity(nCapacity),
-      m_pMemo(nMemoRecords > 0 ? new DeclinationTrig[static_cast<std::size_t>(nMemoRecords)]
-                               : nullptr),
-      m_nMemoRecords(nMemoRecords > 0 ? nMemoRecords : 0) {
+      m_pMemo(pMemo) {
     for (Slot& slot : m_slots) {
         // One entry beyond the capacity: the walk's look-ahead stays inside.
         slot.pEntries = new ProjectedStar[static_cast<std::size_t>(nCapacity) + 1]();
         slot.nCount = 0;
-    }
-    // Every entry starts as a NaN of its own with NaN results: a declination
-    // with exactly those bits would give NaNs anyway, which no pass stores.
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (int i = 0; i < m_nMemoRecords; ++i) {
-        m_pMemo[i] = DeclinationTrig{0x7FF8DEC0DEC0DEC0ULL, nan, nan, nan};
     }
     SetSize(240, 268);
 }
@@ -50,7 +58,6 @@ CSkyProjection::~CSkyProjection() {
     for (Slot& slot : m_slots) {
         delete[] slot.pEntries;
     }
-    delete[] m_pMemo;
 }
 
 std::uint32_t CSkyProjection::GreyLevel(double magnitude) {
@@ -67,27 +74,50 @@ void CSkyProjection::BeginPass() {
     m_dSinPhi = std::sin(phi);
     m_dCosPhi = std::cos(phi);
     m_dTheta = g_settings.m_dSiderealTime;
+    m_nPhiBits = std::bit_cast<std::uint64_t>(phi);
+    m_nThetaBits = std::bit_cast<std::uint64_t>(m_dTheta);
 }
 
-const CSkyProjection::DeclinationTrig& CSkyProjection::TrigOf(double dec) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(dec);
-    DeclinationTrig& d = m_nInputPos < m_nMemoRecords ? m_pMemo[m_nInputPos] : m_scratch;
+CStarMemo::Entry& CSkyProjection::EntryOf(const StarRecord& star) {
+    CStarMemo::Entry* pEntry = m_pMemo != nullptr ? m_pMemo->At(m_nInputPos) : nullptr;
     ++m_nInputPos;
-    if (d.bits != bits || &d == &m_scratch) {
-        d = DeclinationTrig{bits, std::sin(dec), std::cos(dec), std::tan(dec)};
+    const bool bScratch = pEntry == nullptr;
+    CStarMemo::Entry& e = bScratch ? m_scratch : *pEntry;
+    const std::uint64_t decBits = std::bit_cast<std::uint64_t>(star.dec);
+    const std::uint64_t raBits = std::bit_cast<std::uint64_t>(star.ra);
+    if (bScratch || e.decBits != decBits) {
+        e.decBits = decBits;
+        e.sinDec = std::sin(star.dec);
+        e.cosDec = std::cos(star.dec);
+        e.tanDec = std::tan(star.dec);
+        e.raBits = ~raBits;  // what follows from the declination is gone too
     }
-    return d;
+    if (e.raBits != raBits || e.phiBits != m_nPhiBits || e.thetaBits != m_nThetaBits) {
+        // The altitude's sine of HorizontalOf (views/horizontal.h) on the same numbers.
+        e.raBits = raBits;
+        e.phiBits = m_nPhiBits;
+        e.thetaBits = m_nThetaBits;
+        e.cosH = std::cos(m_dTheta - star.ra);
+        e.sinAlt = SinAltitudeOf(e.cosH, e.cosDec, e.sinDec, m_dCosPhi, m_dSinPhi);
+        e.state = 0;
+    }
+    return e;
 }
 
-// The altitude's sine of HorizontalOf (views/horizontal.h) on the same
-// numbers, so that h = asin of it is the same.
-double CSkyProjection::SinAltitude(const StarRecord& star, const DeclinationTrig& d, double* pH,
-                                   double* pCosH) const {
-    const double H = m_dTheta - star.ra;
-    const double cosH = std::cos(H);
-    *pH = H;
-    *pCosH = cosH;
-    return SinAltitudeOf(cosH, d.cosDec, d.sinDec, m_dCosPhi, m_dSinPhi);
+double CSkyProjection::Altitude(CStarMemo::Entry& e) const {
+    if ((e.state & CStarMemo::HAS_ALTITUDE) == 0) {
+        e.h = std::asin(e.sinAlt);
+        e.state |= CStarMemo::HAS_ALTITUDE;
+    }
+    return e.h;
+}
+
+double CSkyProjection::Azimuth(const StarRecord& star, CStarMemo::Entry& e) const {
+    if ((e.state & CStarMemo::HAS_AZIMUTH) == 0) {
+        e.A = AzimuthOf(std::sin(m_dTheta - star.ra), e.cosH, e.tanDec, m_dSinPhi, m_dCosPhi);
+        e.state |= CStarMemo::HAS_AZIMUTH;
+    }
+    return e.A;
 }
 
 void CSkyProjection::Store(std::int32_t x, std::int32_t y, double magnitude) {
@@ -123,26 +153,22 @@ void CSkyProjection::ProjectPolarSouth(const StarRecord& star) {
 // The Sky and Horizon routines compute the altitude h and azimuth A of
 // HorizontalOf: h = asin(cos H cos d cos phi + sin d sin phi),
 // A = atan2(sin H, sin phi cos H - cos phi tan d), H = theta - ra, with the
-// observer's and the declination's trigonometry taken once, and leave a
-// star that cannot be stored before its asin and atan2.
+// observer's trigonometry taken once a pass and the rest from the memo where
+// it holds, and leave a star that cannot be stored before its asin and atan2.
 void CSkyProjection::ProjectSky(const StarRecord& star) {
     if (m_nWritePos >= m_nCapacity) {
         return;
     }
-    const DeclinationTrig& d = TrigOf(star.dec);
-    double H = 0;
-    double cosH = 0;
-    const double sinAlt = SinAltitude(star, d, &H, &cosH);
+    CStarMemo::Entry& e = EntryOf(star);
     // sin h <= 0 (or NaN) gives h <= 0, rho >= W64: on or below the horizon.
-    if (!(sinAlt > 0)) {
+    if (!(e.sinAlt > 0)) {
         return;
     }
-    const double h = std::asin(sinAlt);
-    const double rho = m_dWidth64 - m_dWidth128 * h * sky::INV_PI;
+    const double rho = m_dWidth64 - m_dWidth128 * Altitude(e) * sky::INV_PI;
     if (!(std::fabs(rho) < m_dWidth64)) {
         return;  // on or below the horizon
     }
-    const double A = AzimuthOf(std::sin(H), cosH, d.tanDec, m_dSinPhi, m_dCosPhi);
+    const double A = Azimuth(star, e);
     Store(Trunc(std::sin(A) * rho), Trunc(std::cos(A) * rho), star.magnitude);
 }
 
@@ -150,20 +176,16 @@ void CSkyProjection::ProjectHorizon(const StarRecord& star) {
     if (m_nWritePos >= m_nCapacity) {
         return;
     }
-    const DeclinationTrig& d = TrigOf(star.dec);
-    double H = 0;
-    double cosH = 0;
-    const double sinAlt = SinAltitude(star, d, &H, &cosH);
+    CStarMemo::Entry& e = EntryOf(star);
     // sin h < -0.001 (or NaN) gives h < -0.001, far below the -0.0001 kept.
-    if (!(sinAlt >= -0.001)) {
+    if (!(e.sinAlt >= -0.001)) {
         return;
     }
-    const double h = std::asin(sinAlt);
+    const double h = Altitude(e);
     if (!(h > -0.0001)) {
         return;
     }
-    const double A = AzimuthOf(std::sin(H), cosH, d.tanDec, m_dSinPhi, m_dCosPhi);
-    Store(Trunc(A * 4096.0), Trunc(h * 4096.0), star.magnitude);
+    Store(Trunc(Azimuth(star, e) * 4096.0), Trunc(h * 4096.0), star.magnitude);
 }
 
 void CSkyProjection::EndPass() {
@@ -207,6 +229,5 @@ bool CSkyProjection::NextVisible(ProjectedStar* pStar) {
 }
 
 std::size_t CSkyProjection::MemoryBytes() const {
-    return sizeof(*this) + 3 * (static_cast<std::size_t>(m_nCapacity) + 1) * sizeof(ProjectedStar) +
-           static_cast<std::size_t>(m_nMemoRecords) * sizeof(DeclinationTrig);
+    return sizeof(*this) + 3 * (static_cast<std::size_t>(m_nCapacity) + 1) * sizeof(ProjectedStar);
 }

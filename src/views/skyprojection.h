@@ -26,12 +26,55 @@ struct ProjectedStar {
     std::uint32_t color;  // grey g in red, green and blue: g + 256 g + 65536 g
 };
 
+// What the Sky and Horizon passes computed for each record of a pass, by the
+// record's place in the pass: its declination's sine, cosine and tangent,
+// and for the observer of the pass that computed it the hour angle's cosine,
+// the altitude's sine and, where that pass went so far, the altitude and the
+// azimuth. Every entry names the numbers it was computed from (the bits of
+// the declination, the right ascension, the latitude and the sidereal time)
+// and holds for those alone, so a pass takes from it exactly what it would
+// compute. The Sky and Horizon buffers share one, so the Horizon pass of a
+// cycle takes the Sky pass's work; both passes run on one thread (the
+// engine's). Allocated once.
+class CStarMemo {
+  public:
+    explicit CStarMemo(int nRecords);
+    ~CStarMemo();
+    CStarMemo(const CStarMemo&) = delete;
+    CStarMemo& operator=(const CStarMemo&) = delete;
+
+    struct Entry {
+        std::uint64_t decBits;
+        double sinDec;
+        double cosDec;
+        double tanDec;
+        // For the observer (phiBits, thetaBits) and the right ascension raBits:
+        std::uint64_t raBits;
+        std::uint64_t phiBits;
+        std::uint64_t thetaBits;
+        double cosH;
+        double sinAlt;
+        double h;        // when HAS_ALTITUDE
+        double A;        // when HAS_AZIMUTH
+        unsigned state;  // HAS_ALTITUDE | HAS_AZIMUTH
+    };
+    static constexpr unsigned HAS_ALTITUDE = 1;
+    static constexpr unsigned HAS_AZIMUTH = 2;
+
+    // The entry of a place in the pass, or nullptr beyond the memo.
+    Entry* At(int nPlace) { return nPlace < m_nRecords ? &m_pEntries[nPlace] : nullptr; }
+    std::size_t MemoryBytes() const { return sizeof(Entry) * static_cast<std::size_t>(m_nRecords); }
+
+  private:
+    Entry* m_pEntries;
+    int m_nRecords;
+};
+
 class CSkyProjection : public CMapSize {
   public:
-    // nMemoRecords: how many records of a pass keep their declination's sine,
-    // cosine and tangent from one pass to the next (the Sky and Horizon
-    // buffers, whose passes repeat every cycle); 0 for none.
-    explicit CSkyProjection(int nCapacity, int nMemoRecords = 0);
+    // pMemo: what the Sky and Horizon passes keep from pass to pass (the
+    // buffers whose passes repeat every cycle); none for the others.
+    explicit CSkyProjection(int nCapacity, CStarMemo* pMemo = nullptr);
     virtual ~CSkyProjection();
     CSkyProjection(const CSkyProjection&) = delete;
     CSkyProjection& operator=(const CSkyProjection&) = delete;
@@ -66,24 +109,17 @@ class CSkyProjection : public CMapSize {
     static std::uint32_t GreyLevel(double magnitude);
 
   private:
-    // A declination and its sine, cosine and tangent.
-    struct DeclinationTrig {
-        std::uint64_t bits;  // of the declination; the entry holds for it alone
-        double sinDec;
-        double cosDec;
-        double tanDec;
-    };
     struct Slot {
         ProjectedStar* pEntries;
         std::int32_t nCount;
     };
     void Store(std::int32_t x, std::int32_t y, double magnitude);
-    // The trigonometry of the next record's declination: from the memo when
-    // the record at this place of the pass had the same declination last time.
-    const DeclinationTrig& TrigOf(double dec);
-    // sin h of a star for the pass's observer, and its hour angle's cosine.
-    double SinAltitude(const StarRecord& star, const DeclinationTrig& d, double* pH,
-                       double* pCosH) const;
+    // The memo entry of the next record, made good for the star and the
+    // pass's observer: its declination's trigonometry, cos H and sin h.
+    CStarMemo::Entry& EntryOf(const StarRecord& star);
+    // h and A of an entry, computed when the entry does not have them yet.
+    double Altitude(CStarMemo::Entry& e) const;
+    double Azimuth(const StarRecord& star, CStarMemo::Entry& e) const;
     bool SkipToVisible(ProjectedStar* pStar);
 
     Slot m_slots[3];
@@ -98,10 +134,11 @@ class CSkyProjection : public CMapSize {
     double m_dSinPhi = 0;
     double m_dCosPhi = 1;
     double m_dTheta = 0;
-    DeclinationTrig* m_pMemo;  // m_nMemoRecords entries, or none
-    std::int32_t m_nMemoRecords;
+    std::uint64_t m_nPhiBits = 0;
+    std::uint64_t m_nThetaBits = 0;
+    CStarMemo* m_pMemo;            // or none
     std::int32_t m_nInputPos = 0;  // records given to this pass so far
-    DeclinationTrig m_scratch{};   // beyond the memo
+    CStarMemo::Entry m_scratch{};  // without a memo, or beyond it
 };
 
 extern CSkyProjection g_projEquatorial;
@@ -109,3 +146,4 @@ extern CSkyProjection g_projPolarNorth;
 extern CSkyProjection g_projPolarSouth;
 extern CSkyProjection g_projSky;
 extern CSkyProjection g_projHorizon;
+extern CStarMemo g_starMemo;  // shared by g_projSky and g_projHorizon

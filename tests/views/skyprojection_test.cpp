@@ -169,6 +169,8 @@ TEST(SkyProjection, SkyAndHorizonPassesMatchTheDirectFormulasOnTheBundledStars) 
                });
     };
     const std::pair<int, int> sizes[] = {{240, 268}, {320, 188}};
+    CStarMemo skyMemo(2 * CStarFile::MAX_RECORDS);
+    CStarMemo horizonMemo(2 * CStarFile::MAX_RECORDS);
     int nCases = 0;
     for (const double latitude : {-89.99, -33.9, 0.0, 51.48, 89.99}) {
         for (const double theta : {0.0, 1.1, 2.9, 4.4, 6.2}) {
@@ -193,31 +195,40 @@ TEST(SkyProjection, SkyAndHorizonPassesMatchTheDirectFormulasOnTheBundledStars) 
                                                 star.magnitude));
                     }
                 }
-                for (const int nMemo : {0, 2 * CStarFile::MAX_RECORDS}) {
-                    CSkyProjection skyBuffer(6000, nMemo);
-                    CSkyProjection horizonBuffer(6000, nMemo);
+                // Without a memo, with one each, and with one shared as in the
+                // engine (the Horizon pass then takes the Sky pass's work);
+                // each kept from the observer before, then taken again.
+                for (int nArrangement = 0; nArrangement < 3; ++nArrangement) {
+                    CStarMemo* pSkyMemo = nArrangement == 0 ? nullptr : &skyMemo;
+                    CStarMemo* pHorizonMemo = nArrangement == 0   ? nullptr
+                                              : nArrangement == 1 ? &horizonMemo
+                                                                  : &skyMemo;
+                    CSkyProjection skyBuffer(6000, pSkyMemo);
+                    CSkyProjection horizonBuffer(6000, pHorizonMemo);
                     skyBuffer.SetSize(w, hgt);
                     horizonBuffer.SetSize(w, hgt);
                     for (int pass = 0; pass < 2; ++pass) {
                         skyBuffer.BeginPass();
-                        horizonBuffer.BeginPass();
                         for (const StarRecord& star : stars) {
                             skyBuffer.ProjectSky(star);
-                            horizonBuffer.ProjectHorizon(star);
                         }
                         skyBuffer.EndPass();
+                        horizonBuffer.BeginPass();
+                        for (const StarRecord& star : stars) {
+                            horizonBuffer.ProjectHorizon(star);
+                        }
                         horizonBuffer.EndPass();
                         EXPECT_TRUE(same(Walk(skyBuffer), sky))
-                            << latitude << " " << theta << " " << w << " memo " << nMemo;
+                            << latitude << " " << theta << " " << w << " memo " << nArrangement;
                         EXPECT_TRUE(same(Walk(horizonBuffer), horizon))
-                            << latitude << " " << theta << " " << w << " memo " << nMemo;
+                            << latitude << " " << theta << " " << w << " memo " << nArrangement;
                         ++nCases;
                     }
                 }
             }
         }
     }
-    EXPECT_EQ(nCases, 5 * 5 * 2 * 2 * 2);
+    EXPECT_EQ(nCases, 5 * 5 * 2 * 3 * 2);
     g_settings.SetLatitude(51, 28.9, L'N');
 }
 
