@@ -63,7 +63,8 @@ CStellaroDlg::CStellaroDlg(bool bLandscape, QWidget* pParent)
       m_nTick(0),
       m_hIcon(LoadIconResource(IDI_STELLARO)),
       m_bHighResolution(false),
-      m_target(this) {
+      // The redraw notifications wait in the queue once at most.
+      m_target(this, {WM_SCHED_PLANETS_READY, WM_SCHED_SKY_READY, WM_SCHED_HORIZON_READY}) {
     setWindowTitle(QStringLiteral("Stellaro"));
     const int nWidth = bLandscape ? LANDSCAPE_WIDTH : PORTRAIT_WIDTH;
     const int nHeight = bLandscape ? LANDSCAPE_HEIGHT : PORTRAIT_HEIGHT;
@@ -395,7 +396,9 @@ void CStellaroDlg::StartScheduleThreadOrDie() {
 bool CStellaroDlg::event(QEvent* pEvent) {
     CMessageEvent::SeePostedEvents();
     if (pEvent->type() == MessageEventType()) {
-        OnMessage(static_cast<CMessageEvent*>(pEvent)->Msg());
+        const Message& msg = static_cast<CMessageEvent*>(pEvent)->Msg();
+        m_target.Taken(msg.code);  // before the handling: a newer one queues again
+        OnMessage(msg);
         return true;
     }
     return QDialog::event(pEvent);

@@ -8,12 +8,15 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QTest>
+#include <map>
+#include <thread>
 
 #include "app/commandids.h"
 #include "engine/schedmessages.h"
 #include "engine/schedulethread.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
+#include "platform/qt/qtbridge.h"
 #include "platform/registry.h"
 #include "platform/thread.h"
 #include "settings/skysettings.h"
@@ -35,6 +38,48 @@ int RevisionTextPixels(CStellaroDlg& dlg) {
         }
     }
     return n;
+}
+
+// A window target drops a redraw notification while one of the same code is
+// still queued, so a fast sender cannot grow the queue; other codes all
+// arrive, and a redraw posted after the queued one was taken arrives too.
+class CCountingReceiver : public QObject {
+  public:
+    bool event(QEvent* pEvent) override {
+        CMessageEvent::SeePostedEvents();
+        if (pEvent->type() != MessageEventType()) {
+            return QObject::event(pEvent);
+        }
+        const unsigned code = static_cast<CMessageEvent*>(pEvent)->Msg().code;
+        m_pTarget->Taken(code);
+        ++counts[code];
+        return true;
+    }
+    CWindowTarget* m_pTarget = nullptr;
+    std::map<unsigned, int> counts;
+};
+
+TEST(WindowTarget, RedrawNotificationsWaitInTheQueueOnceAtMost) {
+    CCountingReceiver receiver;
+    CWindowTarget target(&receiver, {WM_SCHED_SKY_READY, WM_SCHED_HORIZON_READY});
+    receiver.m_pTarget = &target;
+    std::thread engine([&target] {
+        for (int i = 0; i < 5000; ++i) {
+            PostWindowMessage(&target, WM_SCHED_SKY_READY);
+            PostWindowMessage(&target, WM_SCHED_HORIZON_READY);
+        }
+        for (int i = 0; i < 3; ++i) {
+            PostWindowMessage(&target, WM_SCHED_REFRESH);
+        }
+    });
+    engine.join();
+    QCoreApplication::sendPostedEvents(&receiver);
+    EXPECT_EQ(receiver.counts[WM_SCHED_SKY_READY], 1);
+    EXPECT_EQ(receiver.counts[WM_SCHED_HORIZON_READY], 1);
+    EXPECT_EQ(receiver.counts[WM_SCHED_REFRESH], 3);  // not coalesced: every one
+    PostWindowMessage(&target, WM_SCHED_SKY_READY);
+    QCoreApplication::sendPostedEvents(&receiver);
+    EXPECT_EQ(receiver.counts[WM_SCHED_SKY_READY], 2);
 }
 
 class MainWindowTest : public ::testing::Test {

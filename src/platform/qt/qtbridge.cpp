@@ -37,9 +37,37 @@ void CMessageEvent::SeePostedEvents() {
     (void)g_nPostedEvents.load(std::memory_order_acquire);
 }
 
+CWindowTarget::CWindowTarget(QObject* pReceiver, std::initializer_list<unsigned> coalesced)
+    : m_pReceiver(pReceiver) {
+    for (const unsigned code : coalesced) {
+        if (m_nCoalesced < MAX_COALESCED) {
+            m_coalesced[m_nCoalesced++] = code;
+        }
+    }
+}
+
+std::atomic<bool>* CWindowTarget::PendingFlag(unsigned code) {
+    for (int i = 0; i < m_nCoalesced; ++i) {
+        if (m_coalesced[i] == code) {
+            return &m_bPending[i];
+        }
+    }
+    return nullptr;
+}
+
+void CWindowTarget::Taken(unsigned code) {
+    if (std::atomic<bool>* pPending = PendingFlag(code)) {
+        pPending->store(false, std::memory_order_release);
+    }
+}
+
 bool CWindowTarget::Post(const Message& msg) {
     if (m_pReceiver == nullptr) {
         return false;
+    }
+    std::atomic<bool>* pPending = PendingFlag(msg.code);
+    if (pPending != nullptr && pPending->exchange(true, std::memory_order_acq_rel)) {
+        return true;  // one is queued already and will draw from the newest data
     }
     auto* pEvent = new CMessageEvent(msg);
     g_nPostedEvents.fetch_add(1, std::memory_order_release);  // the event is whole

@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QString>
+#include <atomic>
+#include <initializer_list>
 #include <string>
 
 #include "platform/messages.h"
@@ -41,13 +43,27 @@ QEvent::Type MessageEventType();
 // The window handle of a toolkit object: messages posted to it from any
 // thread arrive as CMessageEvents on the object's own thread. The receiver
 // must outlive every thread that may post to this target.
+//
+// Codes named as coalesced (notifications that only say "draw again") wait
+// in the queue once at most: while one is queued and not yet taken, a new
+// post of the same code is dropped, since the queued one will draw from the
+// newest data anyway. A sender faster than the window then cannot grow the
+// queue. The receiver calls Taken(code) before it handles such a message.
 class CWindowTarget : public CMessageTarget {
   public:
-    explicit CWindowTarget(QObject* pReceiver) : m_pReceiver(pReceiver) {}
+    static constexpr int MAX_COALESCED = 4;
+
+    explicit CWindowTarget(QObject* pReceiver, std::initializer_list<unsigned> coalesced = {});
     bool Post(const Message& msg) override;
+    void Taken(unsigned code);
 
   private:
+    std::atomic<bool>* PendingFlag(unsigned code);
+
     QObject* m_pReceiver;
+    unsigned m_coalesced[MAX_COALESCED] = {};
+    int m_nCoalesced = 0;
+    std::atomic<bool> m_bPending[MAX_COALESCED] = {};
 };
 
 // Shows the program's message boxes with the toolkit; installed at start.
