@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -36,10 +37,17 @@ inline void HorizontalOf(double ra, double dec, double* pAltitude, double* pAzim
 }
 
 // HorizontalOf for the many points of a drawing: the latitude's sine and
-// cosine are kept while the latitude stays the same. One per user-interface
-// object; not shared between threads.
+// cosine are kept while the latitude stays the same, and the declinations'
+// trigonometry in a small table (32 KiB). One per user-interface object; not
+// shared between threads.
 class CHorizontalConverter {
   public:
+    CHorizontalConverter() {
+        for (DecTrig& d : m_decTable) {
+            d = DecTrig{NO_ANGLE, NAN_VALUE, NAN_VALUE, NAN_VALUE};
+        }
+    }
+
     // Exactly HorizontalOf.
     void Convert(double ra, double dec, double* pAltitude, double* pAzimuth) const {
         (void)ConvertAbove(ra, dec, -std::numeric_limits<double>::infinity(), pAltitude, pAzimuth,
@@ -62,19 +70,42 @@ class CHorizontalConverter {
             m_sinPhi = std::sin(phi);
             m_cosPhi = std::cos(phi);
         }
+        const DecTrig& d = TrigOf(dec);
         const double H = g_settings.m_dSiderealTime - ra;
         const double cosH = std::cos(H);
-        const double sinAlt = SinAltitudeOf(cosH, std::cos(dec), std::sin(dec), m_cosPhi, m_sinPhi);
+        const double sinAlt = SinAltitudeOf(cosH, d.cosDec, d.sinDec, m_cosPhi, m_sinPhi);
         if (!bAlways && !(sinAlt > dMinSin)) {
             return false;
         }
         *pAltitude = std::asin(sinAlt);
-        *pAzimuth = AzimuthOf(std::sin(H), cosH, std::tan(dec), m_sinPhi, m_cosPhi);
+        *pAzimuth = AzimuthOf(std::sin(H), cosH, d.tanDec, m_sinPhi, m_cosPhi);
         return true;
     }
 
+    // A declination's sine, cosine and tangent, kept by its bits in a small
+    // table: a drawing converts the same figure and grid points again and
+    // again.
+    struct DecTrig {
+        std::uint64_t bits;
+        double sinDec;
+        double cosDec;
+        double tanDec;
+    };
+    static constexpr std::size_t DEC_TABLE_SIZE = 1024;
+    const DecTrig& TrigOf(double dec) const {
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(dec);
+        DecTrig& d = m_decTable[(bits ^ (bits >> 21) ^ (bits >> 42)) % DEC_TABLE_SIZE];
+        if (d.bits != bits) {
+            d = DecTrig{bits, std::sin(dec), std::cos(dec), std::tan(dec)};
+        }
+        return d;
+    }
+
     // A NaN of its own, whose sine and cosine are NaNs like these.
-    mutable std::uint64_t m_phiBits = 0x7FF8DEC0DEC0DEC0ULL;
-    mutable double m_sinPhi = std::numeric_limits<double>::quiet_NaN();
-    mutable double m_cosPhi = std::numeric_limits<double>::quiet_NaN();
+    static constexpr std::uint64_t NO_ANGLE = 0x7FF8DEC0DEC0DEC0ULL;
+    static constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
+    mutable std::uint64_t m_phiBits = NO_ANGLE;
+    mutable double m_sinPhi = NAN_VALUE;
+    mutable double m_cosPhi = NAN_VALUE;
+    mutable DecTrig m_decTable[DEC_TABLE_SIZE] = {};
 };

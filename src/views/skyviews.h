@@ -188,7 +188,6 @@ class CPolarView : public CSkyRenderer<CPolarView<NORTH>> {
     void UpdatePan(int dx, int dy);
     bool ZoomStep(int nDirection);
     void BeforeDraw() {}
-    CHorizontalConverter m_horizontal;
 };
 
 using CPolarNorthView = CPolarView<true>;

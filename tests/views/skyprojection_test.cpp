@@ -241,9 +241,11 @@ TEST(HorizontalConverter, MatchesHorizontalOfAndItsBound) {
     for (const double latitude : {-0.9, 0.0, 0.9, 1.5707}) {
         g_settings.m_dLatitude = latitude;
         g_settings.m_dSiderealTime = 2.5;
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 4000; ++i) {
+            // Declinations that come back (as a figure's points do) and ones
+            // that share a place of the converter's table.
             const double ra = i * 0.0157;
-            const double dec = -1.5 + i * 0.0075;
+            const double dec = -1.5 + (i % 400) * 0.0075 + (i % 3 == 0 ? 1e-9 * i : 0.0);
             double h = 0;
             double A = 0;
             HorizontalOf(ra, dec, &h, &A);
@@ -264,7 +266,7 @@ TEST(HorizontalConverter, MatchesHorizontalOfAndItsBound) {
             }
         }
     }
-    EXPECT_GT(nLeftOut, 100);
+    EXPECT_GT(nLeftOut, 1000);
     g_settings.SetLatitude(51, 28.9, L'N');
 }
 
