@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -132,6 +133,24 @@ TEST(Surface, OpenPainterAndCachedTextsDrawWhatTheToolkitDraws) {
             expected.setPixel(x + 3, y + 1, qRgb(255, 255, 255));
             ++i;
         }
+    }
+    // A font made where another was (same address, another size) is not
+    // taken for the one before it.
+    std::optional<CPlatformFont> reused;
+    for (const int nTenths : {80, 140}) {
+        reused.emplace(L"Tahoma", nTenths);
+        surface.SetFont(&*reused);
+        surface.SetTextColour(WHITE);
+        surface.DrawText(L"Vega", 4, 100, 200, 104, 204, TA_LEFT | TA_TOP);
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPixelSize((nTenths * 96 + 360) / 720);
+        font.setStyleStrategy(QFont::NoAntialias);
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(QPoint(100, 200), QPoint(103, 203)),
+                         ToolkitTextFlags(TA_LEFT | TA_TOP), QStringLiteral("Vega"));
     }
     // Monochrome blits read the bitmap's bits: the colour ORed in at its
     // black pixels, wherever they fall on the image (one blit hangs off it).

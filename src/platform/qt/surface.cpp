@@ -49,6 +49,7 @@ const QImage& MonoBitmap(int nId) {
 
 struct CPlatformFont::Impl {
     QFont font;
+    QString key;  // the font's description, for the text cache
 };
 
 CPlatformFont::CPlatformFont(const wchar_t* face, int nTenthsOfPoint) : m_pImpl(new Impl) {
@@ -62,6 +63,7 @@ CPlatformFont::CPlatformFont(const wchar_t* face, int nTenthsOfPoint) : m_pImpl(
     m_pImpl->font.setBold(bBold);
     m_pImpl->font.setPixelSize((nTenthsOfPoint * 96 + 360) / 720);
     m_pImpl->font.setStyleStrategy(QFont::NoAntialias);
+    m_pImpl->key = m_pImpl->font.key();
 }
 
 CPlatformFont::~CPlatformFont() = default;
@@ -78,23 +80,22 @@ CPlatformFont::~CPlatformFont() = default;
 // names and corner texts); the least recently used text goes when full.
 struct TextKey {
     QString text;
-    const CPlatformFont* pFont;
+    QString font;  // QFont::key() of the font: a font at another address may be the same one
     QRgb colour;
     int flags;
     QSize rect;
     bool operator==(const TextKey& other) const {
-        return pFont == other.pFont && colour == other.colour && flags == other.flags &&
-               rect == other.rect && text == other.text;
+        return colour == other.colour && flags == other.flags && rect == other.rect &&
+               text == other.text && font == other.font;
     }
 };
 
 struct TextKeyHash {
     std::size_t operator()(const TextKey& key) const {
-        std::size_t h = qHash(key.text);
-        for (const std::size_t part :
-             {reinterpret_cast<std::size_t>(key.pFont), std::size_t{key.colour},
-              static_cast<std::size_t>(key.flags), static_cast<std::size_t>(key.rect.width()),
-              static_cast<std::size_t>(key.rect.height())}) {
+        std::size_t h = qHash(key.text) ^ (qHash(key.font) << 1);
+        for (const std::size_t part : {std::size_t{key.colour}, static_cast<std::size_t>(key.flags),
+                                       static_cast<std::size_t>(key.rect.width()),
+                                       static_cast<std::size_t>(key.rect.height())}) {
             h = h * 1000003U ^ part;
         }
         return h;
@@ -192,6 +193,7 @@ struct CSurface::Impl {
     const CPlatformFont* pFont = nullptr;
     mutable QPainter painter;  // open on the image, or not
     QFont initialFont;         // the painter's font when it opens
+    QString initialFontKey;
     bool bOutlinePen = false;  // the painter's pen is the outline pen of colour `pen`
 
     // The open painter, never antialiasing.
@@ -202,6 +204,7 @@ struct CSurface::Impl {
         if (!painter.isActive()) {
             painter.begin(&image);
             initialFont = painter.font();
+            initialFontKey = initialFont.key();
             painter.setRenderHint(QPainter::Antialiasing, false);
             painter.setRenderHint(QPainter::TextAntialiasing, false);
             bOutlinePen = false;
@@ -369,8 +372,9 @@ void CSurface::DrawText(const wchar_t* text, int nLength, int nLeft, int nTop, i
     }
     // Shaping a text costs far more than copying its pixels: each text is
     // drawn once and copied from then on.
-    const TextKey key{QString::fromWCharArray(text, nLength), pFont, m_pImpl->text.rgb(), flags,
-                      QSize(nRight - nLeft, nBottom - nTop)};
+    const TextKey key{QString::fromWCharArray(text, nLength),
+                      pFont != nullptr ? pFont->Get().key : m_pImpl->initialFontKey,
+                      m_pImpl->text.rgb(), flags, QSize(nRight - nLeft, nBottom - nTop)};
     const CachedText cached = TextCache().Get(
         key, pFont != nullptr ? pFont->Get().font : m_pImpl->initialFont, m_pImpl->text);
     if (!cached.image.isNull()) {
