@@ -12,7 +12,7 @@
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
-#include <vector>
+#include <utility>
 
 #include "platform/qt/qtbridge.h"
 #include "platform/qt/surfaceimage.h"
@@ -68,16 +68,21 @@ CPlatformFont::CPlatformFont(const wchar_t* face, int nTenthsOfPoint) : m_pImpl(
 
 CPlatformFont::~CPlatformFont() = default;
 
-// The painter stays open from one drawing operation to the next (opening
-// one costs more than a short polyline or text), and is closed before
-// anything reads or writes the image's memory directly. Each operation sets
-// every painter state that it depends on.
 // Texts as they were drawn once: the pixels of each on a transparent image
 // cut to them, and where that image stands from the top left corner of the
 // text's rectangle. Text is drawn without smoothing, so every pixel is
 // either the text colour or untouched, and an image moved by whole pixels
 // draws the same pixels. Shared by every surface (the views write the same
 // names and corner texts); the least recently used text goes when full.
+// A text as the toolkit draws it, on a painter that does not smooth text.
+void DrawPlainText(QPainter& painter, const QFont& font, const QColor& colour, const QRect& rect,
+                   int flags, const QString& text) {
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.drawText(rect, flags, text);
+}
+
 struct TextKey {
     QString text;
     QString font;  // QFont::key() of the font: a font at another address may be the same one
@@ -144,10 +149,8 @@ class CTextCache {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setRenderHint(QPainter::TextAntialiasing, false);
-        painter.setFont(font);
-        painter.setPen(colour);
-        painter.setBackgroundMode(Qt::TransparentMode);
-        painter.drawText(rect.translated(-bound.topLeft()), key.flags, key.text);
+        DrawPlainText(painter, font, colour, rect.translated(-bound.topLeft()), key.flags,
+                      key.text);
         painter.end();
         // Cut to the pixels the text set.
         int left = image.width();
@@ -184,6 +187,10 @@ CTextCache& TextCache() {
 
 std::atomic<bool> g_bSurfaceReuse{true};
 
+// The painter stays open from one drawing operation to the next (opening
+// one costs more than a short polyline or text), and is closed before
+// anything reads or writes the image's memory directly. Each operation sets
+// every painter state that it depends on.
 struct CSurface::Impl {
     QImage image;
     QColor pen = Qt::white;
@@ -193,7 +200,6 @@ struct CSurface::Impl {
     const CPlatformFont* pFont = nullptr;
     mutable QPainter painter;  // open on the image, or not
     QFont initialFont;         // the painter's font when it opens
-    QString initialFontKey;
     bool bOutlinePen = false;  // the painter's pen is the outline pen of colour `pen`
 
     // The open painter, never antialiasing.
@@ -204,7 +210,6 @@ struct CSurface::Impl {
         if (!painter.isActive()) {
             painter.begin(&image);
             initialFont = painter.font();
-            initialFontKey = initialFont.key();
             painter.setRenderHint(QPainter::Antialiasing, false);
             painter.setRenderHint(QPainter::TextAntialiasing, false);
             bOutlinePen = false;
@@ -361,22 +366,19 @@ void CSurface::DrawText(const wchar_t* text, int nLength, int nLeft, int nTop, i
     QPainter& painter = m_pImpl->Painter();
     const int flags = ToolkitTextFlags(align);
     const CPlatformFont* pFont = m_pImpl->pFont;
+    const QFont& font = pFont != nullptr ? pFont->Get().font : m_pImpl->initialFont;
+    QString string = QString::fromWCharArray(text, nLength);
     if (!g_bSurfaceReuse.load(std::memory_order_relaxed)) {
         m_pImpl->bOutlinePen = false;
-        painter.setFont(pFont != nullptr ? pFont->Get().font : m_pImpl->initialFont);
-        painter.setPen(m_pImpl->text);
-        painter.setBackgroundMode(Qt::TransparentMode);
-        painter.drawText(QRect(QPoint(nLeft, nTop), QPoint(nRight - 1, nBottom - 1)), flags,
-                         QString::fromWCharArray(text, nLength));
+        DrawPlainText(painter, font, m_pImpl->text,
+                      QRect(QPoint(nLeft, nTop), QPoint(nRight - 1, nBottom - 1)), flags, string);
         return;
     }
     // Shaping a text costs far more than copying its pixels: each text is
     // drawn once and copied from then on.
-    const TextKey key{QString::fromWCharArray(text, nLength),
-                      pFont != nullptr ? pFont->Get().key : m_pImpl->initialFontKey,
+    const TextKey key{std::move(string), pFont != nullptr ? pFont->Get().key : font.key(),
                       m_pImpl->text.rgb(), flags, QSize(nRight - nLeft, nBottom - nTop)};
-    const CachedText cached = TextCache().Get(
-        key, pFont != nullptr ? pFont->Get().font : m_pImpl->initialFont, m_pImpl->text);
+    const CachedText cached = TextCache().Get(key, font, m_pImpl->text);
     if (!cached.image.isNull()) {
         painter.drawImage(QPoint(nLeft, nTop) + cached.offset, cached.image);
     }
