@@ -23,6 +23,35 @@ inline double AzimuthOf(double sinH, double cosH, double tanDec, double sinPhi, 
     return std::atan2(sinH, sinPhi * cosH - cosPhi * tanDec);
 }
 
+// The bits of an angle that no caller gives: a NaN of its own. A memo entry
+// starts with them and with NaN results, which is what that NaN would give.
+constexpr std::uint64_t NO_ANGLE_BITS = 0x7FF8DEC0DEC0DEC0ULL;
+
+// A declination's sine, cosine and tangent, named by the declination's bits.
+struct DeclinationTrig {
+    std::uint64_t bits;
+    double sinDec;
+    double cosDec;
+    double tanDec;
+
+    static DeclinationTrig Of(double dec) {
+        return {std::bit_cast<std::uint64_t>(dec), std::sin(dec), std::cos(dec), std::tan(dec)};
+    }
+    static DeclinationTrig None() {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        return {NO_ANGLE_BITS, nan, nan, nan};
+    }
+    // Made good for dec: computed again unless it already holds for it.
+    // True when it was computed again.
+    bool Hold(double dec) {
+        if (bits == std::bit_cast<std::uint64_t>(dec)) {
+            return false;
+        }
+        *this = Of(dec);
+        return true;
+    }
+};
+
 // Given:    ra, dec (rad); phi = m_dLatitude, theta = m_dSiderealTime of g_settings
 // Returned: *pAltitude (rad); *pAzimuth (rad, from the south, positive toward
 //           the west, -pi..pi)
@@ -43,8 +72,8 @@ inline void HorizontalOf(double ra, double dec, double* pAltitude, double* pAzim
 class CHorizontalConverter {
   public:
     CHorizontalConverter() {
-        for (DecTrig& d : m_decTable) {
-            d = DecTrig{NO_ANGLE, NAN_VALUE, NAN_VALUE, NAN_VALUE};
+        for (DeclinationTrig& d : m_decTable) {
+            d = DeclinationTrig::None();
         }
     }
 
@@ -70,7 +99,7 @@ class CHorizontalConverter {
             m_sinPhi = std::sin(phi);
             m_cosPhi = std::cos(phi);
         }
-        const DecTrig& d = TrigOf(dec);
+        const DeclinationTrig& d = TrigOf(dec);
         const double H = g_settings.m_dSiderealTime - ra;
         const double cosH = std::cos(H);
         const double sinAlt = SinAltitudeOf(cosH, d.cosDec, d.sinDec, m_cosPhi, m_sinPhi);
@@ -82,30 +111,18 @@ class CHorizontalConverter {
         return true;
     }
 
-    // A declination's sine, cosine and tangent, kept by its bits in a small
-    // table: a drawing converts the same figure and grid points again and
-    // again.
-    struct DecTrig {
-        std::uint64_t bits;
-        double sinDec;
-        double cosDec;
-        double tanDec;
-    };
+    // A declination's trigonometry, kept by its bits in a small table: a
+    // drawing converts the same figure and grid points again and again.
     static constexpr std::size_t DEC_TABLE_SIZE = 1024;
-    const DecTrig& TrigOf(double dec) const {
+    const DeclinationTrig& TrigOf(double dec) const {
         const std::uint64_t bits = std::bit_cast<std::uint64_t>(dec);
-        DecTrig& d = m_decTable[(bits ^ (bits >> 21) ^ (bits >> 42)) % DEC_TABLE_SIZE];
-        if (d.bits != bits) {
-            d = DecTrig{bits, std::sin(dec), std::cos(dec), std::tan(dec)};
-        }
+        DeclinationTrig& d = m_decTable[(bits ^ (bits >> 21) ^ (bits >> 42)) % DEC_TABLE_SIZE];
+        d.Hold(dec);
         return d;
     }
 
-    // A NaN of its own, whose sine and cosine are NaNs like these.
-    static constexpr std::uint64_t NO_ANGLE = 0x7FF8DEC0DEC0DEC0ULL;
-    static constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
-    mutable std::uint64_t m_phiBits = NO_ANGLE;
-    mutable double m_sinPhi = NAN_VALUE;
-    mutable double m_cosPhi = NAN_VALUE;
-    mutable DecTrig m_decTable[DEC_TABLE_SIZE] = {};
+    mutable std::uint64_t m_phiBits = NO_ANGLE_BITS;
+    mutable double m_sinPhi = std::numeric_limits<double>::quiet_NaN();
+    mutable double m_cosPhi = std::numeric_limits<double>::quiet_NaN();
+    mutable DeclinationTrig m_decTable[DEC_TABLE_SIZE] = {};
 };

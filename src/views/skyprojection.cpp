@@ -26,9 +26,16 @@ CStarMemo::CStarMemo(int nRecords)
     // Every entry starts with NaNs of their own and NaN results: a record
     // with exactly those bits would give NaNs anyway, which no pass stores.
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    constexpr std::uint64_t NONE = 0x7FF8DEC0DEC0DEC0ULL;
     for (int i = 0; i < m_nRecords; ++i) {
-        m_pEntries[i] = Entry{NONE, nan, nan, nan, NONE, NONE, NONE, nan, nan, nan, nan, 0};
+        m_pEntries[i] = Entry{DeclinationTrig::None(),
+                              NO_ANGLE_BITS,
+                              NO_ANGLE_BITS,
+                              NO_ANGLE_BITS,
+                              nan,
+                              nan,
+                              nan,
+                              nan,
+                              0};
     }
 }
 
@@ -83,13 +90,11 @@ CStarMemo::Entry& CSkyProjection::EntryOf(const StarRecord& star) {
     ++m_nInputPos;
     const bool bScratch = pEntry == nullptr;
     CStarMemo::Entry& e = bScratch ? m_scratch : *pEntry;
-    const std::uint64_t decBits = std::bit_cast<std::uint64_t>(star.dec);
     const std::uint64_t raBits = std::bit_cast<std::uint64_t>(star.ra);
-    if (bScratch || e.decBits != decBits) {
-        e.decBits = decBits;
-        e.sinDec = std::sin(star.dec);
-        e.cosDec = std::cos(star.dec);
-        e.tanDec = std::tan(star.dec);
+    if (bScratch) {
+        e.dec = DeclinationTrig::Of(star.dec);
+        e.raBits = ~raBits;
+    } else if (e.dec.Hold(star.dec)) {
         e.raBits = ~raBits;  // what follows from the declination is gone too
     }
     if (e.raBits != raBits || e.phiBits != m_nPhiBits || e.thetaBits != m_nThetaBits) {
@@ -98,7 +103,7 @@ CStarMemo::Entry& CSkyProjection::EntryOf(const StarRecord& star) {
         e.phiBits = m_nPhiBits;
         e.thetaBits = m_nThetaBits;
         e.cosH = std::cos(m_dTheta - star.ra);
-        e.sinAlt = SinAltitudeOf(e.cosH, e.cosDec, e.sinDec, m_dCosPhi, m_dSinPhi);
+        e.sinAlt = SinAltitudeOf(e.cosH, e.dec.cosDec, e.dec.sinDec, m_dCosPhi, m_dSinPhi);
         e.state = 0;
     }
     return e;
@@ -114,7 +119,7 @@ double CSkyProjection::Altitude(CStarMemo::Entry& e) const {
 
 double CSkyProjection::Azimuth(const StarRecord& star, CStarMemo::Entry& e) const {
     if ((e.state & CStarMemo::HAS_AZIMUTH) == 0) {
-        e.A = AzimuthOf(std::sin(m_dTheta - star.ra), e.cosH, e.tanDec, m_dSinPhi, m_dCosPhi);
+        e.A = AzimuthOf(std::sin(m_dTheta - star.ra), e.cosH, e.dec.tanDec, m_dSinPhi, m_dCosPhi);
         e.state |= CStarMemo::HAS_AZIMUTH;
     }
     return e.A;

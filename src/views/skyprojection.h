@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "views/horizontal.h"
 #include "views/mapsize.h"
 
 struct StarRecord;
@@ -44,10 +45,7 @@ class CStarMemo {
     CStarMemo& operator=(const CStarMemo&) = delete;
 
     struct Entry {
-        std::uint64_t decBits;
-        double sinDec;
-        double cosDec;
-        double tanDec;
+        DeclinationTrig dec;
         // For the observer (phiBits, thetaBits) and the right ascension raBits:
         std::uint64_t raBits;
         std::uint64_t phiBits;
