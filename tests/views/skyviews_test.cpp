@@ -79,10 +79,10 @@ TEST(Surface, OpenPainterAndCachedTextsDrawWhatTheToolkitDraws) {
     // at 96 dots per inch, not smoothed).
     const CPlatformFont label(L"Tahoma", 80);
     const CPlatformFont title(L"Tahoma Bold", 100);
-    auto toolkitFont = [&title](const CPlatformFont* pFont) {
+    auto toolkitFont = [](bool bBold, int nTenthsOfPoint) {
         QFont font(QStringLiteral("Tahoma"));
-        font.setBold(pFont == &title);
-        font.setPixelSize(pFont == &title ? (100 * 96 + 360) / 720 : (80 * 96 + 360) / 720);
+        font.setBold(bBold);
+        font.setPixelSize((nTenthsOfPoint * 96 + 360) / 720);
         font.setStyleStrategy(QFont::NoAntialias);
         return font;
     };
@@ -94,17 +94,23 @@ TEST(Surface, OpenPainterAndCachedTextsDrawWhatTheToolkitDraws) {
         return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
                       static_cast<int>((c >> 16) & 0xFF));
     };
-    auto text = [&](const std::wstring& t, const CPlatformFont* pFont, std::uint32_t c, int x,
-                    int y, unsigned align) {
+    // The text on the surface, and as the toolkit draws it on the expected image.
+    auto drawText = [&](const std::wstring& t, const CPlatformFont* pFont, const QFont& font,
+                        std::uint32_t c, int x, int y, unsigned align) {
         surface.SetFont(pFont);
         surface.SetTextColour(c);
         surface.DrawText(t.c_str(), static_cast<int>(t.size()), x - 2, y - 2, x + 2, y + 2, align);
         QPainter painter(&expected);
         painter.setRenderHint(QPainter::TextAntialiasing, false);
-        painter.setFont(toolkitFont(pFont));
+        painter.setFont(font);
         painter.setPen(colour(c));
         painter.drawText(QRect(QPoint(x - 2, y - 2), QPoint(x + 1, y + 1)), ToolkitTextFlags(align),
                          QString::fromStdWString(t));
+    };
+    auto text = [&](const std::wstring& t, const CPlatformFont* pFont, std::uint32_t c, int x,
+                    int y, unsigned align) {
+        drawText(t, pFont, pFont == &title ? toolkitFont(true, 100) : toolkitFont(false, 80), c, x,
+                 y, align);
     };
     auto line = [&](std::uint32_t c, SurfacePoint a, SurfacePoint b) {
         surface.SetPen(c);
@@ -139,18 +145,7 @@ TEST(Surface, OpenPainterAndCachedTextsDrawWhatTheToolkitDraws) {
     std::optional<CPlatformFont> reused;
     for (const int nTenths : {80, 140}) {
         reused.emplace(L"Tahoma", nTenths);
-        surface.SetFont(&*reused);
-        surface.SetTextColour(WHITE);
-        surface.DrawText(L"Vega", 4, 100, 200, 104, 204, TA_LEFT | TA_TOP);
-        QFont font(QStringLiteral("Tahoma"));
-        font.setPixelSize((nTenths * 96 + 360) / 720);
-        font.setStyleStrategy(QFont::NoAntialias);
-        QPainter painter(&expected);
-        painter.setRenderHint(QPainter::TextAntialiasing, false);
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(QRect(QPoint(100, 200), QPoint(103, 203)),
-                         ToolkitTextFlags(TA_LEFT | TA_TOP), QStringLiteral("Vega"));
+        drawText(L"Vega", &*reused, toolkitFont(false, nTenths), WHITE, 102, 202, TA_LEFT | TA_TOP);
     }
     // Monochrome blits read the bitmap's bits: the colour ORed in at its
     // black pixels, wherever they fall on the image (one blit hangs off it).
