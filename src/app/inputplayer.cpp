@@ -289,6 +289,7 @@ bool InputPlayerFailed() {
 CInputPlayer::CInputPlayer(CStellaroDlg& dlg, PlayScript script)
     : m_dlg(dlg), m_script(std::move(script)) {
     m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);  // a wait lasts no less than it says
     connect(&m_timer, &QTimer::timeout, this, [this] { Step(); });
     SetMessageSink(this);
 }
@@ -338,31 +339,25 @@ bool CInputPlayer::Run(const PlayStep& step) {
         return true;
     }
     switch (step.op) {
-        case PlayOp::Ready:
-        case PlayOp::Wait: {
+        case PlayOp::Wait:
+            ++m_nNext;
+            m_timer.start(step.n[0]);  // the next step when the wait is over
+            return true;
+        case PlayOp::Ready: {
             const long long now = NowMs();
-            if (m_nWaitStartMs < 0) {
-                m_nWaitStartMs = now;
+            if (m_nReadyStartMs < 0) {
+                m_nReadyStartMs = now;
             }
-            const long long elapsed = now - m_nWaitStartMs;
-            const bool bOver =
-                step.op == PlayOp::Ready ? m_dlg.m_bDataReady == 1 : elapsed >= step.n[0];
-            if (!bOver) {
-                if (step.op == PlayOp::Ready && elapsed > READY_TIMEOUT_MS) {
+            if (m_dlg.m_bDataReady != 1) {
+                if (now - m_nReadyStartMs > READY_TIMEOUT_MS) {
                     Fail(step, "the first sky was not computed within a minute");
                     return true;
                 }
-                if (step.op == PlayOp::Wait) {
-                    m_timer.start(static_cast<int>(step.n[0] - elapsed));
-                    return true;  // the timer brings us back here
-                }
                 return false;
             }
-            m_nWaitStartMs = -1;
-            if (step.op == PlayOp::Ready) {
-                std::printf("first sky shown\n");
-                std::fflush(stdout);
-            }
+            m_nReadyStartMs = -1;
+            std::printf("first sky shown\n");
+            std::fflush(stdout);
             ++m_nNext;
             return true;
         }

@@ -94,7 +94,7 @@ class CInputPlayer : public QObject, private IMessageSink {
     int Show(const MessageBoxRequest& request) override;
     void Step();
     // Carries out one step; false when the player must come back to the
-    // same step later (a wait that has not ended).
+    // same step later (the first sky not computed yet, a reload not done).
     bool Run(const PlayStep& step);
     void Fail(const PlayStep& step, const std::string& message);
     void CloseAll();
@@ -113,7 +113,7 @@ class CInputPlayer : public QObject, private IMessageSink {
     std::vector<Loop> m_loops;
     std::deque<int> m_answers;
     QTimer m_timer;
-    long long m_nWaitStartMs = -1;  // a step that waits: when its wait began
+    long long m_nReadyStartMs = -1;  // when the current ready step began waiting
     bool m_bReloading = false;
     bool m_bDone = false;
 };
