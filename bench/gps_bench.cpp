@@ -69,7 +69,7 @@ void BM_GpsThreadAt4800Baud(benchmark::State& state) {
                  name);
     std::fclose(file);
     RegConfigure(hive, root + "/machine.reg", root + "/none.reg");
-    CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM5");
+    g_settings.m_szPort.Set(L"COM5");
     double dCpu = 0;
     for (auto _ : state) {
         StartGpsThread(nullptr);

@@ -50,10 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nBy
     int nDegrees = 0;
     double dMinutes = 0;
     wchar_t letter = 0;
-    if (ReadDegreesMinutes(latitude, &nDegrees, &dMinutes, &letter)) {
+    if (ReadDegreesMinutes(latitude, L"NS", &nDegrees, &dMinutes, &letter)) {
         g_settings.SetLatitude(nDegrees, dMinutes, letter);
     }
-    if (ReadDegreesMinutes(longitude, &nDegrees, &dMinutes, &letter)) {
+    if (ReadDegreesMinutes(longitude, L"EW", &nDegrees, &dMinutes, &letter)) {
         g_settings.SetLongitude(nDegrees, dMinutes, letter);
     }
     g_settings.SetDateTime(time, date);

@@ -53,8 +53,8 @@ void TakeGpsPosition() {
     double dLonMinutes = 0;
     wchar_t latLetter = 0;
     wchar_t lonLetter = 0;
-    if (!ReadDegreesMinutes(latitude, &nLatDegrees, &dLatMinutes, &latLetter) ||
-        !ReadDegreesMinutes(longitude, &nLonDegrees, &dLonMinutes, &lonLetter)) {
+    if (!ReadDegreesMinutes(latitude, L"NS", &nLatDegrees, &dLatMinutes, &latLetter) ||
+        !ReadDegreesMinutes(longitude, L"EW", &nLonDegrees, &dLonMinutes, &lonLetter)) {
         return;
     }
     g_settings.SetLatitude(nLatDegrees, dLatMinutes, latLetter);

@@ -92,8 +92,9 @@ double AngleFromDegreesMinutes(int nDegrees, double dMinutes, wchar_t letter, wc
     return angle;
 }
 
-bool ReadDegreesMinutes(const wchar_t* text, int* pnDegrees, double* pdMinutes, wchar_t* pLetter) {
-    if (text == nullptr) {
+bool ReadDegreesMinutes(const wchar_t* text, const wchar_t* szHemispheres, int* pnDegrees,
+                        double* pdMinutes, wchar_t* pLetter) {
+    if (text == nullptr || szHemispheres == nullptr) {
         return false;
     }
     const wchar_t* p = text;
@@ -145,8 +146,8 @@ bool ReadDegreesMinutes(const wchar_t* text, int* pnDegrees, double* pdMinutes, 
         return false;  // no minutes, or more digits than a minutes field has
     }
     minutes[n] = '\0';
-    if (*p == L'\0') {
-        return false;  // no letter
+    if (*p == L'\0' || std::wcschr(szHemispheres, *p) == nullptr) {
+        return false;  // no letter, or one that names no hemisphere of this angle
     }
     *pnDegrees = static_cast<int>(bNegative ? -degrees : degrees);
     *pdMinutes = std::strtod(minutes, nullptr);

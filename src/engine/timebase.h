@@ -41,6 +41,8 @@ double AngleFromDegreesMinutes(int nDegrees, double dMinutes, wchar_t letter, wc
 // Reads a position text: optional blanks, integer degrees, optional blanks,
 // decimal minutes (digits with at most one point, no exponent) and the
 // character that directly follows the minutes, e.g. "51 28.9000N" or
-// "013 24.0000E". True only when all three were read; the minutes never
-// swallow the hemisphere letter, even an "E".
-bool ReadDegreesMinutes(const wchar_t* text, int* pnDegrees, double* pdMinutes, wchar_t* pLetter);
+// "013 24.0000E". True only when all three were read and the letter is one
+// of szHemispheres (L"NS" for a latitude, L"EW" for a longitude); the minutes
+// never swallow the hemisphere letter, even an "E".
+bool ReadDegreesMinutes(const wchar_t* text, const wchar_t* szHemispheres, int* pnDegrees,
+                        double* pdMinutes, wchar_t* pLetter);

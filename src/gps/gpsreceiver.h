@@ -8,24 +8,64 @@
 // for the copy of a few short texts. The fix flag and the course are single
 // 32-bit values that readers take without the lock.
 //
-// Text formats (written by the NMEA parser):
+// Text formats (written from the receiver's sentences or gpsd's reports):
 //   time       "hh:mm:ss"            UTC; "00:00:00" until a time arrives
 //   date       "dd/mm/yy"            UTC; "00/00/00" until a date arrives
-//   latitude   "dd mm.mmmmN"         up to 11 characters, N or S
-//   longitude  "ddd mm.mmmmE"        up to 12 characters, E or W
+//   latitude   "dd mm.mmmmN"         11 characters, N or S
+//   longitude  "ddd mm.mmmmE"        12 characters, E or W
+// Minutes of any number of decimals are rounded to 4, so the hemisphere
+// letter always follows the minutes.
+//
+// What a report is allowed to change:
+//   - the fix flag: every report that says whether there is a fix;
+//   - position and course: only a report with a fix;
+//   - time and date: only a report with a fix, or a time-and-date sentence
+//     (ZDA); a time without a date that is earlier than the one held on a held
+//     date is not taken (the day has turned: the next dated report brings both);
+//   - the system clock, when asked: only a report taken by those rules whose
+//     date and time are both complete and not before GPS_RELEASE_YEAR; until
+//     one arrives the request stays pending.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 
+#include <optional>
+#include <string>
+
+#include "gps/nmeaframer.h"
+#include "gps/nmeasentences.h"
 #include "platform/messages.h"
 #include "platform/serialport.h"
+#include "platform/sharedtext.h"
 
 constexpr int GPS_TIME_CHARS = 9;
 constexpr int GPS_DATE_CHARS = 9;
 constexpr int GPS_LATITUDE_CHARS = 12;
 constexpr int GPS_LONGITUDE_CHARS = 13;
+
+// The year this program was released: a receiver date before it is the
+// receiver's own default or a week-number rollover, never today.
+constexpr int GPS_RELEASE_YEAR = 2026;
+
+// What one sentence, or one report of gpsd, tells.
+struct GpsReport {
+    bool bFixKnown = false;    // the report says whether there is a fix
+    bool bFix = false;         // ... and there is one
+    bool bTimeSource = false;  // its time and date stand without a fix (ZDA)
+    std::optional<NmeaTime> time;
+    std::optional<NmeaDate> date;
+    std::optional<NmeaPosition> position;
+    std::optional<double> course;  // degrees true, 0..360
+};
+
+GpsReport ReportOf(const RmcSentence& rmc);
+GpsReport ReportOf(const GgaSentence& gga);
+GpsReport ReportOf(const GnsSentence& gns);
+GpsReport ReportOf(const ZdaSentence& zda);
+
+class CGpsdClient;
 
 class CGpsReceiver {
   public:
@@ -41,69 +81,91 @@ class CGpsReceiver {
     void GetLongitudeText(wchar_t (&buffer)[GPS_LONGITUDE_CHARS]) const;
     double GetCourse() const;  // course over ground, degrees
     std::int32_t HasFix() const;
+    // Why the source could not be opened or was lost ("gpsd is not running
+    // on localhost:2947."); empty when there is nothing more to say than
+    // that the port did not open.
+    void GetFailureText(wchar_t* pText, std::size_t nCapacity) const;
 
-    // The writer's side, used by the NMEA parser. Each call updates its texts
-    // as one change; a text longer than its field is cut to fit.
+    // The writer's side. Each call updates its texts as one change; a text
+    // longer than its field is cut to fit.
     void SetTimeDate(const wchar_t* time, const wchar_t* date);
     void SetTime(const wchar_t* time);
     void SetPosition(const wchar_t* latitude, const wchar_t* longitude);
     void SetFix(std::int32_t nFix);
     void SetCourse(float fCourse);
 
+    // Applies what one sentence or report tells, by the rules at the top of
+    // this file, and sets the clock when that was asked for and the report
+    // allows it.
+    void Apply(const GpsReport& report);
+    // Forgets the time and date the rules compare with and any partial line:
+    // a new source starts afresh.
+    void ForgetSource();
+
     // ---- the GPS thread's operations (gpsthread.cpp) ----
 
-    // Opens the port named by g_settings.m_szPort ("COM2": "COM%d:" of the
-    // number after its first three characters, 2 when there is none) at
-    // g_settings.m_nBaud. False, with no port left open, when the device
-    // cannot be opened, has no serial settings, or its first read fails.
+    // Opens the source named by g_settings.m_szPort: "gpsd" connects to the
+    // gpsd daemon at the address of the Ports key's "gpsd" value (default
+    // localhost:2947); any other name is a serial port, "COM%d:" of the
+    // number after its first three characters (2 when there is none), at
+    // g_settings.m_nBaud. False, with nothing left open, when the device
+    // cannot be opened, has no serial settings or fails its first read, or
+    // when gpsd does not answer.
     bool OpenPort();
     bool ClosePort();
-    // One read of at most 82 bytes, then every complete line parsed.
-    // Returns the number of bytes read (0 when none, or the read failed).
+    // One read (at most 82 bytes of a serial port, or what gpsd has sent
+    // within the read time-out), then every complete sentence or report
+    // applied. Returns the number of bytes read (0 when none), or -1 when
+    // gpsd has gone away (the source is then closed).
     int Poll();
     void SetNotifyWindow(WindowHandle hWindow);
     void RequestClockSync();
-    // Sets the system clock's time of day (UTC) from the time text, keeping
-    // its date; false when the system refused (written to standard error).
-    bool SetClockFromGps();
+    std::int32_t ClockSyncPending() const { return m_bSyncClockRequest.load(); }
+    // Sets the system clock (UTC) to the date and time, the milliseconds 0
+    // and a leap second as 59; false when the system refused (written to
+    // standard error).
+    bool SetClockFromGps(const NmeaDate& date, const NmeaTime& time);
 
     // ---- the NMEA parser (nmeaparser.cpp) ----
     //
-    // Line splitting keeps a pending-line buffer of NMEA_PENDING_BYTES; a
-    // line ends at a CR or an LF, and the end characters themselves (CR,
-    // LF, or the pair CR LF, even when a read splits the pair) are skipped.
-    // Only "$GPRMC" (time, fix, position, course, date) and "$GPGGA" (time)
-    // are used. A checksum mismatch is counted and the sentence still used.
+    // Lines are cut by CNmeaFramer; a line whose checksum is missing or
+    // wrong is dropped, and only RMC, GGA, GNS and ZDA, from any talker, are
+    // taken (nmeasentences.h).
 
-    // Appends received bytes and parses every complete line.
+    // Takes received bytes and applies every complete sentence.
     void FeedBytes(const char* pData, std::size_t nBytes);
-    // Parses one line without its line end.
-    void ParseSentence(const char* line);
-    // The next comma-separated field at *ppCursor (the comma becomes a NUL);
-    // once the fields are used up, the last field again.
-    static char* NextField(char** ppCursor);
+    // Checks and applies one line of n characters, without its line end.
+    void ParseSentence(const char* line, std::size_t n);
 
     std::int32_t FramingErrors() const { return m_nFramingErrors.load(); }
     std::int32_t ChecksumErrors() const { return m_nChecksumErrors.load(); }
+    // Lines dropped for their length or for a byte outside printable ASCII.
+    std::uint32_t OverlongLines() const { return m_framer.OverlongLines(); }
+    std::uint32_t BrokenLines() const { return m_framer.BrokenLines(); }
 
-    static constexpr std::size_t NMEA_PENDING_BYTES = 300;
     static constexpr std::size_t NMEA_READ_BYTES = 82;
-    static constexpr std::size_t NMEA_LINE_CHARS = 83;
 
-    // The GPS thread's own fields (serial port and notify window).
+    // The GPS thread's own fields (serial port, gpsd and notify window).
     PortHandle m_hPort;
     SerialSettings m_portSettings;
     std::atomic<WindowHandle> m_hNotifyWindow;
-    std::atomic<std::int32_t> m_bSyncClockRequest;  // 1: set the clock from the next RMC
+    std::atomic<std::int32_t> m_bSyncClockRequest;  // 1: set the clock from the next good report
 
   private:
-    // The RMC sentence's texts as one change.
-    void StoreRmc(const wchar_t* time, const wchar_t* date, const wchar_t* latitude,
-                  const wchar_t* longitude);
+    // The texts of one report as one change; a null text is left as it is.
+    void StoreTexts(const wchar_t* time, const wchar_t* date, const wchar_t* latitude,
+                    const wchar_t* longitude);
+    void PostActivity();
 
-    char m_szPending[NMEA_PENDING_BYTES];  // received, not yet a line; NUL-terminated
+    CNmeaFramer m_framer;
+    CGpsdClient* m_pGpsd;       // made at the first use of gpsd
+    std::string m_gpsdAddress;  // "host:port" of the open gpsd
     std::atomic<std::int32_t> m_nFramingErrors;
     std::atomic<std::int32_t> m_nChecksumErrors;
+    // What the rules compare with (the GPS thread's alone).
+    std::optional<NmeaTime> m_heldTime;
+    std::optional<NmeaDate> m_heldDate;
+    bool m_bSeenRmc;            // RMC moves the activity bar; GGA and GNS only without it
     mutable std::mutex m_lock;  // guards the four texts
     std::atomic<std::int32_t> m_nFix;
     wchar_t m_szTime[GPS_TIME_CHARS];
@@ -111,6 +173,7 @@ class CGpsReceiver {
     std::atomic<float> m_fCourse;
     wchar_t m_szLatitude[GPS_LATITUDE_CHARS];
     wchar_t m_szLongitude[GPS_LONGITUDE_CHARS];
+    CSharedText<96> m_szFailure;
 };
 
 extern CGpsReceiver g_gps;

@@ -5,24 +5,66 @@
 #include <cwchar>
 #include <thread>
 
+#include "gps/gpsdclient.h"
 #include "gps/gpsmessages.h"
 #include "gps/gpsreceiver.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
+#include "platform/widetext.h"
 #include "settings/skysettings.h"
 
-bool CGpsReceiver::OpenPort() {
-    // "COM2": the number after the first three characters; 2 when there is none.
+namespace {
+
+// Waits between two attempts to read a source that has no data for the thread.
+constexpr int GPS_PASS_PAUSE_MS = 10;
+
+// The serial port's number from a name such as "COM2": the number after its
+// first three characters; 2 when there is none.
+int PortNumberOf(const wchar_t* port) {
     int nPort = 2;
-    wchar_t name[16];
-    if (g_settings.m_szPort[0] != L'\0' && g_settings.m_szPort[1] != L'\0' &&
-        g_settings.m_szPort[2] != L'\0') {
+    if (port[0] != L'\0' && port[1] != L'\0' && port[2] != L'\0') {
         int nRead = 0;
-        if (std::swscanf(g_settings.m_szPort + 3, L"%d", &nRead) == 1) {
+        if (std::swscanf(port + 3, L"%d", &nRead) == 1) {
             nPort = nRead;
         }
     }
-    std::swprintf(name, 16, L"COM%d:", nPort);
+    return nPort;
+}
+
+}  // namespace
+
+bool IsGpsdPortName(const wchar_t* port) {
+    return std::wcscmp(port, GPSD_PORT_NAME) == 0;
+}
+
+bool CGpsReceiver::OpenPort() {
+    wchar_t port[SETTINGS_PORT_CHARS];
+    g_settings.m_szPort.Get(port);
+    m_szFailure.Set(L"");
+    ForgetSource();
+    if (IsGpsdPortName(port)) {
+        GpsdAddress address;
+        const std::string setting = PortsValue(GPSD_PORT_NAME);
+        if (!ParseGpsdAddress(setting, &address)) {
+            const std::wstring text = L"The gpsd address \"" + Utf8ToWide(setting) +
+                                      L"\" in the settings is not host:port.";
+            m_szFailure.Set(text.c_str());
+            return false;
+        }
+        if (m_pGpsd == nullptr) {
+            m_pGpsd = new CGpsdClient;  // kept for the life of the receiver
+        }
+        if (!m_pGpsd->Open(address)) {
+            const std::wstring text =
+                L"gpsd is not running on " + Utf8ToWide(GpsdAddressText(address)) + L".";
+            m_szFailure.Set(text.c_str());
+            return false;
+        }
+        m_gpsdAddress = GpsdAddressText(address);
+        return true;
+    }
+    wchar_t name[16];
+    std::swprintf(name, 16, L"COM%d:", PortNumberOf(port));
     PortHandle hPort = INVALID_PORT;
     if (!OpenSerialPort(name, &hPort)) {
         return false;
@@ -44,13 +86,21 @@ bool CGpsReceiver::OpenPort() {
     return true;
 }
 
-bool CGpsReceiver::ClosePort() {
-    ::ClosePort(m_hPort);
-    m_hPort = INVALID_PORT;
-    return true;
-}
-
 int CGpsReceiver::Poll() {
+    if (m_pGpsd != nullptr && m_pGpsd->IsOpen()) {
+        int nTpv = 0;
+        const int n = m_pGpsd->Read(SERIAL_READ_TIMEOUT_MS, this, &nTpv);
+        for (int i = 0; i < nTpv; ++i) {
+            PostActivity();
+        }
+        if (n < 0) {
+            SetFix(0);  // no source, no fix
+            const std::wstring text = L"gpsd on " + Utf8ToWide(m_gpsdAddress) + L" has gone away.";
+            m_szFailure.Set(text.c_str());
+            return -1;
+        }
+        return n;
+    }
     char chunk[NMEA_READ_BYTES];
     const int n = ReadSerial(m_hPort, chunk, sizeof(chunk));
     if (n <= 0) {
@@ -58,39 +108,6 @@ int CGpsReceiver::Poll() {
     }
     FeedBytes(chunk, static_cast<std::size_t>(n));
     return n;
-}
-
-void CGpsReceiver::SetNotifyWindow(WindowHandle hWindow) {
-    m_hNotifyWindow.store(hWindow);
-}
-
-void CGpsReceiver::RequestClockSync() {
-    m_bSyncClockRequest.store(1);
-}
-
-bool CGpsReceiver::SetClockFromGps() {
-    wchar_t time[GPS_TIME_CHARS];
-    GetTimeText(time);
-    int h = 0;
-    int m = 0;
-    int s = 0;
-    if (std::swscanf(time, L"%d:%d:%d", &h, &m, &s) != 3 || h < 0 || h > 23 || m < 0 || m > 59 ||
-        s < 0 || s > 60) {
-        std::fprintf(stderr, "stellaro: the GPS time \"%ls\" cannot set the clock\n", time);
-        return false;
-    }
-    UtcDateTime now = PlatformClock().Now();  // the date stays as it is
-    now.hour = h;
-    now.minute = m;
-    now.second = s > 59 ? 59 : s;
-    now.millisecond = 0;
-    if (!PlatformClock().Set(now)) {
-        std::fprintf(stderr,
-                     "stellaro: the system clock could not be set from the GPS "
-                     "(setting the time needs the right to do so)\n");
-        return false;
-    }
-    return true;
 }
 
 unsigned GpsThreadProc(void* pParam) {
@@ -101,7 +118,12 @@ unsigned GpsThreadProc(void* pParam) {
     do {
         bool bBacklog = false;  // a full read: more is waiting, read on without a pause
         if (bOpen) {
-            bBacklog = g_gps.Poll() == static_cast<int>(CGpsReceiver::NMEA_READ_BYTES);
+            const int n = g_gps.Poll();
+            if (n < 0) {
+                bQuit = true;  // gpsd went away: say so, then end as after a failed opening
+                pending = WM_GPS_LOST;
+            }
+            bBacklog = n == static_cast<int>(CGpsReceiver::NMEA_READ_BYTES);
         } else if (g_gps.OpenPort()) {
             bOpen = true;
             pending = WM_GPS_OPENED;
@@ -133,9 +155,10 @@ unsigned GpsThreadProc(void* pParam) {
             pending = 0;
         }
         if (!bBacklog) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(GPS_PASS_PAUSE_MS));
         }
     } while (!bQuit);
+    g_gps.m_bSyncClockRequest.store(0);  // a request ends with its thread
     const WindowHandle hWindow = g_gps.m_hNotifyWindow.load();
     if (hWindow != nullptr) {
         PostWindowMessage(hWindow, WM_GPS_STOPPED);

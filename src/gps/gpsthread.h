@@ -1,7 +1,8 @@
 #pragma once
 // The GPS thread: owns the serial port while the GPS is on, reads and parses
 // the receiver's sentences into g_gps, and reports to one notify window (the
-// Set Up dialog while it is open).
+// Set Up dialog while it is open). With the port "gpsd" it reads gpsd's
+// reports instead; when gpsd goes away it posts WM_GPS_LOST and ends.
 //
 // It is started at THREAD_NICE_GPS with a 128 KiB stack and its parameter
 // the notify window, takes WM_GPS_EXIT, WM_GPS_STOP, WM_GPS_SYNC_CLOCK and WM_GPS_SET_WINDOW
@@ -14,6 +15,10 @@
 #include <cstddef>
 
 constexpr std::size_t GPS_THREAD_STACK_BYTES = 128 * 1024;
+
+// The port name that reads from the gpsd daemon instead of a serial port.
+constexpr const wchar_t* GPSD_PORT_NAME = L"gpsd";
+bool IsGpsdPortName(const wchar_t* port);
 
 // The thread entry; pParam is the notify window (a WindowHandle). Returns 1.
 unsigned GpsThreadProc(void* pParam);

@@ -62,22 +62,25 @@ speed_t StandardSpeed(int nBaud) {
 
 }  // namespace
 
+std::string PortsValue(const wchar_t* name) {
+    HREGKEY hKey = nullptr;
+    if (!RegOpenKey(REG_ROOT_CURRENT_USER, L"Software\\Orvane\\Stellaro\\Ports", &hKey)) {
+        return std::string();
+    }
+    wchar_t value[256] = {};
+    std::uint32_t nBytes = sizeof(value) / sizeof(value[0]) * 2 - 2;
+    const bool bFound = RegQueryString(hKey, name, value, &nBytes);
+    RegCloseKey(hKey);
+    return bFound ? WideToUtf8(value) : std::string();
+}
+
 std::string SerialDevicePath(const wchar_t* name) {
     const int n = PortNumber(name);
     if (n == 0) {
         return std::string();
     }
-    HREGKEY hKey = nullptr;
-    if (RegOpenKey(REG_ROOT_CURRENT_USER, L"Software\\Orvane\\Stellaro\\Ports", &hKey)) {
-        wchar_t path[256] = {};
-        std::uint32_t nBytes = sizeof(path) / sizeof(path[0]) * 2 - 2;
-        const bool bFound = RegQueryString(hKey, name, path, &nBytes);
-        RegCloseKey(hKey);
-        if (bFound && path[0] != L'\0') {
-            return WideToUtf8(path);
-        }
-    }
-    return DEFAULT_DEVICES[n - 1];
+    const std::string path = PortsValue(name);
+    return path.empty() ? DEFAULT_DEVICES[n - 1] : path;
 }
 
 bool OpenSerialPort(const wchar_t* name, PortHandle* phPort) {

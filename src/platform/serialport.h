@@ -26,6 +26,10 @@ struct SerialSettings {
 // outside COM1: to COM9:.
 std::string SerialDevicePath(const wchar_t* name);
 
+// The text of a value of the user's Ports key (UTF-8), empty when there is
+// none: a device path for "COM1:" to "COM9:", the daemon's address for "gpsd".
+std::string PortsValue(const wchar_t* name);
+
 // Opens the device of a program name for reading and writing, exclusively.
 bool OpenSerialPort(const wchar_t* name, PortHandle* phPort);
 

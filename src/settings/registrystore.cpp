@@ -136,11 +136,11 @@ int IsOn(wchar_t c) {
 }
 
 // A position value "%d %lf%c": degrees, minutes and the letter that directly
-// follows them. False for a text that does not give all three, or a place
-// that is not on the Earth.
-bool ReadPosition(const wchar_t* text, double dMaxDegrees, int* pnDegrees, double* pdMinutes,
-                  wchar_t* pLetter) {
-    if (!ReadDegreesMinutes(text, pnDegrees, pdMinutes, pLetter)) {
+// follows them, one of szHemispheres. False for a text that does not give all
+// three, or a place that is not on the Earth.
+bool ReadPosition(const wchar_t* text, const wchar_t* szHemispheres, double dMaxDegrees,
+                  int* pnDegrees, double* pdMinutes, wchar_t* pLetter) {
+    if (!ReadDegreesMinutes(text, szHemispheres, pnDegrees, pdMinutes, pLetter)) {
         return false;
     }
     const double degrees = *pnDegrees + *pdMinutes / 60;
@@ -384,15 +384,15 @@ bool CRegistryStore::LoadGeneral(int* pnView) {
     double dMinutes = 0;
     wchar_t letter = 0;
     if (LoadFixedText(hKey, L"PosLat", 24, text) &&
-        ReadPosition(text, 90, &nDegrees, &dMinutes, &letter)) {
+        ReadPosition(text, L"NS", 90, &nDegrees, &dMinutes, &letter)) {
         g_settings.SetLatitude(nDegrees, dMinutes, letter);
     }
     if (LoadFixedText(hKey, L"PosLong", 26, text) &&
-        ReadPosition(text, 180, &nDegrees, &dMinutes, &letter)) {
+        ReadPosition(text, L"EW", 180, &nDegrees, &dMinutes, &letter)) {
         g_settings.SetLongitude(nDegrees, dMinutes, letter);
     }
     if (LoadFixedText(hKey, L"Port", 10, text)) {
-        CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, text);
+        g_settings.m_szPort.Set(text);
     }
     std::int32_t value = 0;
     if (LoadSigned(hKey, L"Baud", &value) && value > 0) {
@@ -416,7 +416,7 @@ bool CRegistryStore::SaveGeneral(int nView) {
     SaveFixedText(hKey, L"PosLat", 24, text);
     FormatPosition(g_settings.m_dLongitude, true, text, 40);
     SaveFixedText(hKey, L"PosLong", 26, text);
-    std::swprintf(text, 40, L"%ls", g_settings.m_szPort);
+    std::swprintf(text, 40, L"%ls", g_settings.m_szPort.Value().data());
     SaveFixedText(hKey, L"Port", 10, text);
     SaveSigned(hKey, L"Baud", g_settings.m_nBaud);
     SaveSigned(hKey, L"SkyType", nView);

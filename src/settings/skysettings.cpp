@@ -23,14 +23,13 @@ CSkySettings::CSkySettings()
       m_bGps(0),
       m_nPlanetTable(0),
       m_nBaud(4800),
-      m_szPort{},
       m_bScales{1, 1, 1, 1, 1, 1, 1, 1, 1},
       m_bSlaveHeading(0),
       m_szNorthStarFile{},
       m_szSouthStarFile{},
       m_szConstellationFile{},
       m_szNamedObjectFile{} {
-    CopyWide(m_szPort, SETTINGS_PORT_CHARS, L"COM2");
+    m_szPort.Set(L"COM2");
     SetDefaultCataloguePaths(*this);
 
     const UtcDateTime now = PlatformClock().Now();

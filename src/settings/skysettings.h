@@ -61,21 +61,21 @@ class CSkySettings {
     // Recomputes the sidereal time for the new longitude.
     void SetLongitude(int nDegrees, double dMinutes, wchar_t letter);
 
-    std::atomic<double> m_dLatitude;        // radians, north positive
-    std::atomic<double> m_dLongitude;       // radians, east positive
-    CSharedText<9> m_szTime;                // "hh:mm:ss", universal time
-    CSharedText<11> m_szDate;               // "dd/mm/yyyy", universal date
-    std::atomic<double> m_dDayNumber;       // days since 2000 January 0.0 UT
-    std::atomic<double> m_dDecimalYear;     // year + month / 12
-    std::atomic<double> m_dUniversalTime;   // hours
-    std::atomic<double> m_dSiderealTime;    // local sidereal time, radians, [0, 2pi)
-    std::atomic<int> m_bRealTime;           // 1: the time follows a clock; 0: fixed time
-    std::atomic<int> m_bGps;                // 1: time and position from the GPS receiver
-    int m_nPlanetTable;                     // Planets window table: 0 RA/Dec, 1 Az/Elv, 2 Distance
-    std::atomic<int> m_nBaud;               // GPS serial speed, bit/s
-    wchar_t m_szPort[SETTINGS_PORT_CHARS];  // GPS serial port name
-    int m_bScales[SCALE_COUNT];             // display switches, 0 or 1
-    std::atomic<int> m_bSlaveHeading;       // the Horizon view follows the GPS course
+    std::atomic<double> m_dLatitude;       // radians, north positive
+    std::atomic<double> m_dLongitude;      // radians, east positive
+    CSharedText<9> m_szTime;               // "hh:mm:ss", universal time
+    CSharedText<11> m_szDate;              // "dd/mm/yyyy", universal date
+    std::atomic<double> m_dDayNumber;      // days since 2000 January 0.0 UT
+    std::atomic<double> m_dDecimalYear;    // year + month / 12
+    std::atomic<double> m_dUniversalTime;  // hours
+    std::atomic<double> m_dSiderealTime;   // local sidereal time, radians, [0, 2pi)
+    std::atomic<int> m_bRealTime;          // 1: the time follows a clock; 0: fixed time
+    std::atomic<int> m_bGps;               // 1: time and position from the GPS receiver
+    int m_nPlanetTable;                    // Planets window table: 0 RA/Dec, 1 Az/Elv, 2 Distance
+    std::atomic<int> m_nBaud;              // GPS serial speed, bit/s
+    CSharedText<SETTINGS_PORT_CHARS> m_szPort;  // GPS port name ("COM2", "gpsd")
+    int m_bScales[SCALE_COUNT];                 // display switches, 0 or 1
+    std::atomic<int> m_bSlaveHeading;           // the Horizon view follows the GPS course
     wchar_t m_szNorthStarFile[SETTINGS_PATH_CHARS];
     wchar_t m_szSouthStarFile[SETTINGS_PATH_CHARS];
     wchar_t m_szConstellationFile[SETTINGS_PATH_CHARS];

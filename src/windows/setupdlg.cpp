@@ -206,7 +206,7 @@ void CSetUpDlg::ReadSettings() {
     m_fields.latLetter = Letter(latitude, 'S', 'N');
     m_fields.longLetter = Letter(longitude, 'W', 'E');
     m_fields.baud = QString::number(g_settings.m_nBaud.load());
-    m_fields.port = ToQString(g_settings.m_szPort);
+    m_fields.port = ToQString(g_settings.m_szPort.Value().data());
 }
 
 void CSetUpDlg::FieldsToControls() {
@@ -263,8 +263,8 @@ void CSetUpDlg::OnControl(int nId) {
             OnGpsSwitch();
             break;
         case IDC_PORT:
-            CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS,
-                     FromQString(FieldText(Control(nId)).left(SETTINGS_PORT_CHARS - 1)).c_str());
+            g_settings.m_szPort.Set(
+                FromQString(FieldText(Control(nId)).left(SETTINGS_PORT_CHARS - 1)).c_str());
             break;
         case IDC_BAUD:
             SetSettingsBaud(FieldText(Control(nId)));
@@ -365,7 +365,7 @@ void CSetUpDlg::accept() {
         g_settings.SetLatitude(fields.latDegrees, fields.latMinutes, letter(fields.latLetter));
         g_settings.SetLongitude(fields.longDegrees, fields.longMinutes, letter(fields.longLetter));
         SetSettingsBaud(fields.baud);
-        CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, FromQString(fields.port).c_str());
+        g_settings.m_szPort.Set(FromQString(fields.port).c_str());
     }
     DetachFromGps();
     QDialog::accept();

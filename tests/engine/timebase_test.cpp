@@ -91,6 +91,7 @@ TEST(Angles, OnlyUpperCaseLetterMakesNegative) {
 
 struct PositionRow {
     const char* name;
+    const wchar_t* hemispheres;
     const wchar_t* text;
     bool bRead;
     int nDegrees;
@@ -99,21 +100,27 @@ struct PositionRow {
 };
 
 const PositionRow kPositionRows[] = {
-    {"northern latitude", L"51 28.9000N", true, 51, 28.9, L'N'},
-    {"eastern longitude keeps its E", L"013 24.0000E", true, 13, 24.0, L'E'},
-    {"western longitude", L"000 00.2000W", true, 0, 0.2, L'W'},
-    {"no blank between fields",
+    {"northern latitude", L"NS", L"51 28.9000N", true, 51, 28.9, L'N'},
+    {"eastern longitude keeps its E", L"EW", L"013 24.0000E", true, 13, 24.0, L'E'},
+    {"western longitude", L"EW", L"000 00.2000W", true, 0, 0.2, L'W'},
+    {"no blank between fields", L"EW",
      L"48"
      L"51.4E",
      true, 4851, 0.4, L'E'},
-    {"leading blanks", L"   05 07.5000S", true, 5, 7.5, L'S'},
-    {"blanks only", L"            ", false, 0, 0, 0},
-    {"empty", L"", false, 0, 0, 0},
-    {"no letter", L"51 28.9000", false, 0, 0, 0},
-    {"degrees only", L"51", false, 0, 0, 0},
-    {"no minutes", L"51 N", false, 0, 0, 0},
-    {"degrees overflow int", L"99999999999 01.0000N", false, 0, 0, 0},
-    {"letters first", L"N51 28.9", false, 0, 0, 0},
+    {"leading blanks", L"NS", L"   05 07.5000S", true, 5, 7.5, L'S'},
+    {"blanks only", L"NS", L"            ", false, 0, 0, 0},
+    {"empty", L"NS", L"", false, 0, 0, 0},
+    {"no letter", L"NS", L"51 28.9000", false, 0, 0, 0},
+    {"degrees only", L"NS", L"51", false, 0, 0, 0},
+    {"no minutes", L"NS", L"51 N", false, 0, 0, 0},
+    {"degrees overflow int", L"NS", L"99999999999 01.0000N", false, 0, 0, 0},
+    {"letters first", L"NS", L"N51 28.9", false, 0, 0, 0},
+    // A blank where the letter should be (3 decimals padded to 4) is no
+    // hemisphere: read as north it would put a southern observer in the north.
+    {"blank for a letter", L"NS", L"33 48.452 S", false, 0, 0, 0},
+    {"lower-case letter", L"NS", L"33 48.4520s", false, 0, 0, 0},
+    {"a longitude's letter on a latitude", L"NS", L"33 48.4520E", false, 0, 0, 0},
+    {"a latitude's letter on a longitude", L"EW", L"118 21.1420N", false, 0, 0, 0},
 };
 
 TEST(ReadDegreesMinutes, Table) {
@@ -122,7 +129,8 @@ TEST(ReadDegreesMinutes, Table) {
         int nDegrees = -1;
         double dMinutes = -1;
         wchar_t letter = L'?';
-        const bool bRead = ReadDegreesMinutes(row.text, &nDegrees, &dMinutes, &letter);
+        const bool bRead =
+            ReadDegreesMinutes(row.text, row.hemispheres, &nDegrees, &dMinutes, &letter);
         ASSERT_EQ(bRead, row.bRead);
         if (row.bRead) {
             EXPECT_EQ(nDegrees, row.nDegrees);
@@ -133,7 +141,7 @@ TEST(ReadDegreesMinutes, Table) {
     int n = 0;
     double d = 0;
     wchar_t c = 0;
-    EXPECT_FALSE(ReadDegreesMinutes(nullptr, &n, &d, &c));
+    EXPECT_FALSE(ReadDegreesMinutes(nullptr, L"NS", &n, &d, &c));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ class GpsThreadTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_EQ(openpty(&m_master, &m_slave, m_name, nullptr, nullptr), 0);
         UsePortMap(m_folder, m_name);  // COM5: the pseudo-terminal, COM6: no device
-        CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM5");
+        g_settings.m_szPort.Set(L"COM5");
         g_settings.m_nBaud = 4800;
         g_gps.SetTimeDate(L"00:00:00", L"00/00/00");
         g_gps.SetFix(0);
@@ -47,7 +47,7 @@ class GpsThreadTest : public ::testing::Test {
         }
         close(m_slave);  // the test's own handle on the slave side
         RegUseDefaultPaths();
-        CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM2");
+        g_settings.m_szPort.Set(L"COM2");
     }
     void Write(const std::string& text) {
         ASSERT_EQ(write(m_master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
@@ -212,7 +212,7 @@ TEST_F(GpsThreadTest, HostileStreamsNeitherStallNorSpinTheThread) {
 }
 
 TEST_F(GpsThreadTest, FailedOpeningReportsAndEnds) {
-    CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM6");
+    g_settings.m_szPort.Set(L"COM6");
     Start();
     ASSERT_TRUE(m_window.WaitFor(WM_GPS_STOPPED));
     EXPECT_EQ(m_window.Codes(), (std::vector<unsigned>{WM_GPS_OPEN_FAILED, WM_GPS_STOPPED}));
@@ -227,7 +227,7 @@ TEST_F(GpsThreadTest, StopDuringTheOpeningPassStillReportsTheOpening) {
 
 TEST_F(GpsThreadTest, WithoutAWindowNothingIsPostedAndTheEndIsRecorded) {
     g_settings.m_bGps = 1;
-    CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM6");  // the opening will fail
+    g_settings.m_szPort.Set(L"COM6");  // the opening will fail
     ASSERT_TRUE(StartGpsThread(nullptr));
     for (int i = 0; i < 200 && g_pGpsThread->IsRunning(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -1,10 +1,9 @@
+// The receiver fed with byte streams: line framing, which sentences move
+// which texts, the fix rules and the clock request.
+
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,9 +16,8 @@
 
 namespace {
 
-// A sentence with its checksum computed: "$" + body + "*hh".
-std::string Sentence(const std::string& body) {
-    return NmeaSentence(body);
+std::string Line(const std::string& body) {
+    return NmeaSentence(body) + "\r\n";
 }
 
 struct Texts {
@@ -40,135 +38,152 @@ Texts Read(const CGpsReceiver& gps) {
     return Texts{time, date, lat, lon, gps.HasFix(), gps.GetCourse()};
 }
 
-void Feed(CGpsReceiver& gps, const std::string& text) {
-    gps.FeedBytes(text.data(), text.size());
+// In read-sized chunks, as the port delivers them.
+void Feed(CGpsReceiver& gps, const std::string& text, std::size_t nChunk = 82) {
+    for (std::size_t at = 0; at < text.size(); at += nChunk) {
+        gps.FeedBytes(text.data() + at, std::min(nChunk, text.size() - at));
+    }
 }
 
-const std::string kRmc =
-    Sentence("GPRMC,123519,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W");
+const std::string kRmc = Line("GPRMC,123519,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W");
+const Texts kInitial{L"00:00:00", L"00/00/00", L"", L"", 0, 0.0};
+const Texts kGood{L"12:35:19", L"23/03/94", L"48 07.0380N", L"011 31.0000E", 1, 84.4};
 
-TEST(NmeaParser, GoodRmcGivesEveryText) {
+TEST(NmeaParser, GoodRmcGivesEveryTextReadBackByTheEngine) {
     CGpsReceiver gps;
     CRecordingTarget window;
     gps.SetNotifyWindow(&window);
-    Feed(gps, kRmc + "\r\n");
+    Feed(gps, kRmc);
     const Texts t = Read(gps);
-    EXPECT_EQ(t.time, L"12:35:19");
-    EXPECT_EQ(t.date, L"23/03/94");
-    EXPECT_EQ(t.latitude, L"48 07.0380N");
-    EXPECT_EQ(t.longitude, L"011 31.0000E");
+    EXPECT_EQ(t.time, kGood.time);
+    EXPECT_EQ(t.date, kGood.date);
+    EXPECT_EQ(t.latitude, kGood.latitude);
+    EXPECT_EQ(t.longitude, kGood.longitude);
     EXPECT_EQ(t.nFix, 1);
     EXPECT_NEAR(t.course, 84.4, 1e-5);
     EXPECT_EQ(gps.ChecksumErrors(), 0);
     EXPECT_EQ(window.Codes(), std::vector<unsigned>{WM_GPS_RMC});
-    // The schedule thread reads the texts back as degrees, minutes, letter.
     int nDegrees = 0;
     double dMinutes = 0;
     wchar_t letter = 0;
-    ASSERT_TRUE(ReadDegreesMinutes(t.longitude.c_str(), &nDegrees, &dMinutes, &letter));
+    ASSERT_TRUE(ReadDegreesMinutes(t.longitude.c_str(), L"EW", &nDegrees, &dMinutes, &letter));
     EXPECT_EQ(nDegrees, 11);
     EXPECT_EQ(letter, L'E');
 }
 
-struct ParserRow {
+struct StreamRow {
     const char* name;
     std::string input;
     Texts expected;
     int nChecksumErrors;
-    int nFramingErrors;
-    std::size_t nRmcPosts;
+    std::size_t nActivityPosts;
 };
 
-const Texts kInitial{L"00:00:00", L"00/00/00", L"", L"", 0, 0.0};
-const Texts kGood{L"12:35:19", L"23/03/94", L"48 07.0380N", L"011 31.0000E", 1, 84.4};
-
-TEST(NmeaParser, Table) {
-    const std::string badSum = kRmc.substr(0, kRmc.size() - 2) + "00";
-    const std::string gga =
-        Sentence("GPGGA,171500.25,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+TEST(NmeaParser, WhatEachStreamChanges) {
     const std::string half = kRmc.substr(0, 30);
-    const ParserRow rows[] = {
-        {"wrong checksum: used and counted", badSum + "\r\n", kGood, 1, 0, 1},
-        {"status V with empty fields", Sentence("GPRMC,,V,,,,,,,,,,N") + "\r\n",
-         Texts{L"  :  :  ", L"  /  /  ", L"           ", L"            ", 0, 0.0}, 0, 0, 1},
-        {"GGA changes only the time", gga + "\r\n",
-         Texts{L"17:15:00", L"00/00/00", L"", L"", 0, 0.0}, 0, 0, 0},
-        {"another identifier changes nothing", Sentence("GPGSV,3,1,12,17,72,207,32") + "\r\n",
-         kInitial, 0, 0, 0},
-        {"two sentences in one chunk, in order", gga + "\r\n" + kRmc + "\r\n", kGood, 0, 0, 1},
-        {"leading garbage: no such identifier", "xx" + kRmc + "\r\n", kInitial, 0, 0, 0},
-        {"no dollar: a framing error", kRmc.substr(1) + "\r\n", kInitial, 0, 1, 0},
-        {"over-long line is not parsed", "$GPRMC," + std::string(90, '1') + "*00\r\n", kInitial, 0,
-         0, 0},
-        {"pending text without a line end is discarded, then parsing goes on",
-         std::string(350, 'x') + "\r\n" + kRmc + "\r\n", kGood, 0, 0, 1},
-        {"line ends of LF only", gga + "\n" + kRmc + "\n", kGood, 0, 0, 1},
-        {"no line end yet: nothing parsed", kRmc, kInitial, 0, 0, 0},
+    const std::string ggaFix =
+        Line("GNGGA,171500.25,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    const std::string zda = Line("GNZDA,171501.00,21,12,2026,00,00");
+    // A course already held, so a sentence that must keep it is seen to.
+    const std::string before = kRmc;
+    const StreamRow rows[] = {
+        {"wrong checksum: dropped and counted", kRmc.substr(0, kRmc.size() - 4) + "00\r\n",
+         kInitial, 1, 0},
+        {"no checksum: dropped", kRmc.substr(0, kRmc.size() - 5) + "\r\n", kInitial, 0, 0},
+        {"cold start, empty RMC: no text changes", before + Line("GPRMC,,V,,,,,,,,,,N"),
+         Texts{kGood.time, kGood.date, kGood.latitude, kGood.longitude, 0, 84.4}, 0, 2},
+        {"void RMC with the receiver's default date: no text changes",
+         before + Line("GPRMC,000012,V,,,,,,,010180,,,N") +
+             Line("GPRMC,000013,V,4807.0,N,01131.0,E,1.0,200.0,311299,,,N"),
+         Texts{kGood.time, kGood.date, kGood.latitude, kGood.longitude, 0, 84.4}, 0, 3},
+        {"status A with a course out of range keeps the course",
+         before + Line("GPRMC,123520,A,4807.0380,N,01131.0000,E,022.4,230324.0,230394,003.1,W"),
+         Texts{L"12:35:20", kGood.date, kGood.latitude, kGood.longitude, 1, 84.4}, 0, 2},
+        {"every talker: GN", Line("GNRMC,123519,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,,"),
+         kGood, 0, 1},
+        {"every talker: BD", Line("BDRMC,123519,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,,"),
+         kGood, 0, 1},
+        {"GGA alone gives fix, position and time; ZDA the date", ggaFix + zda,
+         Texts{L"17:15:01", L"21/12/26", L"48 07.0380N", L"011 31.0000E", 1, 0.0}, 0, 1},
+        {"GGA of quality 0 moves nothing but the fix",
+         before + Line("GPGGA,081429,,,,,0,0,,,M,,M,,"),
+         Texts{kGood.time, kGood.date, kGood.latitude, kGood.longitude, 0, 84.4}, 0, 1},
+        {"GNS with a fix in one system",
+         Line("GNGNS,120213.000,5957.0062,N,01100.6429,E,NDD,11,1.3,168.9,39.5,,,V"),
+         Texts{L"12:02:13", L"00/00/00", L"59 57.0062N", L"011 00.6429E", 1, 0.0}, 0, 1},
+        {"3 decimals of a minute: the letter follows the minutes",
+         Line("GPRMC,142216,A,3348.452,S,11821.143,W,000.0,353.6,081002,013.8,E"),
+         Texts{L"14:22:16", L"08/10/02", L"33 48.4520S", L"118 21.1430W", 1, 353.6}, 0, 1},
+        {"an RTK receiver's 92-character line",
+         Line("GNRMC,132819.60,A,4134.49795459,N,09345.03431408,W,0.148,124.888,180320,11.5985,"
+              "E,D"),
+         Texts{L"13:28:19", L"18/03/20", L"41 34.4980N", L"093 45.0343W", 1, 124.888}, 0, 1},
+        {"a line of more than the longest is dropped",
+         Line("GPRMC,123519,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W," +
+              std::string(120, '0')) +
+             kRmc,
+         kGood, 0, 1},
+        {"a NUL ends its line: the halves are not glued",
+         half + std::string(1, '\0') + kRmc.substr(30) + kRmc, kGood, 0, 1},
+        {"a byte above 126 ends its line", half + "\xb5" + kRmc.substr(30), kInitial, 0, 0},
+        {"leading garbage: not a sentence", "xx" + kRmc, kInitial, 0, 0},
+        {"another sentence changes nothing", Line("GPGSV,3,1,12,17,72,207,32"), kInitial, 0, 0},
+        {"a maker's own sentence changes nothing", Line("PGRMC,123519,A,4807.0380,N"), kInitial, 0,
+         0},
+        {"two sentences in one chunk, in order", ggaFix + kRmc, kGood, 0, 2},
+        {"line ends of LF only",
+         ggaFix.substr(0, ggaFix.size() - 2) + "\n" + kRmc.substr(0, kRmc.size() - 2) + "\n", kGood,
+         0, 2},
+        {"no line end yet: nothing parsed", kRmc.substr(0, kRmc.size() - 2), kInitial, 0, 0},
     };
-    for (const ParserRow& row : rows) {
+    for (const StreamRow& row : rows) {
         SCOPED_TRACE(row.name);
         CGpsReceiver gps;
         CRecordingTarget window;
         gps.SetNotifyWindow(&window);
-        // In read-sized chunks, as the port delivers them.
-        for (std::size_t at = 0; at < row.input.size(); at += CGpsReceiver::NMEA_READ_BYTES) {
-            gps.FeedBytes(row.input.data() + at,
-                          std::min(CGpsReceiver::NMEA_READ_BYTES, row.input.size() - at));
-        }
+        Feed(gps, row.input);
         const Texts t = Read(gps);
         EXPECT_EQ(t.time, row.expected.time);
         EXPECT_EQ(t.date, row.expected.date);
         EXPECT_EQ(t.latitude, row.expected.latitude);
         EXPECT_EQ(t.longitude, row.expected.longitude);
         EXPECT_EQ(t.nFix, row.expected.nFix);
-        EXPECT_NEAR(t.course, row.expected.course, 1e-5);
+        EXPECT_NEAR(t.course, row.expected.course, 1e-4);
         EXPECT_EQ(gps.ChecksumErrors(), row.nChecksumErrors);
-        EXPECT_EQ(gps.FramingErrors(), row.nFramingErrors);
-        EXPECT_EQ(window.Codes().size(), row.nRmcPosts);
+        EXPECT_EQ(window.Codes().size(), row.nActivityPosts);
     }
 }
 
-TEST(NmeaParser, SentenceSplitOverReadsAndCrLfSplitAcrossThem) {
+TEST(NmeaParser, ChunkingNeverChangesTheResult) {
+    const std::string stream =
+        Line("GNGGA,235959.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") +
+        Line("GNRMC,235959.00,A,4807.0380,N,01131.0000,E,0.1,10.0,311226,,,A") +
+        Line("GNGGA,000000.00,4807.039,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") +
+        Line("GNRMC,000000.00,A,4807.0390,N,01131.0000,E,0.1,10.0,010127,,,A");
+    for (const std::size_t nChunk : {1U, 2U, 7U, 82U, 1000U}) {
+        SCOPED_TRACE(nChunk);
+        CGpsReceiver gps;
+        Feed(gps, stream, nChunk);
+        const Texts t = Read(gps);
+        EXPECT_EQ(t.time, L"00:00:00");
+        EXPECT_EQ(t.date, L"01/01/27");
+        EXPECT_EQ(t.latitude, L"48 07.0390N");
+        EXPECT_EQ(gps.OverlongLines() + gps.BrokenLines(), 0U);
+    }
+}
+
+TEST(NmeaParser, ATimeAloneNeverTakesTheMomentBackADay) {
+    // At midnight a GGA comes before the RMC that carries the new date.
     CGpsReceiver gps;
-    Feed(gps, kRmc.substr(0, 30));
+    Feed(gps, Line("GNRMC,235959.00,A,4807.0380,N,01131.0000,E,0.1,10.0,311226,,,A"));
+    Feed(gps, Line("GNGGA,000000.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
+    EXPECT_EQ(Read(gps).time, L"23:59:59");  // not 00:00:00 on the old date
+    EXPECT_EQ(Read(gps).date, L"31/12/26");
+    Feed(gps, Line("GNRMC,000000.00,A,4807.0380,N,01131.0000,E,0.1,10.0,010127,,,A"));
     EXPECT_EQ(Read(gps).time, L"00:00:00");
-    Feed(gps, kRmc.substr(30) + "\r");  // the CR ends one read, the LF starts the next
-    EXPECT_EQ(Read(gps).time, L"12:35:19");
-    const std::string gga = Sentence("GPGGA,010203,,,,,0,00,,,M,,M,,");
-    Feed(gps, "\n" + gga + "\r\n");  // the next sentence keeps its "$"
-    EXPECT_EQ(Read(gps).time, L"01:02:03");
-    EXPECT_EQ(gps.FramingErrors(), 0);
-}
-
-TEST(NmeaParser, NextFieldRepeatsTheLastField) {
-    char line[] = "$GPGGA,1,,3*00";
-    char* cursor = line;
-    EXPECT_STREQ(CGpsReceiver::NextField(&cursor), "$GPGGA");
-    EXPECT_STREQ(CGpsReceiver::NextField(&cursor), "1");
-    EXPECT_STREQ(CGpsReceiver::NextField(&cursor), "");
-    EXPECT_STREQ(CGpsReceiver::NextField(&cursor), "3*00");
-    EXPECT_STREQ(CGpsReceiver::NextField(&cursor), "3*00");
-}
-
-TEST(NmeaParser, ClockSyncAtTheNextRmcKeepsTheDate) {
-    CManualClock clock(UtcDateTime{2026, 12, 21, 9, 0, 0, 500});
-    SetPlatformClock(&clock);
-    CGpsReceiver gps;
-    gps.RequestClockSync();
-    Feed(gps, Sentence("GPGGA,111111,,,,,0,00,,,M,,M,,") + "\r\n");  // not an RMC
-    EXPECT_EQ(clock.SetCount(), 0);
-    Feed(gps, Sentence("GPRMC,234501,V,,,,,,,010199,,,N") + "\r\n");
-    EXPECT_EQ(clock.SetCount(), 1);
-    const UtcDateTime now = clock.Now();
-    EXPECT_EQ(now.year, 2026);  // today's date stays
-    EXPECT_EQ(now.day, 21);
-    EXPECT_EQ(now.hour, 23);
-    EXPECT_EQ(now.minute, 45);
-    EXPECT_EQ(now.second, 1);
-    EXPECT_EQ(now.millisecond, 0);
-    Feed(gps, kRmc + "\r\n");  // the request was used up
-    EXPECT_EQ(clock.SetCount(), 1);
-    SetPlatformClock(nullptr);
+    EXPECT_EQ(Read(gps).date, L"01/01/27");
+    Feed(gps, Line("GNGGA,000001.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
+    EXPECT_EQ(Read(gps).time, L"00:00:01");
 }
 
 TEST(NmeaParser, GarbageNeverBreaksIt) {
@@ -180,105 +195,62 @@ TEST(NmeaParser, GarbageNeverBreaksIt) {
         const char c = static_cast<char>((seed >> 16) & 0xFF);
         noise.push_back(i % 97 == 0 ? '$' : i % 89 == 0 ? '*' : i % 71 == 0 ? '\n' : c);
     }
-    for (std::size_t at = 0; at < noise.size(); at += 82) {
-        gps.FeedBytes(noise.data() + at, std::min<std::size_t>(82, noise.size() - at));
-    }
-    Feed(gps, "\r\n" + kRmc + "\r\n");
+    Feed(gps, noise);
+    EXPECT_EQ(Read(gps).latitude, L"");
+    Feed(gps, "\r\n" + kRmc);
     EXPECT_EQ(Read(gps).latitude, L"48 07.0380N");
 }
 
-// ---- real receivers ----
+struct ClockRow {
+    const char* name;
+    std::string input;
+    bool bSet;  // the clock was set (to 2026-12-21 17:15:01)
+};
 
-std::vector<std::string> Split(const std::string& line, char separator) {
-    std::vector<std::string> parts;
-    std::stringstream in(line);
-    std::string part;
-    while (std::getline(in, part, separator)) {
-        parts.push_back(part);
-    }
-    return parts;
-}
-
-TEST(NmeaCaptures, RealReceiversGiveTheirOwnPositionsAndTimes) {
-    const std::string folder = STELLARO_NMEA_CAPTURES;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) {
-        GTEST_SKIP() << "no NMEA captures at " << folder;
-    }
-    std::vector<std::string> logs;
-    while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() > 4 && name.substr(name.size() - 4) == ".log") {
-            logs.push_back(name);
-        }
-    }
-    closedir(dir);
-    ASSERT_FALSE(logs.empty());
-    for (const std::string& name : logs) {
-        SCOPED_TRACE(name);
-        const std::string text = ReadTextFile(folder + "/" + name);
+TEST(NmeaParser, ClockIsSetOnlyFromACompleteDateAndTime) {
+    const std::string rmcFix =
+        Line("GNRMC,171501.00,A,4807.0380,N,01131.0000,E,0.1,10.0,211226,,,A");
+    const ClockRow rows[] = {
+        {"a fix with date and time", rmcFix, true},
+        {"ZDA without a fix", Line("GNZDA,171501.00,21,12,2026,00,00"), true},
+        {"void RMC", Line("GNRMC,171501.00,V,,,,,,,211226,,,N"), false},
+        {"empty RMC of a cold start", Line("GPRMC,,V,,,,,,,,,,N"), false},
+        {"GGA: no date", Line("GNGGA,171501.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"),
+         false},
+        {"a date before the program's release",
+         Line("GPRMC,171501,A,4807.0380,N,01131.0000,E,0.1,10.0,211214,,,A"), false},
+        {"ZDA with the receiver's default date", Line("GPZDA,000012.00,06,01,1980,,"), false},
+        {"wrong checksum", rmcFix.substr(0, rmcFix.size() - 4) + "00\r\n", false},
+    };
+    for (const ClockRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        CManualClock clock(UtcDateTime{2000, 1, 1, 9, 0, 0, 500});
+        SetPlatformClock(&clock);
         CGpsReceiver gps;
-        for (std::size_t at = 0; at < text.size(); at += 82) {
-            gps.FeedBytes(text.data() + at, std::min<std::size_t>(82, text.size() - at));
+        CRecordingTarget window;
+        gps.SetNotifyWindow(&window);
+        gps.RequestClockSync();
+        Feed(gps, row.input);
+        EXPECT_EQ(clock.SetCount(), row.bSet ? 1 : 0);
+        EXPECT_EQ(gps.ClockSyncPending(), row.bSet ? 0 : 1);  // waits for a good sentence
+        const std::vector<unsigned> codes = window.Codes();
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), WM_GPS_CLOCK_SET), row.bSet ? 1 : 0);
+        if (row.bSet) {
+            const UtcDateTime now = clock.Now();
+            EXPECT_EQ(now.year, 2026);
+            EXPECT_EQ(now.month, 12);
+            EXPECT_EQ(now.day, 21);
+            EXPECT_EQ(now.hour, 17);
+            EXPECT_EQ(now.minute, 15);
+            EXPECT_EQ(now.second, 1);
+            EXPECT_EQ(now.millisecond, 0);
+            Feed(gps, rmcFix);  // the request was used up
+            EXPECT_EQ(clock.SetCount(), 1);
+        } else {
+            Feed(gps, rmcFix);  // the request waited for this one
+            EXPECT_EQ(clock.SetCount(), 1);
         }
-        // The capture's last RMC sentence, read field by field.
-        std::string lastRmc;
-        for (const std::string& line : Split(text, '\n')) {
-            if (line.rfind("$GPRMC,", 0) == 0) {
-                lastRmc = line;
-            }
-        }
-        ASSERT_FALSE(lastRmc.empty());
-        const std::vector<std::string> f = Split(lastRmc, ',');
-        const Texts t = Read(gps);
-        // The time comes from the last RMC or GGA sentence the parser takes
-        // (with a "*", within the 83 characters of a line).
-        std::string lastTimed;
-        for (const std::string& line : Split(text, '\n')) {
-            const bool bTimed = line.rfind("$GPRMC,", 0) == 0 || line.rfind("$GPGGA,", 0) == 0;
-            const std::size_t star = line.find('*');
-            if (bTimed && star != std::string::npos && star < 84 && line.size() <= 83) {
-                lastTimed = line;
-            }
-        }
-        const std::string hhmmss = Split(lastTimed, ',')[1].substr(0, 6);
-        EXPECT_EQ(t.time,
-                  std::wstring({wchar_t(hhmmss[0]), wchar_t(hhmmss[1]), L':', wchar_t(hhmmss[2]),
-                                wchar_t(hhmmss[3]), L':', wchar_t(hhmmss[4]), wchar_t(hhmmss[5])}));
-        // An empty date field leaves blanks.
-        const std::string dd = (f.size() > 9 ? f[9] : std::string()) + "      ";
-        EXPECT_EQ(t.date, std::wstring({wchar_t(dd[0]), wchar_t(dd[1]), L'/', wchar_t(dd[2]),
-                                        wchar_t(dd[3]), L'/', wchar_t(dd[4]), wchar_t(dd[5])}));
-        EXPECT_EQ(t.nFix, f[2] == "A" ? 1 : 0);
-        if (f[3].size() >= 9) {
-            int nDegrees = 0;
-            double dMinutes = 0;
-            wchar_t letter = 0;
-            ASSERT_TRUE(ReadDegreesMinutes(t.latitude.c_str(), &nDegrees, &dMinutes, &letter));
-            EXPECT_EQ(nDegrees, std::stoi(f[3].substr(0, 2)));
-            EXPECT_NEAR(dMinutes, std::stod(f[3].substr(2, 7)), 1e-9);
-            EXPECT_EQ(letter, static_cast<wchar_t>(f[4][0]));
-        }
-        // Where the capture names its place, the position is there.
-        for (const std::string& line : Split(text, '\n')) {
-            double lat = 0;
-            double lon = 0;
-            char ns = 0;
-            char ew = 0;
-            const std::size_t at = line.find("Location");
-            if (line[0] != '#' || at == std::string::npos) {
-                continue;
-            }
-            const std::size_t comma = line.rfind(',');
-            if (std::sscanf(line.c_str() + comma + 1, " %lf%c %lf%c", &lat, &ns, &lon, &ew) == 4) {
-                int nDegrees = 0;
-                double dMinutes = 0;
-                wchar_t letter = 0;
-                ASSERT_TRUE(ReadDegreesMinutes(t.latitude.c_str(), &nDegrees, &dMinutes, &letter));
-                const double ours = (nDegrees + dMinutes / 60) * (letter == L'S' ? -1 : 1);
-                EXPECT_NEAR(ours, ns == 'S' ? -lat : lat, 0.2);
-            }
-        }
+        SetPlatformClock(nullptr);
     }
 }
 

@@ -189,7 +189,7 @@ class StoreTest : public ::testing::Test {
         }
         g_settings.m_nPlanetTable = 0;
         g_settings.m_nBaud = 4800;
-        CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM2");
+        g_settings.m_szPort.Set(L"COM2");
         g_settings.m_dLatitude = 0.8985156400262222;
         g_settings.m_dLongitude = -6.53974870722256e-05;
     }
@@ -250,14 +250,14 @@ TEST_F(StoreTest, EdgeCases) {
     EXPECT_EQ(g_settings.m_nPlanetTable, 2);
 
     // A five-character port survives without its terminator; a longer one is cut.
-    CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM10");
+    g_settings.m_szPort.Set(L"COM10");
     Save();
     EXPECT_NE(Hive().find("\"Port\"=hex(1):43,00,4f,00,4d,00,31,00,30,00\n"), std::string::npos);
     Load();
-    EXPECT_STREQ(g_settings.m_szPort, L"COM10");
+    EXPECT_STREQ(g_settings.m_szPort.Value().data(), L"COM10");
     UseGeneralValues("\"Port\"=hex(1):43,00,4f,00,4d,00,31,00,32,00\n\"SkyType\"=dword:4\n");
     EXPECT_EQ(Load(), 4);  // "SkyType" 4: the Horizon view
-    EXPECT_STREQ(g_settings.m_szPort, L"COM12");
+    EXPECT_STREQ(g_settings.m_szPort.Value().data(), L"COM12");
 }
 
 TEST_F(StoreTest, EveryPersistedFieldRoundTrips) {
@@ -289,7 +289,7 @@ TEST_F(StoreTest, EveryPersistedFieldRoundTrips) {
     g_settings.m_bScales[SCALE_POSITION] = 0;
     g_settings.SetLatitude(33, 51.5, L'S');
     g_settings.SetLongitude(151, 12.25, L'E');
-    CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM3");
+    g_settings.m_szPort.Set(L"COM3");
     g_settings.m_nBaud = 38400;
     Save(3);
 
@@ -320,7 +320,7 @@ TEST_F(StoreTest, EveryPersistedFieldRoundTrips) {
     EXPECT_EQ(g_settings.m_bScales[SCALE_TITLE], 1);
     EXPECT_NEAR(g_settings.m_dLatitude * sky::DEG_PER_RAD, -(33 + 51.5 / 60), 1e-6);
     EXPECT_NEAR(g_settings.m_dLongitude * sky::DEG_PER_RAD, 151 + 12.25 / 60, 1e-6);
-    EXPECT_STREQ(g_settings.m_szPort, L"COM3");
+    EXPECT_STREQ(g_settings.m_szPort.Value().data(), L"COM3");
     EXPECT_EQ(g_settings.m_nBaud, 38400);
 }
 

@@ -43,7 +43,7 @@ TEST_F(SkySettingsTest, FreshRecordHoldsTheDefaults) {
     EXPECT_EQ(settings.m_bGps.load(), 0);
     EXPECT_EQ(settings.m_nPlanetTable, 0);
     EXPECT_EQ(settings.m_nBaud.load(), 4800);
-    EXPECT_STREQ(settings.m_szPort, L"COM2");
+    EXPECT_STREQ(settings.m_szPort.Value().data(), L"COM2");
     for (int i = 0; i < SCALE_COUNT; ++i) {
         EXPECT_EQ(settings.m_bScales[i], 1) << i;
     }

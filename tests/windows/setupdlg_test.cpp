@@ -54,7 +54,7 @@ class SetUpDialog : public ::testing::Test {
         g_settings.m_bGps = 0;
         g_settings.m_bSlaveHeading = 1;
         g_settings.m_nBaud = 4800;
-        CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM5");
+        g_settings.m_szPort.Set(L"COM5");
     }
     void TearDown() override {
         StopGpsThread();
@@ -63,7 +63,7 @@ class SetUpDialog : public ::testing::Test {
         close(m_slave);
         SetPlatformClock(nullptr);
         RegUseDefaultPaths();
-        CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM2");
+        g_settings.m_szPort.Set(L"COM2");
         g_settings.SetLatitude(51, 28.9, L'N');
         g_settings.SetLongitude(0, 0.0, L'W');
         g_settings.m_bRealTime = 1;
@@ -158,7 +158,7 @@ TEST_F(SetUpDialog, OkChecksEveryFieldBeforeApplyingAny) {
     EXPECT_NEAR(g_settings.m_dLatitude, (48 + 7.5 / 60) * RAD_PER_DEG, 1e-12);
     EXPECT_NEAR(g_settings.m_dLongitude, -(11 + 31.0 / 60) * RAD_PER_DEG, 1e-12);
     EXPECT_EQ(g_settings.m_nBaud, 9600);
-    EXPECT_STREQ(g_settings.m_szPort, L"COM3");
+    EXPECT_STREQ(g_settings.m_szPort.Value().data(), L"COM3");
 }
 
 TEST_F(SetUpDialog, SystemTimeAndTimeModeActAtOnceAndSurviveCancel) {
@@ -175,7 +175,7 @@ TEST_F(SetUpDialog, SystemTimeAndTimeModeActAtOnceAndSurviveCancel) {
     auto* pPort = qobject_cast<QComboBox*>(dialog.Control(IDC_PORT));
     pPort->setCurrentIndex(7);
     dialog.OnControl(IDC_PORT);
-    EXPECT_STREQ(g_settings.m_szPort, L"COM8");
+    EXPECT_STREQ(g_settings.m_szPort.Value().data(), L"COM8");
     dialog.Button(IDC_SETUP_CANCEL)->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(Text(g_settings.m_szTime), L"05:06:00");
@@ -184,7 +184,7 @@ TEST_F(SetUpDialog, SystemTimeAndTimeModeActAtOnceAndSurviveCancel) {
 }
 
 TEST_F(SetUpDialog, GpsOnAPortWithoutADeviceComesBackOff) {
-    CopyWide(g_settings.m_szPort, SETTINGS_PORT_CHARS, L"COM6");
+    g_settings.m_szPort.Set(L"COM6");
     CSetUpDlg dialog(240, 268, nullptr);
     // A thread that cannot be started: said, and nothing changes.
     CPlatformThread::FailNextStartsForTest(1);

@@ -1,0 +1,60 @@
+#pragma once
+// Cuts a receiver's byte stream into lines.
+//
+// A line ends at a CR or an LF (a CR LF pair, or an LF alone, ends one line;
+// a read may split the pair). A byte outside printable ASCII (a NUL, a
+// control character, a byte above 126) ends the line it falls in, and that
+// line is dropped: the two halves of the stream around it are never glued
+// into one. A line longer than NMEA_MAX_LINE_CHARS is dropped whole. The
+// framer keeps one fixed line buffer and never allocates.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "gps/nmeasentences.h"
+
+class CNmeaFramer {
+  public:
+    // Takes nBytes and calls onLine(const char* line, std::size_t n) for every
+    // complete line (n >= 1, no line end, not terminated).
+    template <typename F>
+    void Feed(const char* pData, std::size_t nBytes, F&& onLine) {
+        for (std::size_t i = 0; i < nBytes; ++i) {
+            const unsigned char c = static_cast<unsigned char>(pData[i]);
+            if (c == '\r' || c == '\n') {
+                if (m_nLine > 0 && !m_bOverlong) {
+                    onLine(static_cast<const char*>(m_line), m_nLine);
+                }
+                Reset();
+            } else if (c < 0x20 || c > 0x7E) {
+                if (m_nLine > 0 || m_bOverlong) {
+                    ++m_nBrokenLines;
+                }
+                Reset();
+            } else if (m_nLine < NMEA_MAX_LINE_CHARS) {
+                m_line[m_nLine++] = static_cast<char>(c);
+            } else {
+                if (!m_bOverlong) {
+                    ++m_nOverlongLines;
+                }
+                m_bOverlong = true;
+            }
+        }
+    }
+
+    // Forgets a partial line (the port was closed or changed).
+    void Reset() {
+        m_nLine = 0;
+        m_bOverlong = false;
+    }
+
+    std::uint32_t OverlongLines() const { return m_nOverlongLines; }
+    std::uint32_t BrokenLines() const { return m_nBrokenLines; }
+
+  private:
+    char m_line[NMEA_MAX_LINE_CHARS];
+    std::size_t m_nLine = 0;
+    bool m_bOverlong = false;  // past the longest line: dropped up to its end
+    std::uint32_t m_nOverlongLines = 0;
+    std::uint32_t m_nBrokenLines = 0;  // lines ended by a byte outside printable ASCII
+};
