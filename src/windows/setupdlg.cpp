@@ -13,6 +13,7 @@
 #include <cwchar>
 
 #include "gps/gpsmessages.h"
+#include "gps/gpsreceiver.h"
 #include "gps/gpsthread.h"
 #include "platform/clock.h"
 #include "platform/messagebox.h"
@@ -98,7 +99,9 @@ CSetUpDlg::CSetUpDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     if (pGps == nullptr) {
         ShowMessageBox(L"Error Creating Menu Bar", nullptr, MB_OK | MB_ICONEXCLAMATION);
     } else {
-        AddItem(pGps, QStringLiteral("Sync System Time"), ID_GPS_SYNC_CLOCK, false);
+        // Checked while a request to set the clock waits for a good sentence.
+        AddItem(pGps, QStringLiteral("Sync System Time"), ID_GPS_SYNC_CLOCK, true);
+        CheckItem(ID_GPS_SYNC_CLOCK, g_pGpsThread != nullptr && g_gps.ClockSyncPending() != 0);
         AddItem(pGps, QStringLiteral("Slave Heading"), ID_GPS_SLAVE_HEADING, true);
         CheckItem(ID_GPS_SLAVE_HEADING, g_settings.m_bSlaveHeading == 1);
     }
@@ -152,6 +155,7 @@ CSetUpDlg::CSetUpDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     for (int n = 1; n <= 9; ++n) {
         ports << QStringLiteral("COM%1").arg(n);
     }
+    ports << ToQString(GPSD_PORT_NAME);  // the receiver the gpsd daemon owns
     combo(IDC_PORT, 78, 118, 39, ports);
     m_pActivity = new QProgressBar(this);
     AddControl(IDC_GPS_ACTIVITY, m_pActivity);
@@ -307,7 +311,9 @@ void CSetUpDlg::OnCommand(int nId) {
     if (nId == ID_GPS_SYNC_CLOCK) {
         if (g_pGpsThread != nullptr) {
             g_pGpsThread->PostThreadMessage(WM_GPS_SYNC_CLOCK);
+            CheckItem(ID_GPS_SYNC_CLOCK, true);  // waiting for a complete date and time
         } else {
+            CheckItem(ID_GPS_SYNC_CLOCK, false);
             ShowMessageBox(L"Synchronizing the system clock requires the GPS to be active.",
                            nullptr, MB_OK | MB_ICONEXCLAMATION);
         }
@@ -324,7 +330,21 @@ void CSetUpDlg::OnGpsMessage(unsigned code) {
             Button(IDC_GPS)->setText(QStringLiteral("GPS on"));
             break;
         case WM_GPS_OPEN_FAILED:
-            ShowMessageBox(L"Unable to open GPS.", nullptr, MB_OK | MB_ICONEXCLAMATION);
+        case WM_GPS_LOST: {
+            // The receiver's own reason where it has one (gpsd), else the plain one.
+            wchar_t text[128];
+            g_gps.GetFailureText(text, 128);
+            ShowMessageBox(text[0] != L'\0' ? text : L"Unable to open GPS.", nullptr,
+                           MB_OK | MB_ICONEXCLAMATION);
+            break;
+        }
+        case WM_GPS_CLOCK_SET:
+            CheckItem(ID_GPS_SYNC_CLOCK, false);
+            break;
+        case WM_GPS_CLOCK_REFUSED:
+            CheckItem(ID_GPS_SYNC_CLOCK, false);
+            ShowMessageBox(L"The system clock could not be set from the GPS.", nullptr,
+                           MB_OK | MB_ICONEXCLAMATION);
             break;
         case WM_GPS_RMC: {
             // Steps of ten, starting again from empty past the end.
@@ -334,7 +354,8 @@ void CSetUpDlg::OnGpsMessage(unsigned code) {
         }
         case WM_GPS_STOPPED:
             Button(IDC_GPS)->setText(QStringLiteral("GPS off"));
-            StopGpsThread();  // the thread is ending: join and release it
+            CheckItem(ID_GPS_SYNC_CLOCK, false);  // a request ends with its thread
+            StopGpsThread();                      // the thread is ending: join and release it
             g_settings.m_bGps = 0;
             break;
         default:

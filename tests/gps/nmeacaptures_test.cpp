@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -70,6 +71,14 @@ TEST_P(NmeaCaptureTest, LastFixTimeAndDateAgreeWithGpsd) {
         EXPECT_EQ(ReceiverTime(gps), gpsd.lastTime);
         EXPECT_EQ(ReceiverDate(gps), gpsd.lastDate);
     }
+    double lat = 0;
+    double lon = 0;
+    const bool bPosition = ReceiverPosition(gps, &lat, &lon);
+    std::printf("figure: %s gpsd %s %s %.9f %.9f fix %d, stellaro %s %s %.9f %.9f fix %d, %.3f m\n",
+                capture.TestName().c_str(), gpsd.lastDate.c_str(), gpsd.lastTime.c_str(),
+                gpsd.dLatitude, gpsd.dLongitude, gpsd.bLastFix ? 1 : 0, ReceiverDate(gps).c_str(),
+                ReceiverTime(gps).c_str(), bPosition ? lat : 0.0, bPosition ? lon : 0.0,
+                gps.HasFix(), MetresFromGpsd(gps, gpsd));
 }
 
 // One bit flipped in about a tenth of the lines, as a noisy line gives:

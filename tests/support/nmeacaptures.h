@@ -157,6 +157,43 @@ inline GpsdReading ReadGpsdReading(const std::string& chkPath) {
     return reading;
 }
 
+// The fix of the latest time of day among the TPV reports of a text of
+// gpsd's JSON: for a replay that has gone round once (a report's time earlier
+// than the one before), its capture's last fix as that gpsd reads it. False
+// before the replay has gone round, or when it has no fix.
+inline bool LatestGpsdFix(const std::string& json, double* pdLatitude, double* pdLongitude,
+                          std::string* pTime) {
+    using namespace nmeacaptures_detail;
+    bool bFound = false;
+    bool bRound = false;
+    std::string previous;
+    std::size_t start = 0;
+    while (start < json.size()) {
+        std::size_t end = json.find('\n', start);
+        end = end == std::string::npos ? json.size() : end;
+        const std::string line = json.substr(start, end - start);
+        start = end + 1;
+        double mode = 0;
+        double lat = 0;
+        double lon = 0;
+        std::string time;
+        std::string date;
+        if (line.rfind("{\"class\":\"TPV\"", 0) != 0 || !TimeAfter(line, &time, &date)) {
+            continue;
+        }
+        bRound = bRound || time < previous;
+        previous = time;
+        if (NumberAfter(line, "mode", &mode) && mode >= 2 && NumberAfter(line, "lat", &lat) &&
+            NumberAfter(line, "lon", &lon) && (!bFound || time >= *pTime)) {
+            bFound = true;
+            *pdLatitude = lat;
+            *pdLongitude = lon;
+            *pTime = time;
+        }
+    }
+    return bFound && bRound;
+}
+
 // The capture without the sentences that come after gpsd's last report
 // (the start of a second that gpsd had not reported on when the capture
 // ended); the capture as it is when its end differs from gpsd's echo of it.

@@ -135,11 +135,13 @@ bool CRecordingTarget::WaitFor(unsigned code, int nCount, std::chrono::milliseco
         guard, timeout, [&] { return std::count(m_codes.begin(), m_codes.end(), code) >= nCount; });
 }
 
-void UsePortMap(const CTempFolder& folder, const std::string& com5Device) {
+void UsePortMap(const CTempFolder& folder, const std::string& com5Device,
+                const std::string& gpsdAddress) {
     WriteTextFile(folder.File("user.reg"),
                   "Windows Registry Editor Version 5.00\n"
                   "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Ports]\n"
                   "\"COM5:\"=\"" +
-                      com5Device + "\"\n\"COM6:\"=\"" + folder.File("no-such-device") + "\"\n");
+                      com5Device + "\"\n\"COM6:\"=\"" + folder.File("no-such-device") + "\"\n" +
+                      (gpsdAddress.empty() ? "" : "\"gpsd\"=\"" + gpsdAddress + "\"\n"));
     RegConfigure(folder.File("user.reg"), folder.File("machine.reg"), folder.File("none.reg"));
 }

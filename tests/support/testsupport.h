@@ -36,8 +36,10 @@ void WriteTextFile(const std::string& path, const std::string& text);
 bool FileExists(const std::string& path);
 std::vector<std::string> FolderEntries(const std::string& path);
 // Points the registry at a user hive in the folder whose port map sends
-// COM5: to a device (a pseudo-terminal) and COM6: to a file that is not there.
-void UsePortMap(const CTempFolder& folder, const std::string& com5Device);
+// COM5: to a device (a pseudo-terminal) and COM6: to a file that is not there,
+// and "gpsd" to an address when one is given.
+void UsePortMap(const CTempFolder& folder, const std::string& com5Device,
+                const std::string& gpsdAddress = std::string());
 
 // Records every message box and answers with the scripted results in turn
 // (then IDOK). Installs itself while it lives.

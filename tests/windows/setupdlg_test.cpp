@@ -58,6 +58,8 @@ class SetUpDialog : public ::testing::Test {
     }
     void TearDown() override {
         StopGpsThread();
+        // The stopped thread's last notices go nowhere, not to the next test's dialog.
+        QCoreApplication::processEvents();
         g_settings.m_bGps = 0;
         close(m_master);
         close(m_slave);
@@ -106,6 +108,57 @@ TEST_F(SetUpDialog, OpensWithTheSettings) {
     ASSERT_EQ(m_sink.requests.size(), 1U);
     EXPECT_EQ(m_sink.requests[0].text,
               L"Synchronizing the system clock requires the GPS to be active.");
+    EXPECT_FALSE(dialog.Item(ID_GPS_SYNC_CLOCK)->isChecked());
+    // The port list ends with the gpsd daemon.
+    const auto* pPorts = qobject_cast<QComboBox*>(dialog.Control(IDC_PORT));
+    ASSERT_EQ(pPorts->count(), 10);
+    EXPECT_EQ(pPorts->itemText(9), QStringLiteral("gpsd"));
+}
+
+TEST_F(SetUpDialog, GpsdThatIsNotRunningIsNamed) {
+    UsePortMap(m_folder, m_name, "127.0.0.1:1");  // nothing listens on port 1
+    CSetUpDlg dialog(240, 268, nullptr);
+    auto* pPorts = qobject_cast<QComboBox*>(dialog.Control(IDC_PORT));
+    pPorts->setCurrentIndex(9);
+    dialog.OnControl(IDC_PORT);
+    EXPECT_STREQ(g_settings.m_szPort.Value().data(), L"gpsd");
+    dialog.Button(IDC_GPS)->click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_pGpsThread == nullptr; }, 20000));
+    ASSERT_EQ(m_sink.requests.size(), 1U);
+    EXPECT_EQ(m_sink.requests[0].text, L"gpsd is not running on 127.0.0.1:1.");
+    EXPECT_EQ(dialog.Button(IDC_GPS)->text(), QStringLiteral("GPS off"));
+}
+
+TEST_F(SetUpDialog, SyncSystemTimeIsCheckedUntilAGoodSentenceSetsTheClock) {
+    CSetUpDlg dialog(240, 268, nullptr);
+    dialog.Button(IDC_GPS)->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return dialog.Button(IDC_GPS)->text() == QStringLiteral("GPS on"); }, 20000));
+    dialog.Item(ID_GPS_SYNC_CLOCK)->trigger();
+    EXPECT_TRUE(dialog.Item(ID_GPS_SYNC_CLOCK)->isChecked());
+    // A cold start's sentences and a receiver's default date leave it waiting.
+    Write(NmeaSentence("GPRMC,,V,,,,,,,,,,N") + "\r\n" +
+          NmeaSentence("GPRMC,000012,V,,,,,,,010180,,,N") + "\r\n");
+    QTest::qWait(300);
+    EXPECT_EQ(m_clock.SetCount(), 0);
+    EXPECT_TRUE(dialog.Item(ID_GPS_SYNC_CLOCK)->isChecked());
+    {
+        // A dialog opened meanwhile shows the request waiting too.
+        CSetUpDlg second(240, 268, nullptr);
+        EXPECT_TRUE(second.Item(ID_GPS_SYNC_CLOCK)->isChecked());
+    }
+    CSetUpDlg third(240, 268, nullptr);  // the one the thread reports to now
+    Write(NmeaSentence("GNRMC,171501.00,A,4807.0380,N,01131.0000,E,0.1,10.0,211226,,,A") + "\r\n");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !third.Item(ID_GPS_SYNC_CLOCK)->isChecked(); }, 20000));
+    EXPECT_EQ(m_clock.SetCount(), 1);
+    const UtcDateTime now = m_clock.Now();
+    EXPECT_EQ(now.year, 2026);
+    EXPECT_EQ(now.day, 21);
+    EXPECT_EQ(now.hour, 17);
+    third.Button(IDC_GPS)->click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_pGpsThread == nullptr; }, 20000));
+    EXPECT_TRUE(m_sink.requests.empty());
 }
 
 TEST_F(SetUpDialog, OkChecksEveryFieldBeforeApplyingAny) {
