@@ -36,10 +36,29 @@ std::string OneSecond() {
            Sentence("GPGSV,3,3,12,11,05,045,,19,03,250,,24,02,120,,02,01,180,");
 }
 
-void BM_ParseBytes(benchmark::State& state) {
+// One second of a multi-constellation receiver: the combined talker, GNS and
+// ZDA, satellites of four systems and a high-precision RMC of 88 characters.
+std::string OneModernSecond() {
+    return Sentence("GNRMC,014500.00,A,4404.1306024,N,12118.8446777,W,0.013,,231221,,,D,V") +
+           Sentence(
+               "GNGGA,014500.00,4404.1306024,N,12118.8446777,W,4,12,0.99,1107.0,M,-21.5,M,1.0,"
+               "0000") +
+           Sentence(
+               "GNGNS,014500.00,4404.1306024,N,12118.8446777,W,RRRN,24,0.6,1107.0,-21.5,1.0,0000,"
+               "V") +
+           Sentence("GNGSA,A,3,05,13,15,18,20,23,24,,,,,,1.33,0.99,0.89,1") +
+           Sentence("GPGSV,3,1,11,05,46,143,46,13,33,053,43,15,50,063,45,18,29,289,43,1") +
+           Sentence("GLGSV,2,1,07,65,40,043,41,71,19,160,38,72,52,099,46,73,16,217,37,1") +
+           Sentence("GAGSV,2,1,06,02,38,309,42,03,30,087,41,05,69,040,45,09,26,271,40,7") +
+           Sentence("GBGSV,2,1,08,11,43,069,46,12,50,285,45,14,14,170,37,22,62,056,48,1") +
+           Sentence("GNZDA,014500.00,23,12,2021,00,00");
+}
+
+// The receiver fed a stream in the port's 82-byte reads.
+void ParseStream(benchmark::State& state, const std::string& second) {
     std::string stream;
     while (stream.size() < 64 * 1024) {
-        stream += OneSecond();
+        stream += second;
     }
     CGpsReceiver gps;
     for (auto _ : state) {
@@ -51,7 +70,16 @@ void BM_ParseBytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(stream.size()));
 }
+
+void BM_ParseBytes(benchmark::State& state) {
+    ParseStream(state, OneSecond());
+}
 BENCHMARK(BM_ParseBytes)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseModernBytes(benchmark::State& state) {
+    ParseStream(state, OneModernSecond());
+}
+BENCHMARK(BM_ParseModernBytes)->Unit(benchmark::kMicrosecond);
 
 void BM_GpsThreadAt4800Baud(benchmark::State& state) {
     constexpr int kSeconds = 5;

@@ -14,6 +14,19 @@ int SecondOfDay(const NmeaTime& time) {
     return (time.hour * 60 + time.minute) * 60 + time.second;
 }
 
+// "aa:bb:cc" or "aa/bb/cc" of three numbers from 0 to 99.
+void ThreePairs(int a, int b, int c, wchar_t separator, wchar_t (&text)[9]) {
+    const int values[3] = {a, b, c};
+    for (int i = 0; i < 3; ++i) {
+        text[i * 3] = static_cast<wchar_t>(L'0' + values[i] / 10 % 10);
+        text[i * 3 + 1] = static_cast<wchar_t>(L'0' + values[i] % 10);
+        if (i < 2) {
+            text[i * 3 + 2] = separator;
+        }
+    }
+    text[8] = L'\0';
+}
+
 }  // namespace
 
 CGpsReceiver::CGpsReceiver()
@@ -131,13 +144,12 @@ void CGpsReceiver::Apply(const GpsReport& report) {
     }
     wchar_t time[GPS_TIME_CHARS];
     wchar_t date[GPS_DATE_CHARS];
+    static_assert(GPS_TIME_CHARS == 9 && GPS_DATE_CHARS == 9, "hh:mm:ss and dd/mm/yy");
     if (bTime) {
-        std::swprintf(time, GPS_TIME_CHARS, L"%02d:%02d:%02d", report.time->hour,
-                      report.time->minute, report.time->second);
+        ThreePairs(report.time->hour, report.time->minute, report.time->second, L':', time);
     }
     if (bDate) {
-        std::swprintf(date, GPS_DATE_CHARS, L"%02d/%02d/%02d", report.date->day, report.date->month,
-                      report.date->year % 100);
+        ThreePairs(report.date->day, report.date->month, report.date->year % 100, L'/', date);
     }
     StoreTexts(bTime ? time : nullptr, bDate ? date : nullptr, bPosition ? latitude : nullptr,
                bPosition ? longitude : nullptr);

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "gps/nmeasentences.h"
 
@@ -20,24 +21,30 @@ class CNmeaFramer {
     template <typename F>
     void Feed(const char* pData, std::size_t nBytes, F&& onLine) {
         for (std::size_t i = 0; i < nBytes; ++i) {
+            // A run of printable characters goes into the line in one copy.
+            std::size_t nRun = 0;
+            while (i + nRun < nBytes && IsPrintable(pData[i + nRun])) {
+                ++nRun;
+            }
+            if (nRun > 0) {
+                Append(pData + i, nRun);
+                i += nRun;
+                if (i == nBytes) {
+                    break;
+                }
+            }
             const unsigned char c = static_cast<unsigned char>(pData[i]);
             if (c == '\r' || c == '\n') {
                 if (m_nLine > 0 && !m_bOverlong) {
                     onLine(static_cast<const char*>(m_line), m_nLine);
                 }
                 Reset();
-            } else if (c < 0x20 || c > 0x7E) {
+            } else {
+                // A byte outside printable ASCII ends its line, which is dropped.
                 if (m_nLine > 0 || m_bOverlong) {
                     ++m_nBrokenLines;
                 }
                 Reset();
-            } else if (m_nLine < NMEA_MAX_LINE_CHARS) {
-                m_line[m_nLine++] = static_cast<char>(c);
-            } else {
-                if (!m_bOverlong) {
-                    ++m_nOverlongLines;
-                }
-                m_bOverlong = true;
             }
         }
     }
@@ -52,6 +59,23 @@ class CNmeaFramer {
     std::uint32_t BrokenLines() const { return m_nBrokenLines; }
 
   private:
+    static bool IsPrintable(char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u <= 0x7E;
+    }
+    void Append(const char* p, std::size_t n) {
+        if (m_bOverlong) {
+            return;
+        }
+        if (n > NMEA_MAX_LINE_CHARS - m_nLine) {
+            ++m_nOverlongLines;
+            m_bOverlong = true;  // dropped up to its end
+            return;
+        }
+        std::memcpy(m_line + m_nLine, p, n);
+        m_nLine += n;
+    }
+
     char m_line[NMEA_MAX_LINE_CHARS];
     std::size_t m_nLine = 0;
     bool m_bOverlong = false;  // past the longest line: dropped up to its end

@@ -121,10 +121,13 @@ NmeaLineStatus SplitNmeaLine(const char* line, std::size_t n, NmeaLine* pLine) {
     const std::size_t nBody = static_cast<std::size_t>(star - body);
     const char* comma = static_cast<const char*>(std::memchr(body, ',', nBody));
     const std::size_t nId = comma == nullptr ? nBody : static_cast<std::size_t>(comma - body);
-    *pLine = NmeaLine{};
+    // Only what is read of the record is set: fields past nFields are never looked at.
+    std::memset(pLine->talker, 0, sizeof(pLine->talker));
+    std::memset(pLine->type, 0, sizeof(pLine->type));
+    pLine->kind = NMEA_OTHER;
+    pLine->nFields = 0;
     if (nId >= 1 && body[0] == 'P') {
-        pLine->talker[0] = 'P';
-        pLine->kind = NMEA_OTHER;  // a maker's own sentence
+        pLine->talker[0] = 'P';  // a maker's own sentence
         return NMEA_LINE_OK;
     }
     if (nId != 5) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,36 +66,53 @@ bool Accepts(int nPort) {
     return bAccepted;
 }
 
-// gpsfake and the gpsd it starts, in a process group of their own.
+// gpsfake and the gpsd it starts, in a process group of their own. Spawned,
+// not forked: a child of a threaded process may only exec.
 class CGpsfake {
   public:
     CGpsfake(const std::string& capture, int nPort, const std::string& log) {
         const std::string port = std::to_string(nPort);
-        m_pid = fork();
-        if (m_pid == 0) {
-            setpgid(0, 0);
-            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 1);
-            dup2(fd, 2);
-            setenv("PATH", "/usr/sbin:/usr/bin:/sbin:/bin", 1);
-            // 5 ms between sentences: a second of a receiver's output in tens
-            // of milliseconds, slow enough for each report to be seen.
-            // -p: gpsfake is a client too and writes gpsd's reports to the log.
-            execl(kGpsfake, kGpsfake, "-q", "-p", "-c", "0.005", "-P", port.c_str(),
-                  capture.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
+        // -p: gpsfake is a client too and writes gpsd's reports to the log.
+        // -c: 5 ms between sentences, a receiver's second in tens of
+        // milliseconds, slow enough for each report to be seen.
+        std::vector<std::string> args = {kGpsfake, "-q", "-p", "-c", "0.005", "-P", port, capture};
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
         }
-        setpgid(m_pid, m_pid);
-    }
-    ~CGpsfake() { Stop(); }
-    void Stop() {
-        if (m_pid > 0) {
-            kill(-m_pid, SIGTERM);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-            kill(-m_pid, SIGKILL);  // the daemon too, should it have outlived gpsfake
+        argv.push_back(nullptr);
+        std::string path = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
+        char* envp[] = {path.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        if (posix_spawn(&m_pid, kGpsfake, &actions, &attributes, argv.data(), envp) != 0) {
             m_pid = -1;
         }
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~CGpsfake() { Stop(); }
+    // Asks gpsfake to stop its daemon and end; what is left after two
+    // seconds (gpsfake does not always leave its loop) is killed.
+    void Stop() {
+        if (m_pid <= 0) {
+            return;
+        }
+        kill(-m_pid, SIGTERM);
+        int status = 0;
+        for (int i = 0; i < 200 && waitpid(m_pid, &status, WNOHANG) == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(-m_pid, SIGKILL);
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
     }
 
   private:
