@@ -104,6 +104,16 @@ void NmeaSeeds() {
     Write("nmea", "rmc-gga-whole-lines", std::string(1, 81) + rmc + "\r\n" + gga + "\r\n");
     Write("nmea", "south-in-small-reads", std::string(1, 6) + south + "\r\n" + rmc + "\n");
     Write("nmea", "no-fix-then-fix", std::string(1, 0) + stale + "\r\n" + rmc + "\r\n");
+    // A multi-constellation receiver: the combined talker, GNS, ZDA and a
+    // high-precision RMC longer than 82 characters.
+    const std::string modern =
+        NmeaSentence("GNRMC,014500.00,A,4404.1306024,N,12118.8446777,W,0.013,,231221,,,D,V") +
+        "\r\n" +
+        NmeaSentence(
+            "GNGNS,014500.00,4404.1306024,N,12118.8446777,W,RRRN,24,0.6,1107.0,-21.5,,,V") +
+        "\r\n" + NmeaSentence("GNZDA,014501.00,23,12,2021,00,00") + "\r\n" +
+        NmeaSentence("GPGGA,142216,3348.452,S,11821.143,W,1,05,1.8,38.4,M,-32.4,M,,") + "\r\n";
+    Write("nmea", "modern-receiver", std::string(1, 40) + modern);
 }
 
 void HiveSeeds() {

@@ -3,6 +3,7 @@
 // through the engine's use of them (position and moment of the observer).
 
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 
 #include "engine/timebase.h"
@@ -15,6 +16,31 @@ namespace {
 template <std::size_t N>
 void CheckText(const wchar_t (&text)[N]) {
     FUZZ_CHECK(wmemchr(text, L'\0', N) != nullptr);
+}
+
+// A position text is empty or a place on the Earth with its own letters.
+void CheckPosition(const wchar_t* text, const wchar_t* szHemispheres, int nMaxDegrees) {
+    if (text[0] == L'\0') {
+        return;
+    }
+    int nDegrees = 0;
+    double dMinutes = 0;
+    wchar_t letter = 0;
+    FUZZ_CHECK(ReadDegreesMinutes(text, szHemispheres, &nDegrees, &dMinutes, &letter));
+    FUZZ_CHECK(nDegrees >= 0 && dMinutes >= 0 && dMinutes < 60);
+    FUZZ_CHECK(nDegrees + dMinutes / 60 <= nMaxDegrees);
+}
+
+// "aa?bb?cc" of two-digit numbers, each no more than its maximum.
+void CheckPairs(const wchar_t* text, wchar_t separator, int nMax1, int nMax2, int nMax3) {
+    FUZZ_CHECK(std::wcslen(text) == 8 && text[2] == separator && text[5] == separator);
+    const int nMax[3] = {nMax1, nMax2, nMax3};
+    for (int i = 0; i < 3; ++i) {
+        const wchar_t a = text[i * 3];
+        const wchar_t b = text[i * 3 + 1];
+        FUZZ_CHECK(a >= L'0' && a <= L'9' && b >= L'0' && b <= L'9');
+        FUZZ_CHECK((a - L'0') * 10 + (b - L'0') <= nMax[i]);
+    }
 }
 
 }  // namespace
@@ -45,7 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nBy
     CheckText(date);
     CheckText(latitude);
     CheckText(longitude);
-    (void)receiver.GetCourse();
+    // Whatever the bytes, only well-formed values are offered.
+    CheckPosition(latitude, L"NS", 90);
+    CheckPosition(longitude, L"EW", 180);
+    CheckPairs(time, L':', 23, 59, 60);
+    CheckPairs(date, L'/', 31, 12, 99);
+    const double dCourse = receiver.GetCourse();
+    FUZZ_CHECK(dCourse >= 0 && dCourse <= 360);
 
     int nDegrees = 0;
     double dMinutes = 0;

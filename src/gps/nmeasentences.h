@@ -44,9 +44,10 @@ enum NmeaSentenceType {
     NMEA_ZDA,        // time and date
 };
 
-// One field: characters of the line, not terminated.
+// One field: characters of the line, not terminated; an absent field is
+// empty (and still points at characters, so that it can be searched).
 struct NmeaField {
-    const char* p = nullptr;
+    const char* p = "";
     std::size_t n = 0;
 };
 

@@ -84,11 +84,13 @@ TEST(SplitNmeaLine, EveryTalkerAndOnlyTheFourSentences) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.body);
-        const NmeaLine fields = Split(NmeaSentence(row.body));
+        const std::string line = NmeaSentence(row.body);
+        const NmeaLine fields = Split(line);
         EXPECT_STREQ(fields.talker, row.talker);
         EXPECT_EQ(fields.kind, row.kind);
     }
-    const NmeaLine fields = Split(NmeaSentence("GNGGA,1,,3"));
+    const std::string gga = NmeaSentence("GNGGA,1,,3");  // the fields point into it
+    const NmeaLine fields = Split(gga);
     ASSERT_EQ(fields.nFields, 3);
     EXPECT_EQ(std::string(fields.fields[0].p, fields.fields[0].n), "1");
     EXPECT_EQ(fields.fields[1].n, 0U);

@@ -258,6 +258,26 @@ TEST_F(StoreTest, EdgeCases) {
     UseGeneralValues("\"Port\"=hex(1):43,00,4f,00,4d,00,31,00,32,00\n\"SkyType\"=dword:4\n");
     EXPECT_EQ(Load(), 4);  // "SkyType" 4: the Horizon view
     EXPECT_STREQ(g_settings.m_szPort.Value().data(), L"COM12");
+    g_settings.m_szPort.Set(L"gpsd");
+    Save();
+    Load();
+    EXPECT_STREQ(g_settings.m_szPort.Value().data(), L"gpsd");
+
+    // A position whose letter names no hemisphere of it is refused, not read
+    // as north or east: the same as no position at all.
+    UseGeneralValues("");
+    Load();
+    const double latitude = g_settings.m_dLatitude;
+    const double longitude = g_settings.m_dLongitude;
+    for (const char* values : {"\"PosLat\"=\"33 48.452 S\"\n\"PosLong\"=\"118 21.142 W\"\n",
+                               "\"PosLat\"=\"33 48.4520E\"\n\"PosLong\"=\"118 21.1420N\"\n",
+                               "\"PosLat\"=\"33 48.4520s\"\n\"PosLong\"=\"118 21.1420w\"\n"}) {
+        SCOPED_TRACE(values);
+        UseGeneralValues(values);
+        Load();
+        EXPECT_EQ(g_settings.m_dLatitude, latitude);
+        EXPECT_EQ(g_settings.m_dLongitude, longitude);
+    }
 }
 
 TEST_F(StoreTest, EveryPersistedFieldRoundTrips) {
