@@ -1,7 +1,7 @@
 #pragma once
 // What the program knows from the GPS receiver: the latest UTC time and
 // date, the position as texts, the course over ground and the fix flag, plus
-// the serial port and notify window that the GPS thread uses.
+// the serial port, gpsd connection and notify window that the GPS thread uses.
 //
 // The GPS thread is the only writer. The texts are written and copied under
 // one lock, so a reader never sees a half-written text; the lock is held only
@@ -30,7 +30,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
-
 #include <optional>
 #include <string>
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ struct NmeaCapture {
         return out;
     }
 };
+
+// How a test names its capture.
+inline void PrintTo(const NmeaCapture& capture, std::ostream* pOut) {
+    *pOut << capture.folder << "/" << capture.name;
+}
 
 inline const char* const kCaptureFolders[] = {"nmea", "nmea-modern"};
 
