@@ -77,12 +77,7 @@ void UpdateTime() {
         }
     } else if (g_settings.m_bRealTime == 1) {
         const UtcDateTime now = PlatformClock().Now();
-        wchar_t time[9];
-        wchar_t date[11];
-        // Whole minutes: the seconds are always written as 00.
-        std::swprintf(time, 9, L"%02d:%02d:00", now.hour, now.minute);
-        std::swprintf(date, 11, L"%02d/%02d/%04d", now.day, now.month, now.year);
-        g_settings.SetDateTime(time, date);
+        g_settings.SetDateTimeToTheMinute(now.day, now.month, now.year, now.hour, now.minute);
     }
     // Fixed time: the stored moment and position stay.
 }

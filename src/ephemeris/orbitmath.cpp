@@ -51,6 +51,10 @@ Vector3 OrbitToEcliptic(double N, double i, double w, double v, double r) {
                    r * sinU * std::sin(i)};
 }
 
+double ObliquityOfDate(double d) {
+    return NormalizeAngle((23.4393 - 3.563e-7 * d) * sky::RAD_PER_DEG);
+}
+
 Equatorial EclipticToEquatorial(double x, double y, double z, double eps) {
     const double xe = x;
     const double ye = y * std::cos(eps) - z * std::sin(eps);

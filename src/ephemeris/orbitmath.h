@@ -54,6 +54,11 @@ struct Equatorial {
     double dec;  // declination (rad)
 };
 
+// Obliquity of the ecliptic of the day.
+// Given:    d   day number: days since 2000 January 0.0 UT
+// Returned: (23.4393 - 3.563e-7 d) degrees, in radians, brought into [0, 2pi)
+double ObliquityOfDate(double d);
+
 // From rectangular ecliptic to equatorial coordinates.
 // Given:    x, y, z ecliptic, eps obliquity of the ecliptic (rad)
 // Returned: ra = NormalizeAngle(atan2(ye, xe)), dec = atan2(ze, sqrt(xe^2 + ye^2))

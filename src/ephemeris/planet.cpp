@@ -43,7 +43,7 @@ CPlanet::CPlanet(const OrbitalElements& atEpoch, const OrbitalElements& perDay)
 
 void CPlanet::UpdateElements() {
     const double d = g_settings.m_dDayNumber;
-    m_dObliquity = NormalizeAngle((23.4393 - 3.563e-7 * d) * DEG);
+    m_dObliquity = ObliquityOfDate(d);
     m_current.N = NormalizeAngle((m_atEpoch.N + m_perDay.N * d) * DEG);
     m_current.i = NormalizeAngle((m_atEpoch.i + m_perDay.i * d) * DEG);
     m_current.w = NormalizeAngle((m_atEpoch.w + m_perDay.w * d) * DEG);

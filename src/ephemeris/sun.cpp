@@ -19,21 +19,15 @@ void CSun::ComputePosition() {
     const double eps = m_dObliquity;
     const double E = KeplerStart(M, e);
     m_dEccentricAnomaly = E;
-    const double xv = std::cos(E) - e;
-    const double yv = std::sqrt(1 - e * e) * std::sin(E);
-    const double v = std::atan2(yv, xv);
+    const OrbitPoint p = OrbitPlane(1.0, e, E);  // the Earth's orbit: a = 1 AU
+    const double v = std::atan2(p.yv, p.xv);
     m_dTrueAnomaly = v;
-    const double r = std::sqrt(xv * xv + yv * yv);
+    const double r = std::sqrt(p.xv * p.xv + p.yv * p.yv);
     m_dDistance = r;
     m_dEclLongitude = v + w;
     m_dX = r * std::cos(m_dEclLongitude);
     m_dY = r * std::sin(m_dEclLongitude);
-    const double ye = m_dY * std::cos(eps);
-    const double ze = m_dY * std::sin(eps);
-    double ra = std::atan2(ye, m_dX);
-    if (ra < 0) {
-        ra += sky::TWO_PI;
-    }
-    m_dRA = ra;
-    m_dDec = std::atan2(ze, std::sqrt(m_dX * m_dX + ye * ye));
+    const Equatorial q = EclipticToEquatorial(m_dX, m_dY, 0.0, eps);  // in the ecliptic
+    m_dRA = q.ra;
+    m_dDec = q.dec;
 }

@@ -149,12 +149,10 @@ bool ReadPosition(const wchar_t* text, const wchar_t* szHemispheres, double dMax
 }
 
 void FormatPosition(double angle, bool bLongitude, wchar_t* pText, std::size_t nCapacity) {
-    const double degrees = angle * sky::DEG_PER_RAD;
-    const int whole = std::abs(TruncToInt32(degrees));
-    const double minutes = std::fabs(degrees - std::trunc(degrees)) * 60;
-    const wchar_t letter = bLongitude ? (angle < 0 ? L'W' : L'E') : (angle < 0 ? L'S' : L'N');
-    std::swprintf(pText, nCapacity, bLongitude ? L"%03d %02.4f%lc" : L"%02d %02.4f%lc", whole,
-                  minutes, static_cast<wint_t>(letter));
+    const DegreesMinutes dm = SplitDegreesMinutes(angle);
+    const wchar_t letter = bLongitude ? (dm.bNegative ? L'W' : L'E') : (dm.bNegative ? L'S' : L'N');
+    std::swprintf(pText, nCapacity, bLongitude ? L"%03d %02.4f%lc" : L"%02d %02.4f%lc", dm.degrees,
+                  dm.minutes, static_cast<wint_t>(letter));
 }
 
 // The view state of one renderer: "XPos", "YPos", "Scale". Values that would

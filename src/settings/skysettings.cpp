@@ -33,10 +33,14 @@ CSkySettings::CSkySettings()
     SetDefaultCataloguePaths(*this);
 
     const UtcDateTime now = PlatformClock().Now();
-    wchar_t time[9];
-    wchar_t date[11];
-    std::swprintf(time, 9, L"%02d:%02d:00", now.hour, now.minute);
-    std::swprintf(date, 11, L"%02d/%02d/%04d", now.day, now.month, now.year);
+    SetDateTimeToTheMinute(now.day, now.month, now.year, now.hour, now.minute);
+}
+
+void CSkySettings::SetDateTimeToTheMinute(int day, int month, int year, int hour, int minute) {
+    wchar_t time[16];
+    wchar_t date[16];
+    std::swprintf(time, 16, L"%02d:%02d:00", hour, minute);
+    std::swprintf(date, 16, L"%02d/%02d/%04d", day, month, year);
     SetDateTime(time, date);
 }
 

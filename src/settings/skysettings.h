@@ -53,6 +53,11 @@ class CSkySettings {
     // local sidereal time.
     void SetDateTime(const wchar_t* time, const wchar_t* date);
 
+    // A moment to the minute, as a clock or the Set Up fields give it: the
+    // time "hh:mm:00" (the seconds always 00) and the date "dd/mm/yyyy",
+    // stored as by SetDateTime.
+    void SetDateTimeToTheMinute(int day, int month, int year, int hour, int minute);
+
     // Latitude from degrees, minutes and a letter; only 'S' makes it south.
     // The sidereal time is not touched.
     void SetLatitude(int nDegrees, double dMinutes, wchar_t letter);

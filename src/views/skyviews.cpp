@@ -12,6 +12,7 @@
 #include "catalogue/namedobjectfile.h"
 #include "engine/skyconstants.h"
 #include "ephemeris/moon.h"
+#include "ephemeris/orbitmath.h"
 #include "ephemeris/planet.h"
 #include "ephemeris/sun.h"
 #include "gps/gpsreceiver.h"
@@ -28,9 +29,8 @@ CHorizonView* g_pHorizonView = nullptr;
 
 namespace {
 
-constexpr int STARTUP_PORTRAIT = 153;   // 240 x 268
-constexpr int STARTUP_LANDSCAPE = 200;  // 320 x 188
-constexpr double HALF_PI = 1.57079632679485;
+constexpr int STARTUP_PORTRAIT = 153;    // 240 x 268
+constexpr int STARTUP_LANDSCAPE = 200;   // 320 x 188
 constexpr double HORIZON_SCALE = 268.0;  // pixels per radian across the Horizon view
 
 struct ZodiacSign {
@@ -507,15 +507,15 @@ inline void PointOnGreatCircle(double A, const GreatCircle& circle, double* pRa,
         // On the equator the horizon is the great circle through both poles
         // at hour angles +-6 h: declination asin(-cos A).
         const double sinA = std::sin(A);
-        H = sinA > 1e-12 ? sky::PI / 2 : sinA < -1e-12 ? -sky::PI / 2 : 0;
+        H = sinA > 1e-12 ? sky::HALF_PI : sinA < -1e-12 ? -sky::HALF_PI : 0;
         dec = std::asin(std::max(-1.0, std::min(1.0, -std::cos(A))));
     } else {
         H = std::atan2(circle.k * std::sin(A), std::cos(A));
         dec = std::atan2(std::cos(H) * circle.cosPhi, -sinPhi);
-        if (dec > sky::PI / 2) {
+        if (dec > sky::HALF_PI) {
             dec -= sky::PI;
         }
-        if (dec < -sky::PI / 2) {
+        if (dec < -sky::HALF_PI) {
             dec += sky::PI;
         }
     }
@@ -550,7 +550,7 @@ void CSkyRenderer<TView>::DrawGreatCircle(double phi, double theta, int nStepDeg
         for (int i = 0; i < 4; ++i) {
             double ra = 0;
             double dec = 0;
-            PointOnGreatCircle(i * 1.57079632679485, circle, &ra, &dec);
+            PointOnGreatCircle(i * sky::HALF_PI, circle, &ra, &dec);
             if (Self().Hemisphere(dec)) {
                 const SurfacePoint p = Self().SkyToScreen(ra, dec);
                 Text(letters[i], p.x, p.y, TA_HCENTRE | TA_VCENTRE);
@@ -573,11 +573,7 @@ void CSkyRenderer<TView>::DrawGalacticEquator() {
 
 template <class TView>
 void CSkyRenderer<TView>::DrawEcliptic() {
-    double eps =
-        std::fmod((23.4393 - 3.563e-7 * g_settings.m_dDayNumber) * sky::RAD_PER_DEG, sky::TWO_PI);
-    if (eps < 0) {
-        eps += sky::TWO_PI;
-    }
+    const double eps = ObliquityOfDate(g_settings.m_dDayNumber);
     const double step = 2 * sky::RAD_PER_DEG;
     for (double lambda = 0; lambda < sky::TWO_PI; lambda += step) {
         const double y = std::cos(eps) * std::sin(lambda);
@@ -651,7 +647,7 @@ void CSkyRenderer<TView>::DrawTexts() {
 }
 
 void FormatSiderealTime(double theta, wchar_t* pText, std::size_t nCapacity) {
-    const double hours = theta * 3.8197186342056018;
+    const double hours = theta * sky::HOURS_PER_RAD;
     const int whole = TruncToInt32(hours);
     const int minutes = TruncToInt32((hours - whole) * 60.0);
     std::swprintf(pText, nCapacity, L"LST: %d:%02d", whole, minutes);
@@ -659,11 +655,9 @@ void FormatSiderealTime(double theta, wchar_t* pText, std::size_t nCapacity) {
 
 void FormatPositionLine(double angle, wchar_t positive, wchar_t negative, wchar_t* pText,
                         std::size_t nCapacity) {
-    const double degrees = angle * sky::DEG_PER_RAD;
-    const int whole = TruncToInt32(degrees);
-    const double fraction = degrees - whole;
-    std::swprintf(pText, nCapacity, L"%d\u00b0%.3f%lc", std::abs(whole), std::fabs(fraction) * 60.0,
-                  static_cast<wint_t>(angle < 0 ? negative : positive));
+    const DegreesMinutes dm = SplitDegreesMinutes(angle);
+    std::swprintf(pText, nCapacity, L"%d\u00b0%.3f%lc", dm.degrees, dm.minutes,
+                  static_cast<wint_t>(dm.bNegative ? negative : positive));
 }
 
 // ---- Equatorial ----
@@ -888,7 +882,7 @@ void CSkyView::DrawHorizonLayer() {
                            CYAN);
     }
     for (int spoke = 0; spoke < 4; ++spoke) {
-        const double psi = spoke * 1.57079632679485;
+        const double psi = spoke * sky::HALF_PI;
         for (int k = 0; k <= 9; ++k) {
             const double r = m_dWidth64 * 0.1111111111111111 * k;
             Surface().SetPixel(ShiftDown(TruncToInt32(std::sin(psi) * r + m_dPanX), m_nZoom),
@@ -940,7 +934,7 @@ SurfacePoint CHorizonView::SkyToScreenVisible(double ra, double dec, bool* pbVis
     m_horizontal.Convert(ra, dec, &h, &A);
     const double a = Aside(A);
     const SurfacePoint p{Column(h, a), m_nHeight - TruncToInt32(std::sin(h) * m_dHeight)};
-    *pbVisible = h > -0.0001 && std::fabs(a) < HALF_PI && Inside(p);
+    *pbVisible = h > -0.0001 && std::fabs(a) < sky::HALF_PI && Inside(p);
     return p;
 }
 
@@ -952,7 +946,7 @@ SurfacePoint CHorizonView::SkyToScreen(double ra, double dec) const {
         return OFF_IMAGE;
     }
     const double a = Aside(A);
-    if (!(std::fabs(a) < HALF_PI)) {
+    if (!(std::fabs(a) < sky::HALF_PI)) {
         return OFF_IMAGE;
     }
     return SurfacePoint{Column(h, a), m_nHeight - TruncToInt32(std::sin(h) * m_dHeight)};
@@ -962,7 +956,7 @@ SurfacePoint CHorizonView::StarPixel(const ProjectedStar& star, bool* pbDraw) co
     const double altitude = star.y * 0.000244140625;
     const double a = Aside(star.x * 0.000244140625);
     *pbDraw = false;
-    if (!(std::fabs(a) < HALF_PI)) {
+    if (!(std::fabs(a) < sky::HALF_PI)) {
         return OFF_IMAGE;
     }
     const int px = Column(altitude, a);

@@ -1,7 +1,10 @@
 #pragma once
-// Integer helpers of the sky views' transforms.
+// Integer helpers of the sky views' transforms, and angles as degrees and
+// minutes for every text that shows one.
 
 #include <cstdint>
+
+#include "engine/skyconstants.h"
 
 // A double to a signed 32-bit integer, toward zero. Values beyond the range
 // (far off any map) saturate and NaN gives 0, so no input is undefined.
@@ -16,6 +19,24 @@ inline std::int32_t TruncToInt32(double v) {
         return INT32_MAX;
     }
     return static_cast<std::int32_t>(v);
+}
+
+// An angle as whole degrees and minutes of arc, both of its magnitude and
+// truncated toward zero (never rounded), and its sign.
+// Given:    angle   radians
+// Returned: degrees (>= 0), minutes (0 <= minutes < 60 for a finite angle),
+//           bNegative (angle < 0)
+struct DegreesMinutes {
+    int degrees = 0;
+    double minutes = 0;
+    bool bNegative = false;
+};
+inline DegreesMinutes SplitDegreesMinutes(double angle) {
+    const double degrees = angle * sky::DEG_PER_RAD;
+    const std::int32_t whole = TruncToInt32(degrees);
+    const double fraction = degrees - whole;
+    return DegreesMinutes{whole < 0 ? (whole == INT32_MIN ? INT32_MAX : -whole) : whole,
+                          (fraction < 0 ? -fraction : fraction) * 60.0, angle < 0};
 }
 
 // a - b, held to the 32-bit range (a point that far off is off every map).

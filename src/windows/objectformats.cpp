@@ -13,11 +13,9 @@ namespace {
 
 // Degrees and minutes of an angle, truncated; the minus form when negative.
 void FormatAngle(double angle, bool bSigned, wchar_t* pText, std::size_t nCapacity) {
-    const double y = std::fabs(angle) * sky::DEG_PER_RAD;
-    const int degrees = TruncToInt32(y);
-    const int minutes = TruncToInt32((y - degrees) * 60);
-    std::swprintf(pText, nCapacity, bSigned && angle < 0 ? L"-%d\u00b0%02d'" : L"%d\u00b0%02d'",
-                  degrees, minutes);
+    const DegreesMinutes dm = SplitDegreesMinutes(angle);
+    std::swprintf(pText, nCapacity, bSigned && dm.bNegative ? L"-%d\u00b0%02d'" : L"%d\u00b0%02d'",
+                  dm.degrees, TruncToInt32(dm.minutes));
 }
 
 }  // namespace
@@ -61,7 +59,7 @@ void DrawMoonMask(CSurface& surface, double psi) {
     surface.SetPen(Rgb(255, 255, 255));
     surface.SetBrush(Rgb(255, 255, 255));
     surface.Ellipse(0, 0, 100, 99);  // the white disc
-    const double quarter = sky::PI / 2;
+    const double quarter = sky::HALF_PI;
     const bool bRightHalf = psi < 2 * quarter;
     const bool bBlackEllipse = psi < quarter || psi >= 3 * quarter;
     if (bRightHalf) {

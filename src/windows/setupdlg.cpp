@@ -22,10 +22,9 @@
 #include "platform/thread.h"
 #include "platform/widetext.h"
 #include "settings/skysettings.h"
+#include "views/viewmath.h"
 
 namespace {
-
-constexpr double DEG_PER_RAD = 57.29577951308402;
 
 // Forwards the GPS thread's notifications, on the user-interface thread, to
 // the Set Up dialog that is open, if any.
@@ -64,15 +63,6 @@ class CSetUpRelay : public QObject {
 CSetUpRelay& Relay() {
     static CSetUpRelay* s_pRelay = new CSetUpRelay;  // kept to the end of the program
     return *s_pRelay;
-}
-
-// The settings' date and time from their parts; the seconds are always 00.
-void SetSettingsDateTime(int day, int month, int year, int hour, int minute) {
-    wchar_t time[16];
-    wchar_t date[16];
-    std::swprintf(time, 16, L"%02d:%02d:00", hour, minute);
-    std::swprintf(date, 16, L"%02d/%02d/%04d", day, month, year);
-    g_settings.SetDateTime(time, date);
 }
 
 // The GPS speed from its text; a text that is not a number keeps the speed.
@@ -197,11 +187,9 @@ void CSetUpDlg::ReadSettings() {
     std::swscanf(date, L"%2d/%2d/%4d", &m_fields.day, &m_fields.month, &m_fields.year);
     std::swscanf(time, L"%d:%d", &m_fields.hour, &m_fields.minute);
     const auto split = [](double radians, int* pDegrees, double* pMinutes) {
-        const double degrees = radians * DEG_PER_RAD;
-        double whole = 0;
-        const double fraction = std::modf(degrees, &whole);
-        *pDegrees = static_cast<int>(std::fabs(whole));
-        *pMinutes = std::fabs(fraction) * 60.0;
+        const DegreesMinutes dm = SplitDegreesMinutes(radians);
+        *pDegrees = dm.degrees;
+        *pMinutes = dm.minutes;
     };
     const double latitude = g_settings.m_dLatitude;
     const double longitude = g_settings.m_dLongitude;
@@ -283,7 +271,7 @@ void CSetUpDlg::OnControl(int nId) {
 
 void CSetUpDlg::OnSystemTime() {
     const UtcDateTime now = PlatformClock().Now();
-    SetSettingsDateTime(now.day, now.month, now.year, now.hour, now.minute);
+    g_settings.SetDateTimeToTheMinute(now.day, now.month, now.year, now.hour, now.minute);
     m_fields.hour = now.hour;
     m_fields.minute = now.minute;
     m_fields.day = now.day;
@@ -379,7 +367,8 @@ void CSetUpDlg::accept() {
     // are only checked.
     if (g_pGpsThread == nullptr) {
         m_fields = fields;
-        SetSettingsDateTime(fields.day, fields.month, fields.year, fields.hour, fields.minute);
+        g_settings.SetDateTimeToTheMinute(fields.day, fields.month, fields.year, fields.hour,
+                                          fields.minute);
         const auto letter = [](const QString& text) {
             return text.isEmpty() ? L'\0' : static_cast<wchar_t>(text.at(0).unicode());
         };

@@ -37,6 +37,33 @@ std::vector<ProjectedStar> Walk(CSkyProjection& buffer) {
     return stars;
 }
 
+// The one split of an angle into degrees and minutes that every position and
+// coordinate text uses: truncated, never rounded, of the magnitude.
+TEST(SplitDegreesMinutes, TruncatesTheMagnitude) {
+    struct Row {
+        double degrees;
+        int nDegrees;
+        double minutes;
+        bool bNegative;
+    };
+    const Row rows[] = {
+        {51.48166666666667, 51, 28.9, false}, {-33.5, 33, 30.0, true}, {-0.5, 0, 30.0, true},
+        {179.99999, 179, 59.9994, false},     {-0.0, 0, 0.0, false},   {0.0, 0, 0.0, false},
+        {-89.999999, 89, 59.99994, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.degrees);
+        const DegreesMinutes dm = SplitDegreesMinutes(row.degrees * sky::RAD_PER_DEG);
+        EXPECT_EQ(dm.degrees, row.nDegrees);
+        EXPECT_NEAR(dm.minutes, row.minutes, 1e-6);
+        EXPECT_EQ(dm.bNegative, row.bNegative);
+    }
+    // Far beyond any angle: held, never undefined.
+    EXPECT_EQ(SplitDegreesMinutes(1e300).degrees, INT32_MAX);
+    EXPECT_EQ(SplitDegreesMinutes(-1e300).degrees, INT32_MAX);
+    EXPECT_EQ(SplitDegreesMinutes(std::nan("")).degrees, 0);
+}
+
 TEST(SkyProjection, GreyLevels) {
     const std::pair<double, std::uint32_t> rows[] = {
         {-1.46, 255},
