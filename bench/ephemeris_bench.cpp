@@ -3,8 +3,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/schedulethread.h"
 #include "ephemeris/erfaplaces.h"
-#include "ephemeris/solarsystem.h"
+#include "ephemeris/moon.h"
+#include "ephemeris/planet.h"
+#include "ephemeris/sun.h"
+#include "settings/skysettings.h"
 
 namespace {
 

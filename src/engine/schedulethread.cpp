@@ -82,31 +82,6 @@ void UpdateTime() {
     // Fixed time: the stored moment and position stay.
 }
 
-// The ephemeris part of the cycle, steps 1 to 4 (each planet's position is
-// a step of its own).
-void ComputeSun() {
-    g_sun.UpdateElements();
-    g_sun.ComputePosition();
-}
-
-void ComputeMoon() {
-    g_moon.UpdateElements();
-    g_moon.ComputePerturbations(g_sun.m_current.M, g_sun.m_current.w);
-    g_moon.ComputePosition();
-    // The hour angle is left as the difference, without normalising.
-    g_moon.ApplyParallax(g_settings.m_dLatitude, g_settings.m_dSiderealTime - g_moon.m_dRA);
-    g_moon.ComputePhase(g_sun.m_dEclLongitude);
-}
-
-void ComputePlanetPerturbations() {
-    const double Mj = g_planets[PLANET_JUPITER].m_current.M;
-    const double Ms = g_planets[PLANET_SATURN].m_current.M;
-    const double Mu = g_planets[PLANET_URANUS].m_current.M;
-    for (CPlanet& planet : g_planets) {
-        planet.ComputePerturbations(Mj, Ms, Mu);
-    }
-}
-
 class CScheduleLoop {
   public:
     explicit CScheduleLoop(WindowHandle hTarget) : m_hTarget(hTarget) {}
@@ -213,20 +188,6 @@ class CScheduleLoop {
                 m_cycleStart = SteadyClock::now();
                 UpdateTime();
                 break;
-            case STEP_SUN:
-                ComputeSun();
-                break;
-            case STEP_MOON:
-                ComputeMoon();
-                break;
-            case STEP_PLANET_ELEMENTS:
-                for (CPlanet& planet : g_planets) {
-                    planet.UpdateElements();
-                }
-                break;
-            case STEP_PERTURBATIONS:
-                ComputePlanetPerturbations();
-                break;
             case STEP_CONSTELLATIONS:
                 if (g_pConstellations != nullptr) {
                     g_pConstellations->ClassifyVisibility();
@@ -244,9 +205,8 @@ class CScheduleLoop {
                 EndOfCycle();
                 break;
             default:
-                // Steps 5 to 11: one planet's position each, Mercury to
-                // Neptune; after Neptune every planet is new.
-                g_planets[m_nStep - STEP_FIRST_PLANET].ComputePosition(g_sun.m_dX, g_sun.m_dY);
+                // Steps 1 to 11: the solar system; after Neptune every planet is new.
+                RunSolarSystemStep(m_nStep, true);
                 if (m_nStep == STEP_NEPTUNE) {
                     Notify(WM_SCHED_PLANETS_READY);
                 }
@@ -322,6 +282,52 @@ class CScheduleLoop {
 };
 
 }  // namespace
+
+void RunSolarSystemStep(int nStep, bool bMoonParallax) {
+    switch (nStep) {
+        case STEP_SUN:
+            g_sun.UpdateElements();
+            g_sun.ComputePosition();
+            break;
+        case STEP_MOON:
+            g_moon.UpdateElements();
+            g_moon.ComputePerturbations(g_sun.m_current.M, g_sun.m_current.w);
+            g_moon.ComputePosition();
+            if (bMoonParallax) {
+                // The hour angle is left as the difference, without normalising.
+                g_moon.ApplyParallax(g_settings.m_dLatitude,
+                                     g_settings.m_dSiderealTime - g_moon.m_dRA);
+            }
+            g_moon.ComputePhase(g_sun.m_dEclLongitude);
+            break;
+        case STEP_PLANET_ELEMENTS:
+            for (CPlanet& planet : g_planets) {
+                planet.UpdateElements();
+            }
+            break;
+        case STEP_PERTURBATIONS: {
+            const double Mj = g_planets[PLANET_JUPITER].m_current.M;
+            const double Ms = g_planets[PLANET_SATURN].m_current.M;
+            const double Mu = g_planets[PLANET_URANUS].m_current.M;
+            for (CPlanet& planet : g_planets) {
+                planet.ComputePerturbations(Mj, Ms, Mu);
+            }
+            break;
+        }
+        default:
+            // Steps 5 to 11: one planet's position each, Mercury to Neptune.
+            if (nStep >= STEP_FIRST_PLANET && nStep <= STEP_NEPTUNE) {
+                g_planets[nStep - STEP_FIRST_PLANET].ComputePosition(g_sun.m_dX, g_sun.m_dY);
+            }
+            break;
+    }
+}
+
+void ComputeSolarSystem(bool bMoonParallax) {
+    for (int nStep = STEP_SUN; nStep <= STEP_NEPTUNE; ++nStep) {
+        RunSolarSystemStep(nStep, bMoonParallax);
+    }
+}
 
 unsigned ScheduleThreadProc(void* pParam) {
     CScheduleLoop loop(static_cast<WindowHandle>(pParam));

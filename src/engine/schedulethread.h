@@ -26,6 +26,15 @@ unsigned ScheduleThreadProc(void* pParam);
 void SetScheduleCyclePeriod(int nMilliseconds);
 int ScheduleCyclePeriod();
 
+// Steps 1 to 11 of a cycle, the solar system: 1 the Sun, 2 the Moon (with its
+// parallax for the observer unless bMoonParallax is false), 3 the planets'
+// elements, 4 their perturbations, 5 to 11 one planet's position each,
+// Mercury to Neptune. The engine runs one per turn of its loop; another step
+// number does nothing.
+void RunSolarSystemStep(int nStep, bool bMoonParallax);
+// Steps 1 to 11 in the engine's order, for a computation outside the thread.
+void ComputeSolarSystem(bool bMoonParallax);
+
 // A probe called on the schedule thread before each step runs (steps 0 to
 // 15; -1 for the projections made once at the thread's start). Tests use it
 // to see the step order and to post requests at a chosen step. None by default.

@@ -5,9 +5,13 @@
 
 #include <cmath>
 
+#include "engine/schedulethread.h"
 #include "engine/skyconstants.h"
+#include "ephemeris/moon.h"
 #include "ephemeris/orbitmath.h"
-#include "ephemeris/solarsystem.h"
+#include "ephemeris/planet.h"
+#include "ephemeris/sun.h"
+#include "settings/skysettings.h"
 
 namespace {
 

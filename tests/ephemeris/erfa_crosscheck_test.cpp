@@ -11,9 +11,13 @@
 #include <cwchar>
 #include <vector>
 
+#include "engine/schedulethread.h"
 #include "engine/skyconstants.h"
 #include "ephemeris/erfaplaces.h"
-#include "ephemeris/solarsystem.h"
+#include "ephemeris/moon.h"
+#include "ephemeris/planet.h"
+#include "ephemeris/sun.h"
+#include "settings/skysettings.h"
 
 namespace {
 
