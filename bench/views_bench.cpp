@@ -16,6 +16,7 @@
 #include "catalogue/starfile.h"
 #include "engine/schedulethread.h"
 #include "engine/skyconstants.h"
+#include "ephemeris/bodies.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"
 #include "ephemeris/sun.h"
@@ -47,9 +48,7 @@ void LoadCatalogues() {
     // Every layer on: zodiac, bodies with symbols and names, the activity indicator.
     g_pConstellations->m_bShowZodiacSymbols = 1;
     g_settings.m_bRealTime = 1;
-    for (CPlanet* pBody :
-         {&g_planets[0], &g_planets[1], &g_planets[2], &g_planets[3], &g_planets[4], &g_planets[5],
-          &g_planets[6], static_cast<CPlanet*>(&g_moon), static_cast<CPlanet*>(&g_sun)}) {
+    for (CPlanet* pBody : AllBodies()) {
         pBody->m_bShowSymbol = 1;
         pBody->m_bShowName = 1;
     }
@@ -136,8 +135,7 @@ void BM_Draw(benchmark::State& state) {
     const bool bWide = state.range(1) != 0;
     const int w = bWide ? 320 : 240;
     const int h = bWide ? 188 : 268;
-    for (CSkyProjection* pBuffer :
-         {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth, &g_projSky, &g_projHorizon}) {
+    for (CSkyProjection* pBuffer : AllProjections()) {
         pBuffer->SetSize(w, h);
     }
     ProjectIntoAllBuffers(g_stars);
@@ -175,8 +173,7 @@ void Views(benchmark::internal::Benchmark* b) {
 
 void BM_Memory(benchmark::State& state) {
     std::size_t nBuffers = 0;
-    for (CSkyProjection* pBuffer :
-         {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth, &g_projSky, &g_projHorizon}) {
+    for (CSkyProjection* pBuffer : AllProjections()) {
         nBuffers += pBuffer->MemoryBytes();
     }
     nBuffers += g_starMemo.MemoryBytes();

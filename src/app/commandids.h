@@ -1,6 +1,8 @@
 #pragma once
 // Command ids of the main window's menu bar.
 
+#include "views/skyprojection.h"
+
 constexpr int ID_VIEW_EQUATORIAL = 32774;
 constexpr int ID_VIEW_POLAR_NORTH = 32775;
 constexpr int ID_VIEW_POLAR_SOUTH = 32776;
@@ -16,7 +18,7 @@ constexpr int ID_SETUP_FILES = 32784;
 constexpr int ID_ZOOM_IN = 32787;
 constexpr int ID_ZOOM_OUT = 32788;
 
-constexpr int VIEW_COUNT = 5;
-// The View menu item of each view index (0 Equatorial .. 4 Horizon).
+constexpr int VIEW_COUNT = SKY_VIEW_COUNT;
+// The View menu item of each view, in the views' order.
 constexpr int VIEW_COMMANDS[VIEW_COUNT] = {ID_VIEW_EQUATORIAL, ID_VIEW_POLAR_NORTH,
                                            ID_VIEW_POLAR_SOUTH, ID_VIEW_SKY, ID_VIEW_HORIZON};

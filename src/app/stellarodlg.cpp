@@ -102,8 +102,7 @@ bool CStellaroDlg::OnInitDialog() {
     m_bHighResolution = m_nClientWidth > PORTRAIT_WIDTH;
 
     // 4. The five projection buffers take the client size.
-    for (CSkyProjection* pBuffer :
-         {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth, &g_projSky, &g_projHorizon}) {
+    for (CSkyProjection* pBuffer : AllProjections()) {
         pBuffer->SetSize(m_nClientWidth, m_nClientHeight);
     }
     // 5. The five renderers, with the high-resolution flag.
@@ -424,7 +423,8 @@ void CStellaroDlg::OnMessage(const Message& msg) {
             break;
         case WM_SCHED_PLANETS_READY:
             m_nTick = (m_nTick + 1) % 8;
-            if (g_settings.m_bRealTime == 1 && m_nView >= 0 && m_nView < 3) {
+            if (g_settings.m_bRealTime == 1 && SkyViewOf(m_nView) &&
+                IsSphereChart(*SkyViewOf(m_nView))) {
                 PrepareCurrentView();
                 repaint();
             }
@@ -432,7 +432,8 @@ void CStellaroDlg::OnMessage(const Message& msg) {
         case WM_SCHED_SKY_READY:
         case WM_SCHED_HORIZON_READY:
             if (g_settings.m_bRealTime == 1 &&
-                m_nView == (msg.code == WM_SCHED_SKY_READY ? 3 : 4)) {
+                SkyViewOf(m_nView) ==
+                    (msg.code == WM_SCHED_SKY_READY ? SkyView::Sky : SkyView::Horizon)) {
                 ReadClientSize();
                 DrawSkyView(m_nView, m_nTick, m_nClientWidth, m_nClientHeight);
                 repaint();
@@ -549,7 +550,7 @@ void CStellaroDlg::paintEvent(QPaintEvent* pEvent) {
     ++m_nPaintCount;
     QPainter painter(this);
     painter.fillRect(0, 0, m_nClientWidth, m_nClientHeight, Qt::black);
-    if (m_nView >= 0 && m_nView < VIEW_COUNT) {
+    if (SkyViewOf(m_nView)) {
         painter.drawImage(QPoint(0, 0), CurrentViewImage(),
                           QRect(0, 0, m_nClientWidth, m_nClientHeight));
     }

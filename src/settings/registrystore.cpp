@@ -305,8 +305,7 @@ bool CRegistryStore::LoadLayerSwitches() {
     }
     std::int32_t threshold = 0;
     if (LoadSigned(hKey, L"StarMag", &threshold) && threshold >= 0 && threshold <= 255) {
-        for (CSkyProjection* pBuffer : {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth,
-                                        &g_projSky, &g_projHorizon}) {
+        for (CSkyProjection* pBuffer : AllProjections()) {
             pBuffer->m_nThreshold = threshold;
         }
     }

@@ -13,8 +13,10 @@
 // one atomic swap each, so neither side ever waits and a walk always reads
 // one complete pass: the one before, or the new one.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "views/horizontal.h"
 #include "views/mapsize.h"
@@ -145,3 +147,30 @@ extern CSkyProjection g_projPolarSouth;
 extern CSkyProjection g_projSky;
 extern CSkyProjection g_projHorizon;
 extern CStarMemo g_starMemo;  // shared by g_projSky and g_projHorizon
+
+// The five views, in the order of every table of views (stored as "SkyType").
+enum class SkyView : int { Equatorial = 0, PolarNorth = 1, PolarSouth = 2, Sky = 3, Horizon = 4 };
+constexpr int SKY_VIEW_COUNT = 5;
+
+// The view of a stored or menu index; none outside 0 to 4.
+inline std::optional<SkyView> SkyViewOf(int nIndex) {
+    if (nIndex < 0 || nIndex >= SKY_VIEW_COUNT) {
+        return std::nullopt;
+    }
+    return static_cast<SkyView>(nIndex);
+}
+
+// True for the charts of the whole sphere (Equatorial and the polar views),
+// whose stars stand still; false for Sky and Horizon, which follow the
+// observer and the sidereal time.
+constexpr bool IsSphereChart(SkyView view) {
+    return view == SkyView::Equatorial || view == SkyView::PolarNorth ||
+           view == SkyView::PolarSouth;
+}
+
+// The projection buffers, in the views' order.
+inline const std::array<CSkyProjection*, SKY_VIEW_COUNT>& AllProjections() {
+    static const std::array<CSkyProjection*, SKY_VIEW_COUNT> s_buffers = {
+        &g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth, &g_projSky, &g_projHorizon};
+    return s_buffers;
+}

@@ -11,6 +11,7 @@
 #include "catalogue/constellationfile.h"
 #include "catalogue/namedobjectfile.h"
 #include "engine/skyconstants.h"
+#include "ephemeris/bodies.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/orbitmath.h"
 #include "ephemeris/planet.h"
@@ -384,11 +385,8 @@ void CSkyRenderer<TView>::DrawBodies() {
     if (g_pFonts != nullptr) {
         m_surface.SetFont(&g_pFonts->m_labelFont);
     }
-    const CPlanet* const all[9] = {&g_planets[0], &g_planets[1], &g_planets[2],
-                                   &g_planets[3], &g_planets[4], &g_planets[5],
-                                   &g_planets[6], &g_moon,       &g_sun};
-    for (int i = 0; i < 9; ++i) {
-        const CPlanet& body = *all[i];
+    for (int i = 0; i < BODY_COUNT; ++i) {
+        const CPlanet& body = *AllBodies()[i];
         const bodies::BodyStyle& style = bodies::STYLES[i];
         const double ra = body.m_dRA;
         const double dec = body.m_dDec;
@@ -1080,28 +1078,30 @@ namespace {
 // Calls fn with the renderer of a view index; nothing for another index.
 template <class Fn>
 void WithView(int nView, Fn fn) {
-    switch (nView) {
-        case 0:
+    const std::optional<SkyView> view = SkyViewOf(nView);
+    if (!view) {
+        return;
+    }
+    switch (*view) {
+        case SkyView::Equatorial:
             if (g_pEquatorialView != nullptr)
                 fn(*g_pEquatorialView);
             break;
-        case 1:
+        case SkyView::PolarNorth:
             if (g_pPolarNorthView != nullptr)
                 fn(*g_pPolarNorthView);
             break;
-        case 2:
+        case SkyView::PolarSouth:
             if (g_pPolarSouthView != nullptr)
                 fn(*g_pPolarSouthView);
             break;
-        case 3:
+        case SkyView::Sky:
             if (g_pSkyView != nullptr)
                 fn(*g_pSkyView);
             break;
-        case 4:
+        case SkyView::Horizon:
             if (g_pHorizonView != nullptr)
                 fn(*g_pHorizonView);
-            break;
-        default:
             break;
     }
 }

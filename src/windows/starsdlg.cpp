@@ -138,8 +138,7 @@ void CStarsDlg::OnCommand(int nId) {
 
 void CStarsDlg::accept() {
     const int nThreshold = m_pSlider->value();
-    for (CSkyProjection* pBuffer :
-         {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth, &g_projSky, &g_projHorizon}) {
+    for (CSkyProjection* pBuffer : AllProjections()) {
         pBuffer->m_nThreshold = nThreshold;
     }
     QDialog::accept();

@@ -25,6 +25,7 @@
 #include "catalogue/constellationfile.h"
 #include "catalogue/namedobjectfile.h"
 #include "engine/skyconstants.h"
+#include "ephemeris/bodies.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"
 #include "ephemeris/sun.h"
@@ -172,13 +173,10 @@ class StoreTest : public ::testing::Test {
         ReleaseCatalogueTables();
         CreateCatalogueTables();
         CreateSkyViews(false);
-        for (CSkyProjection* p : {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth,
-                                  &g_projSky, &g_projHorizon}) {
+        for (CSkyProjection* p : AllProjections()) {
             p->m_nThreshold = 0;
         }
-        for (CPlanet* p : {&g_planets[0], &g_planets[1], &g_planets[2], &g_planets[3],
-                           &g_planets[4], &g_planets[5], &g_planets[6],
-                           static_cast<CPlanet*>(&g_moon), static_cast<CPlanet*>(&g_sun)}) {
+        for (CPlanet* p : AllBodies()) {
             p->m_bShow = 1;
             p->m_bShowSymbol = 0;
             p->m_bShowName = 0;
@@ -325,8 +323,7 @@ TEST_F(StoreTest, EveryPersistedFieldRoundTrips) {
     EXPECT_EQ(g_pConstellations->m_bShowZodiacSymbols, 1);
     EXPECT_EQ(g_pNamedObjects->m_bShowObjectNames, 0);
     EXPECT_EQ(g_pNamedObjects->m_bShowObjectMarks, 1);
-    for (CSkyProjection* p :
-         {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth, &g_projSky, &g_projHorizon}) {
+    for (CSkyProjection* p : AllProjections()) {
         EXPECT_EQ(p->m_nThreshold, 120);
     }
     EXPECT_EQ(g_planets[PLANET_VENUS].m_bShow, 0);

@@ -9,9 +9,7 @@
 #include "views/skyprojection.h"
 
 inline void ProjectIntoAllBuffers(const std::vector<StarRecord>& stars) {
-    CSkyProjection* const buffers[] = {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth,
-                                       &g_projSky, &g_projHorizon};
-    for (CSkyProjection* pBuffer : buffers) {
+    for (CSkyProjection* pBuffer : AllProjections()) {
         pBuffer->BeginPass();
     }
     for (const StarRecord& star : stars) {
@@ -24,7 +22,7 @@ inline void ProjectIntoAllBuffers(const std::vector<StarRecord>& stars) {
         g_projSky.ProjectSky(star);
         g_projHorizon.ProjectHorizon(star);
     }
-    for (CSkyProjection* pBuffer : buffers) {
+    for (CSkyProjection* pBuffer : AllProjections()) {
         pBuffer->EndPass();
     }
 }

@@ -18,6 +18,7 @@
 #include "catalogue/starfile.h"
 #include "engine/schedulethread.h"
 #include "engine/skyconstants.h"
+#include "ephemeris/bodies.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"
 #include "ephemeris/sun.h"
@@ -183,9 +184,7 @@ TEST(SurfaceReuse, EveryViewOnTheBundledCataloguesDrawsAsWithAPainterPerOperatio
     g_settings.SetDateTime(L"21:30:00", L"15/08/2007");
     g_settings.m_bRealTime = 1;
     g_pConstellations->m_bShowZodiacSymbols = 1;
-    CPlanet* const bodies[] = {&g_planets[0], &g_planets[1], &g_planets[2],
-                               &g_planets[3], &g_planets[4], &g_planets[5],
-                               &g_planets[6], &g_moon,       &g_sun};
+    const std::array<CPlanet*, BODY_COUNT>& bodies = AllBodies();
     struct Switches {
         unsigned char bSymbol, bName, bCross;
     };
@@ -206,8 +205,7 @@ TEST(SurfaceReuse, EveryViewOnTheBundledCataloguesDrawsAsWithAPainterPerOperatio
         for (const bool bWide : {false, true}) {
             const int w = bWide ? 320 : 240;
             const int h = bWide ? 188 : 268;
-            for (CSkyProjection* pBuffer : {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth,
-                                            &g_projSky, &g_projHorizon}) {
+            for (CSkyProjection* pBuffer : AllProjections()) {
                 pBuffer->SetSize(w, h);
             }
             ProjectIntoAllBuffers(stars);
@@ -232,8 +230,7 @@ TEST(SurfaceReuse, EveryViewOnTheBundledCataloguesDrawsAsWithAPainterPerOperatio
         EXPECT_TRUE(fast[i] == reference[i]) << "image " << i;
     }
     // The buffers empty and portrait again, as the other tests expect them.
-    for (CSkyProjection* pBuffer :
-         {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth, &g_projSky, &g_projHorizon}) {
+    for (CSkyProjection* pBuffer : AllProjections()) {
         pBuffer->SetSize(240, 268);
         pBuffer->BeginPass();
         pBuffer->EndPass();

@@ -19,8 +19,7 @@
 
 namespace {
 
-CSkyProjection* const BUFFERS[5] = {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth,
-                                    &g_projSky, &g_projHorizon};
+const std::array<CSkyProjection*, SKY_VIEW_COUNT>& BUFFERS = AllProjections();
 
 class StarsWindow : public ::testing::Test {
   protected:
