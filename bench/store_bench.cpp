@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/registrystore.h"
 #include "catalogue/catalogues.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
-#include "settings/registrystore.h"
 #include "settings/skysettings.h"
 #include "views/skyviews.h"
 

@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "base/skyconstants.h"
 #include "catalogue/catalogues.h"
 #include "catalogue/constellationfile.h"
 #include "catalogue/starfile.h"
 #include "engine/schedulethread.h"
-#include "engine/skyconstants.h"
 #include "ephemeris/bodies.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"
 #include "ephemeris/sun.h"
 #include "platform/widetext.h"
+#include "projection/skyprojection.h"
 #include "settings/skysettings.h"
 #include "support/allpasses.h"
-#include "views/skyprojection.h"
 #include "views/skyviews.h"
 #include "views/viewfonts.h"
 

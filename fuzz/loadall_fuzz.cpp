@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
+#include "app/registrystore.h"
 #include "catalogue/catalogues.h"
 #include "fuzzsupport.h"
 #include "platform/hive.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
-#include "settings/registrystore.h"
 #include "settings/skysettings.h"
 #include "views/skyviews.h"
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/registrystore.h"
 #include "catalogue/catalogues.h"
 #include "catalogue/constellationfile.h"
 #include "catalogue/namedobjectfile.h"
@@ -19,7 +20,6 @@
 #include "platform/hive.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
-#include "settings/registrystore.h"
 #include "settings/skysettings.h"
 #include "support/nmeasentence.h"
 #include "views/skyviews.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "engine/timebase.h"
+#include "base/timebase.h"
 #include "fuzzsupport.h"
 #include "gps/gpsreceiver.h"
 #include "settings/skysettings.h"

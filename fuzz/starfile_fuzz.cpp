@@ -5,8 +5,8 @@
 
 #include "catalogue/starfile.h"
 #include "fuzzsupport.h"
+#include "projection/skyprojection.h"
 #include "settings/skysettings.h"
-#include "views/skyprojection.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nBytes) {
     static CSilentSink sink;

@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "base/skyconstants.h"
 #include "catalogue/constellationfile.h"
 #include "catalogue/namedobjectfile.h"
 #include "catalogue/starfile.h"
-#include "engine/skyconstants.h"
 
 namespace {
 

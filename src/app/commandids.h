@@ -1,7 +1,7 @@
 #pragma once
 // Command ids of the main window's menu bar.
 
-#include "views/skyprojection.h"
+#include "projection/skyprojection.h"
 
 constexpr int ID_VIEW_EQUATORIAL = 32774;
 constexpr int ID_VIEW_POLAR_NORTH = 32775;

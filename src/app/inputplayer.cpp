@@ -18,15 +18,15 @@
 
 #include "app/commandids.h"
 #include "app/stellarodlg.h"
+#include "base/skyconstants.h"
 #include "catalogue/catalogues.h"
 #include "catalogue/constellationfile.h"
 #include "catalogue/namedobjectfile.h"
 #include "catalogue/starfile.h"
-#include "engine/skyconstants.h"
 #include "platform/qt/qtbridge.h"
 #include "platform/widetext.h"
+#include "projection/skyprojection.h"
 #include "settings/skysettings.h"
-#include "views/skyprojection.h"
 #include "views/skyviews.h"
 
 namespace {

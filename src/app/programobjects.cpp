@@ -9,8 +9,8 @@
 #include "ephemeris/sun.h"
 #include "gps/gpsmessages.h"
 #include "gps/gpsreceiver.h"
+#include "projection/skyprojection.h"
 #include "settings/skysettings.h"
-#include "views/skyprojection.h"
 
 CSkySettings g_settings;  // 1: defaults, the moment of start
 CGpsReceiver g_gps;       // 2: idle, no port, "00:00:00" and "00/00/00"

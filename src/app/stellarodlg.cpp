@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "app/commandids.h"
+#include "app/registrystore.h"
 #include "app/scaledlg.h"
 #include "app/startuptrace.h"
 #include "catalogue/catalogues.h"
@@ -25,9 +26,8 @@
 #include "platform/qt/surfaceimage.h"
 #include "platform/resourcestrings.h"
 #include "platform/thread.h"
-#include "settings/registrystore.h"
+#include "projection/skyprojection.h"
 #include "settings/skysettings.h"
-#include "views/skyprojection.h"
 #include "views/skyviews.h"
 #include "windows/constellationdlg.h"
 #include "windows/filesdlg.h"

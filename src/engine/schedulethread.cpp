@@ -4,11 +4,11 @@
 #include <chrono>
 #include <cwchar>
 
+#include "base/timebase.h"
 #include "catalogue/catalogues.h"
 #include "catalogue/constellationfile.h"
 #include "catalogue/starfile.h"
 #include "engine/schedmessages.h"
-#include "engine/timebase.h"
 #include "engine/yieldcounter.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"
@@ -16,8 +16,8 @@
 #include "gps/gpsreceiver.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
+#include "projection/skyprojection.h"
 #include "settings/skysettings.h"
-#include "views/skyprojection.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/skyconstants.h"
+#include "base/skyconstants.h"
 #include "ephemeris/orbitmath.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/skyconstants.h"
+#include "base/skyconstants.h"
 
 double NormalizeAngle(double x) {
     double r = std::fmod(x, sky::TWO_PI);

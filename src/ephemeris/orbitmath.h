@@ -3,7 +3,7 @@
 // value and its Newton refinement, the position in the orbit plane, and the
 // rotations from the orbit to the ecliptic and from the ecliptic to the
 // equator. All angles in radians, all arithmetic in double precision, with
-// the program's truncated pi (engine/skyconstants.h).
+// the program's truncated pi (base/skyconstants.h).
 
 // An angle reduced to [0, 2pi).
 // Given:    x      angle (rad)

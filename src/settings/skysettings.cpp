@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "engine/timebase.h"
+#include "base/timebase.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/widetext.h"

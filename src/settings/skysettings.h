@@ -43,7 +43,7 @@ class CSkySettings {
     CSkySettings(const CSkySettings&) = delete;
     CSkySettings& operator=(const CSkySettings&) = delete;
 
-    // Day number of a time and a date text (see engine/timebase.h); also sets
+    // Day number of a time and a date text (see base/timebase.h); also sets
     // m_dUniversalTime and writes the decimal year to *pdDecimalYear.
     double ComputeDayNumber(const wchar_t* time, const wchar_t* date, double* pdDecimalYear);
 

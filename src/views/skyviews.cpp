@@ -7,20 +7,20 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "base/numeric.h"
+#include "base/skyconstants.h"
 #include "catalogue/catalogues.h"
 #include "catalogue/constellationfile.h"
 #include "catalogue/namedobjectfile.h"
-#include "engine/skyconstants.h"
 #include "ephemeris/bodies.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/orbitmath.h"
 #include "ephemeris/planet.h"
 #include "ephemeris/sun.h"
 #include "gps/gpsreceiver.h"
+#include "projection/horizontal.h"
 #include "settings/skysettings.h"
-#include "views/horizontal.h"
 #include "views/viewfonts.h"
-#include "views/viewmath.h"
 
 CEquatorialView* g_pEquatorialView = nullptr;
 CPolarNorthView* g_pPolarNorthView = nullptr;

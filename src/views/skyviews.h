@@ -19,9 +19,9 @@
 #include <cstdint>
 
 #include "platform/surface.h"
-#include "views/horizontal.h"
-#include "views/mapsize.h"
-#include "views/skyprojection.h"
+#include "projection/horizontal.h"
+#include "projection/mapsize.h"
+#include "projection/skyprojection.h"
 
 // The off-image point a transform returns for what a view cannot show.
 constexpr SurfacePoint OFF_IMAGE = {500, 500};

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cwchar>
 
-#include "engine/skyconstants.h"
+#include "base/numeric.h"
+#include "base/skyconstants.h"
 #include "ephemeris/orbitmath.h"
 #include "platform/surface.h"
 #include "settings/skysettings.h"
-#include "views/viewmath.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cwchar>
 
+#include "base/numeric.h"
 #include "gps/gpsmessages.h"
 #include "gps/gpsreceiver.h"
 #include "gps/gpsthread.h"
@@ -22,7 +23,6 @@
 #include "platform/thread.h"
 #include "platform/widetext.h"
 #include "settings/skysettings.h"
-#include "views/viewmath.h"
 
 namespace {
 

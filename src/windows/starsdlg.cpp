@@ -10,7 +10,7 @@
 #include "catalogue/namedobjectfile.h"
 #include "platform/messagebox.h"
 #include "platform/qt/qtbridge.h"
-#include "views/skyprojection.h"
+#include "projection/skyprojection.h"
 #include "windows/objectformats.h"
 
 namespace {

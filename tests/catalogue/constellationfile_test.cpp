@@ -6,9 +6,9 @@
 #include <cstring>
 #include <thread>
 
+#include "base/skyconstants.h"
 #include "catalogue/bytereader.h"
 #include "catalogue/cataloguetest.h"
-#include "engine/skyconstants.h"
 #include "settings/skysettings.h"
 
 namespace {

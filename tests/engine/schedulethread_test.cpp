@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/skyconstants.h"
 #include "engine/schedmessages.h"
-#include "engine/skyconstants.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"
 #include "ephemeris/sun.h"

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
+#include "base/skyconstants.h"
 #include "engine/schedulethread.h"
-#include "engine/skyconstants.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/orbitmath.h"
 #include "ephemeris/planet.h"

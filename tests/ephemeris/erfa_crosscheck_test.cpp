@@ -11,8 +11,8 @@
 #include <cwchar>
 #include <vector>
 
+#include "base/skyconstants.h"
 #include "engine/schedulethread.h"
-#include "engine/skyconstants.h"
 #include "ephemeris/erfaplaces.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"

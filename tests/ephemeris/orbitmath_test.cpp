@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/skyconstants.h"
+#include "base/skyconstants.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "engine/timebase.h"
+#include "base/timebase.h"
 #include "gps/gpsreceiver.h"
 #include "platform/widetext.h"
 #include "support/nmeacaptures.h"

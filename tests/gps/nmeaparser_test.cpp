@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/timebase.h"
+#include "base/timebase.h"
 #include "gps/gpsmessages.h"
 #include "gps/gpsreceiver.h"
 #include "platform/clock.h"

@@ -6,8 +6,8 @@
 #include <cwchar>
 #include <string>
 
-#include "engine/skyconstants.h"
-#include "engine/timebase.h"
+#include "base/skyconstants.h"
+#include "base/timebase.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "catalogue/starfile.h"
-#include "views/skyprojection.h"
+#include "projection/skyprojection.h"
 
 inline void ProjectIntoAllBuffers(const std::vector<StarRecord>& stars) {
     for (CSkyProjection* pBuffer : AllProjections()) {

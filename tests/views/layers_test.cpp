@@ -5,10 +5,10 @@
 
 #include <cmath>
 
+#include "base/skyconstants.h"
 #include "catalogue/catalogues.h"
 #include "catalogue/cataloguetest.h"
 #include "catalogue/namedobjectfile.h"
-#include "engine/skyconstants.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"
 #include "ephemeris/sun.h"

@@ -12,12 +12,12 @@
 #include <tuple>
 #include <vector>
 
+#include "base/skyconstants.h"
 #include "catalogue/catalogues.h"
 #include "catalogue/cataloguetest.h"
 #include "catalogue/constellationfile.h"
 #include "catalogue/starfile.h"
 #include "engine/schedulethread.h"
-#include "engine/skyconstants.h"
 #include "ephemeris/bodies.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"

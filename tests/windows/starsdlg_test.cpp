@@ -12,8 +12,8 @@
 #include "platform/messagebox.h"
 #include "platform/qt/qtbridge.h"
 #include "platform/widetext.h"
+#include "projection/skyprojection.h"
 #include "support/testsupport.h"
-#include "views/skyprojection.h"
 #include "windows/objectformats.h"
 #include "windows/starsdlg.h"
 

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <cmath>
 
-#include "engine/skyconstants.h"
+#include "base/skyconstants.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"
 #include "ephemeris/sun.h"

@@ -1,4 +1,4 @@
-#include "settings/registrystore.h"
+#include "app/registrystore.h"
 
 #include <cwchar>
 #include <string>
@@ -8,21 +8,21 @@
 #include <cstdlib>
 #include <cwctype>
 
+#include "base/numeric.h"
+#include "base/skyconstants.h"
+#include "base/timebase.h"
 #include "catalogue/catalogues.h"
 #include "catalogue/constellationfile.h"
 #include "catalogue/namedobjectfile.h"
-#include "engine/skyconstants.h"
-#include "engine/timebase.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"
 #include "ephemeris/sun.h"
 #include "platform/messagebox.h"
 #include "platform/registry.h"
 #include "platform/widetext.h"
+#include "projection/skyprojection.h"
 #include "settings/skysettings.h"
-#include "views/skyprojection.h"
 #include "views/skyviews.h"
-#include "views/viewmath.h"
 
 namespace {
 

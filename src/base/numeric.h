@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/skyconstants.h"
+#include "base/skyconstants.h"
 
 // A double to a signed 32-bit integer, toward zero. Values beyond the range
 // (far off any map) saturate and NaN gives 0, so no input is undefined.

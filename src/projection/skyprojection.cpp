@@ -1,14 +1,14 @@
-#include "views/skyprojection.h"
+#include "projection/skyprojection.h"
 
 #include <bit>
 #include <cmath>
 #include <limits>
 
+#include "base/numeric.h"
+#include "base/skyconstants.h"
 #include "catalogue/starfile.h"
-#include "engine/skyconstants.h"
+#include "projection/horizontal.h"
 #include "settings/skysettings.h"
-#include "views/horizontal.h"
-#include "views/viewmath.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ CStarMemo::Entry& CSkyProjection::EntryOf(const StarRecord& star) {
         e.raBits = ~raBits;  // what follows from the declination is gone too
     }
     if (e.raBits != raBits || e.phiBits != m_nPhiBits || e.thetaBits != m_nThetaBits) {
-        // The altitude's sine of HorizontalOf (views/horizontal.h) on the same numbers.
+        // The altitude's sine of HorizontalOf (projection/horizontal.h) on the same numbers.
         e.raBits = raBits;
         e.phiBits = m_nPhiBits;
         e.thetaBits = m_nThetaBits;

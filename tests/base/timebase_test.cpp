@@ -1,10 +1,10 @@
-#include "engine/timebase.h"
+#include "base/timebase.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/skyconstants.h"
+#include "base/skyconstants.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "engine/timebase.h"
+#include "base/timebase.h"
 
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cwchar>
 
-#include "engine/skyconstants.h"
+#include "base/skyconstants.h"
 
 namespace {
 

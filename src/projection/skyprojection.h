@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "views/horizontal.h"
-#include "views/mapsize.h"
+#include "projection/horizontal.h"
+#include "projection/mapsize.h"
 
 struct StarRecord;
 

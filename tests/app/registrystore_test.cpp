@@ -1,4 +1,4 @@
-#include "settings/registrystore.h"
+#include "app/registrystore.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +21,10 @@
 
 #include <string>
 
+#include "base/skyconstants.h"
 #include "catalogue/catalogues.h"
 #include "catalogue/constellationfile.h"
 #include "catalogue/namedobjectfile.h"
-#include "engine/skyconstants.h"
 #include "ephemeris/bodies.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"
@@ -33,9 +33,9 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/widetext.h"
+#include "projection/skyprojection.h"
 #include "settings/skysettings.h"
 #include "support/testsupport.h"
-#include "views/skyprojection.h"
 #include "views/skyviews.h"
 #include "views/viewfonts.h"
 

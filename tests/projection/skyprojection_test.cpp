@@ -1,4 +1,4 @@
-#include "views/skyprojection.h"
+#include "projection/skyprojection.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 #include <thread>
 #include <vector>
 
+#include "base/numeric.h"
+#include "base/skyconstants.h"
 #include "catalogue/starfile.h"
-#include "engine/skyconstants.h"
 #include "platform/widetext.h"
+#include "projection/horizontal.h"
 #include "settings/skysettings.h"
 #include "support/allpasses.h"
 #include "support/testsupport.h"
-#include "views/horizontal.h"
-#include "views/viewmath.h"
 
 namespace {
 
