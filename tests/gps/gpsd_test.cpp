@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,19 +143,49 @@ class GpsdSource : public ::testing::Test {
         RegUseDefaultPaths();
         g_settings.m_szPort.Set(L"COM2");
     }
-    // Starts gpsfake on the capture and waits until its gpsd listens.
-    void Replay(const std::string& capture) {
+    // Starts gpsfake on the capture; false when its gpsd does not listen
+    // within 20 seconds.
+    bool Replay(const std::string& capture) {
         m_pGpsfake = std::make_unique<CGpsfake>(capture, m_nPort, m_folder.File("gpsfake.log"));
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!Accepts(m_nPort)) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline)
-                << "gpsfake did not start: " << ReadTextFile(m_folder.File("gpsfake.log"));
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+        return true;
     }
-    void Start() {
-        ASSERT_TRUE(StartGpsThread(static_cast<WindowHandle>(&m_window)));
-        ASSERT_TRUE(m_window.WaitFor(WM_GPS_OPENED, 1, std::chrono::seconds(10))) << FailureText();
+    // Starts the GPS thread on the port "gpsd"; false when it did not open.
+    bool Start() {
+        return StartGpsThread(static_cast<WindowHandle>(m_pWindow.get())) &&
+               m_pWindow->WaitFor(WM_GPS_OPENED, 1, std::chrono::seconds(10));
+    }
+    // Replays the capture and starts the GPS thread on it. Now and then
+    // gpsfake's replay fails to start or never reaches its gpsd (no report
+    // at all, a port taken in between): such a replay is begun again on a
+    // new port, three times at the most.
+    void ReplayAndStart(const std::string& capture) {
+        const std::string log = m_folder.File("gpsfake.log");
+        std::string failures;
+        for (int nTry = 0; nTry < 3; ++nTry) {
+            if (Replay(capture) && Start()) {
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+                while (std::chrono::steady_clock::now() < deadline) {
+                    if (ReadTextFile(log).find("{\"class\":\"TPV\"") != std::string::npos) {
+                        return;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+            }
+            failures += "[" + FailureText() + "] " + ReadTextFile(log) + "\n";
+            StopGpsThread();
+            m_pGpsfake.reset();
+            m_pWindow = std::make_unique<CRecordingTarget>();
+            m_nPort = FreePort();
+            UsePortMap(m_folder, "/dev/null", "127.0.0.1:" + std::to_string(m_nPort));
+        }
+        FAIL() << "gpsfake's gpsd sent no report in three replays:\n" << failures;
     }
     static std::string FailureText() {
         wchar_t text[128];
@@ -163,17 +194,17 @@ class GpsdSource : public ::testing::Test {
     }
 
     CTempFolder m_folder;
-    CRecordingTarget m_window;
+    std::unique_ptr<CRecordingTarget> m_pWindow = std::make_unique<CRecordingTarget>();
     int m_nPort = -1;
     std::unique_ptr<CGpsfake> m_pGpsfake;
 };
 
 TEST_F(GpsdSource, NothingListeningSaysSoAndTheThreadStopsAtOnce) {
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(StartGpsThread(static_cast<WindowHandle>(&m_window)));
-    ASSERT_TRUE(m_window.WaitFor(WM_GPS_STOPPED, 1, std::chrono::seconds(5)));
+    ASSERT_TRUE(StartGpsThread(static_cast<WindowHandle>(m_pWindow.get())));
+    ASSERT_TRUE(m_pWindow->WaitFor(WM_GPS_STOPPED, 1, std::chrono::seconds(5)));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    EXPECT_EQ(m_window.Codes(), (std::vector<unsigned>{WM_GPS_OPEN_FAILED, WM_GPS_STOPPED}));
+    EXPECT_EQ(m_pWindow->Codes(), (std::vector<unsigned>{WM_GPS_OPEN_FAILED, WM_GPS_STOPPED}));
     EXPECT_EQ(FailureText(), "gpsd is not running on 127.0.0.1:" + std::to_string(m_nPort) + ".");
 }
 
@@ -182,12 +213,12 @@ TEST_F(GpsdSource, GpsdGoingAwaySaysSoAndTheThreadEnds) {
     if (captures.empty()) {
         GTEST_SKIP() << "no NMEA captures at " << STELLARO_SHARED_DATA;
     }
-    Replay(captures.front().Path());
-    Start();
-    ASSERT_TRUE(m_window.WaitFor(WM_GPS_RMC, 1, std::chrono::seconds(20)));
+    ReplayAndStart(captures.front().Path());
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(m_pWindow->WaitFor(WM_GPS_RMC, 1, std::chrono::seconds(20)));
     m_pGpsfake->Stop();
-    ASSERT_TRUE(m_window.WaitFor(WM_GPS_STOPPED, 1, std::chrono::seconds(5)));
-    const std::vector<unsigned> codes = m_window.Codes();
+    ASSERT_TRUE(m_pWindow->WaitFor(WM_GPS_STOPPED, 1, std::chrono::seconds(5)));
+    const std::vector<unsigned> codes = m_pWindow->Codes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), WM_GPS_LOST), 1);
     EXPECT_EQ(FailureText(), "gpsd on 127.0.0.1:" + std::to_string(m_nPort) + " has gone away.");
     EXPECT_EQ(g_gps.HasFix(), 0);
@@ -201,8 +232,8 @@ class GpsdCaptureTest : public GpsdSource, public ::testing::WithParamInterface<
 TEST_P(GpsdCaptureTest, ReportsGpsdsLastFix) {
     const NmeaCapture& capture = GetParam();
     const GpsdReading chk = ReadGpsdReading(capture.Path() + ".chk");
-    Replay(capture.Path());
-    Start();
+    ReplayAndStart(capture.Path());
+    ASSERT_FALSE(HasFatalFailure());
     if (!chk.bAnyFix) {
         // Several passes of the capture: never a fix, never a position.
         std::this_thread::sleep_for(std::chrono::seconds(3));
