@@ -1,7 +1,7 @@
 #include "app/startuptrace.h"
 
-#include <time.h>
 #include <unistd.h>
+#include <ctime>
 
 #include <cstdio>
 #include <cstring>

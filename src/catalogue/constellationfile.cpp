@@ -346,9 +346,8 @@ std::vector<std::uint8_t> EncodeConstellationFile(const std::vector<Constellatio
         if (f > 0) {
             marker(CT_FIGURE_SENTINEL);
         }
-        char abbreviation[4] = {};
-        std::memcpy(abbreviation, figure.abbreviation.data(),
-                    figure.abbreviation.size() < 3 ? figure.abbreviation.size() : 3);
+        char abbreviation[4] = {};  // at most 3 characters and a NUL
+        figure.abbreviation.copy(abbreviation, 3);
         PutBytes(out, abbreviation, 4);
         PutU32(out, static_cast<std::uint32_t>(figure.name.size()));
         PutBytes(out, figure.name.data(), figure.name.size());

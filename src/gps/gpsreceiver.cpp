@@ -17,7 +17,7 @@ int SecondOfDay(const NmeaTime& time) {
 // "aa:bb:cc" or "aa/bb/cc" of three numbers from 0 to 99.
 void ThreePairs(int a, int b, int c, wchar_t separator, wchar_t (&text)[9]) {
     const int values[3] = {a, b, c};
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < 3; ++i) {
         text[i * 3] = static_cast<wchar_t>(L'0' + values[i] / 10 % 10);
         text[i * 3 + 1] = static_cast<wchar_t>(L'0' + values[i] % 10);
         if (i < 2) {

@@ -14,7 +14,7 @@
 #include <atomic>
 #include <cstddef>
 
-constexpr std::size_t GPS_THREAD_STACK_BYTES = 128 * 1024;
+constexpr std::size_t GPS_THREAD_STACK_BYTES = std::size_t{128} * 1024;
 
 // The port name that reads from the gpsd daemon instead of a serial port.
 constexpr const wchar_t* GPSD_PORT_NAME = L"gpsd";

@@ -1,5 +1,6 @@
 #include "gps/nmeasentences.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -358,8 +359,7 @@ NmeaAngle NmeaAngleFromDegrees(double dDegrees, char cPositive, char cNegative) 
     angle.nDecimals = kDecimals;
     angle.degrees = static_cast<int>(magnitude);
     const std::int64_t full = 60 * PowerOfTen(kDecimals);
-    angle.nMinutes =
-        static_cast<std::int64_t>((magnitude - angle.degrees) * static_cast<double>(full) + 0.5);
+    angle.nMinutes = std::llround((magnitude - angle.degrees) * static_cast<double>(full));
     if (angle.nMinutes >= full) {
         angle.nMinutes -= full;
         ++angle.degrees;

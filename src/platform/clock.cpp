@@ -1,6 +1,6 @@
 #include "platform/clock.h"
 
-#include <time.h>
+#include <ctime>
 
 #include <atomic>
 

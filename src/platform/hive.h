@@ -38,7 +38,7 @@ constexpr std::uint32_t REG_TYPE_BINARY = 3;
 constexpr std::uint32_t REG_TYPE_DWORD = 4;
 
 // The largest hive file the program reads; a larger one is refused as corrupt.
-constexpr std::size_t HIVE_MAX_FILE_BYTES = 4u * 1024u * 1024u;
+constexpr std::size_t HIVE_MAX_FILE_BYTES = std::size_t{4} * 1024 * 1024;
 
 struct HiveValue {
     std::string name;  // UTF-8, as written

@@ -45,5 +45,6 @@ inline std::uintptr_t WindowToParam(WindowHandle hWnd) {
     return reinterpret_cast<std::uintptr_t>(hWnd);
 }
 inline WindowHandle ParamToWindow(std::uintptr_t param) {
-    return reinterpret_cast<WindowHandle>(param);
+    // The parameter carries a handle that WindowToParam made: a pointer.
+    return reinterpret_cast<WindowHandle>(param);  // NOLINT(performance-no-int-to-ptr)
 }

@@ -1,8 +1,8 @@
 #include "platform/paths.h"
 
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <climits>
 
 #include <cerrno>
 #include <cstdlib>
@@ -62,7 +62,7 @@ std::string InstallFolder() {
     if (!fromEnv.empty()) {
         return StripTrailingSlashes(fromEnv);
     }
-    const std::string guess = ParentFolder(ExecutableFolder()) + "/share/stellaro";
+    std::string guess = ParentFolder(ExecutableFolder()) + "/share/stellaro";
     char resolved[PATH_MAX];
     if (realpath(guess.c_str(), resolved) != nullptr) {
         return std::string(resolved);

@@ -4,10 +4,10 @@
 
 #include <sched.h>
 #include <sys/resource.h>
-#include <time.h>
 #include <unistd.h>
 #include <algorithm>
 #include <climits>
+#include <ctime>
 
 #include <atomic>
 
