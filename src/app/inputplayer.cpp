@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <type_traits>
 
 #include "app/commandids.h"
 #include "app/stellarodlg.h"
@@ -510,23 +511,22 @@ void CInputPlayer::CloseAll() {
 
 void CInputPlayer::Report() const {
     std::string line = "report: view=" + std::to_string(m_dlg.m_nView);
-    auto state = [&line](const char* name, int nZoom, double dX, double dY) {
-        char text[96];
-        std::snprintf(text, sizeof(text), " %s=%d:%.0f,%.0f", name, nZoom, dX, dY);
-        line += text;
-    };
-    if (g_pEquatorialView != nullptr) {
-        state("equatorial", g_pEquatorialView->m_nZoom, g_pEquatorialView->m_dPanX,
-              g_pEquatorialView->m_dPanY);
-        state("north", g_pPolarNorthView->m_nZoom, g_pPolarNorthView->m_dPanX,
-              g_pPolarNorthView->m_dPanY);
-        state("south", g_pPolarSouthView->m_nZoom, g_pPolarSouthView->m_dPanX,
-              g_pPolarSouthView->m_dPanY);
-        state("sky", g_pSkyView->m_nZoom, g_pSkyView->m_dPanX, g_pSkyView->m_dPanY);
-        char text[64];
-        std::snprintf(text, sizeof(text), " horizon=%d azimuth=%.4f", g_pHorizonView->m_nZoom,
-                      g_pHorizonView->m_dViewAzimuth / sky::RAD_PER_DEG);
-        line += text;
+    // Each view's zoom and pan, in the views' order; the Horizon view's pan
+    // is its azimuth.
+    static const char* const kNames[SKY_VIEW_COUNT] = {"equatorial", "north", "south", "sky",
+                                                       "horizon"};
+    for (int i = 0; i < SKY_VIEW_COUNT; ++i) {
+        WithSkyRenderer(static_cast<SkyView>(i), [&line, i](const auto& view) {
+            char text[96];
+            if constexpr (std::is_same_v<std::decay_t<decltype(view)>, CHorizonView>) {
+                std::snprintf(text, sizeof(text), " %s=%d azimuth=%.4f", kNames[i], view.m_nZoom,
+                              view.m_dViewAzimuth / sky::RAD_PER_DEG);
+            } else {
+                std::snprintf(text, sizeof(text), " %s=%d:%.0f,%.0f", kNames[i], view.m_nZoom,
+                              view.m_dPanX, view.m_dPanY);
+            }
+            line += text;
+        });
     }
     line += " scales=";
     for (const int bOn : g_settings.m_bScales) {

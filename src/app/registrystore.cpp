@@ -229,63 +229,55 @@ CPlanet* const* Bodies() {
 
 }  // namespace
 
-// View states: "XPos", "YPos" and "Scale" of each view key, in the order
-// Equatorial, Polar - North, Polar - South, Horizon, Sky.
+namespace {
+
+// The key of each view's state, in the order they are loaded and saved.
+struct ViewKey {
+    int nKey;
+    SkyView view;
+};
+constexpr ViewKey VIEW_KEYS[SKY_VIEW_COUNT] = {{KEY_EQUATORIAL, SkyView::Equatorial},
+                                               {KEY_NORTH, SkyView::PolarNorth},
+                                               {KEY_SOUTH, SkyView::PolarSouth},
+                                               {KEY_HORIZON, SkyView::Horizon},
+                                               {KEY_SKY, SkyView::Sky}};
+
+// One view's state by the renderer's kind: the Equatorial map pans freely,
+// the polar and Sky maps around their centre, the Horizon view by azimuth.
+void LoadViewState(HREGKEY hKey, CEquatorialView& view) {
+    LoadPlanarView(hKey, view, false);
+}
+void LoadViewState(HREGKEY hKey, CHorizonView& view) {
+    LoadHorizonView(hKey, view);
+}
+template <class TView>
+void LoadViewState(HREGKEY hKey, TView& view) {
+    LoadPlanarView(hKey, view, true);
+}
+void SaveViewState(HREGKEY hKey, CHorizonView& view) {
+    SaveHorizonView(hKey, view);
+}
+template <class TView>
+void SaveViewState(HREGKEY hKey, TView& view) {
+    SavePlanarView(hKey, view);
+}
+
+}  // namespace
+
+// View states: "XPos", "YPos" and "Scale" of each view key.
 bool CRegistryStore::LoadViewStates() {
-    for (int i = KEY_EQUATORIAL; i <= KEY_SKY; ++i) {
-        HREGKEY hKey = OpenKeyOrDie(m_szKeys[i]);
-        switch (i) {
-            case KEY_EQUATORIAL:
-                if (g_pEquatorialView != nullptr)
-                    LoadPlanarView(hKey, *g_pEquatorialView, false);
-                break;
-            case KEY_NORTH:
-                if (g_pPolarNorthView != nullptr)
-                    LoadPlanarView(hKey, *g_pPolarNorthView, true);
-                break;
-            case KEY_SOUTH:
-                if (g_pPolarSouthView != nullptr)
-                    LoadPlanarView(hKey, *g_pPolarSouthView, true);
-                break;
-            case KEY_HORIZON:
-                if (g_pHorizonView != nullptr)
-                    LoadHorizonView(hKey, *g_pHorizonView);
-                break;
-            default:
-                if (g_pSkyView != nullptr)
-                    LoadPlanarView(hKey, *g_pSkyView, true);
-                break;
-        }
+    for (const ViewKey& key : VIEW_KEYS) {
+        HREGKEY hKey = OpenKeyOrDie(m_szKeys[key.nKey]);
+        WithSkyRenderer(key.view, [hKey](auto& view) { LoadViewState(hKey, view); });
         RegCloseKey(hKey);
     }
     return true;
 }
 
 bool CRegistryStore::SaveViewStates() {
-    for (int i = KEY_EQUATORIAL; i <= KEY_SKY; ++i) {
-        HREGKEY hKey = OpenKeyOrDie(m_szKeys[i]);
-        switch (i) {
-            case KEY_EQUATORIAL:
-                if (g_pEquatorialView != nullptr)
-                    SavePlanarView(hKey, *g_pEquatorialView);
-                break;
-            case KEY_NORTH:
-                if (g_pPolarNorthView != nullptr)
-                    SavePlanarView(hKey, *g_pPolarNorthView);
-                break;
-            case KEY_SOUTH:
-                if (g_pPolarSouthView != nullptr)
-                    SavePlanarView(hKey, *g_pPolarSouthView);
-                break;
-            case KEY_HORIZON:
-                if (g_pHorizonView != nullptr)
-                    SaveHorizonView(hKey, *g_pHorizonView);
-                break;
-            default:
-                if (g_pSkyView != nullptr)
-                    SavePlanarView(hKey, *g_pSkyView);
-                break;
-        }
+    for (const ViewKey& key : VIEW_KEYS) {
+        HREGKEY hKey = OpenKeyOrDie(m_szKeys[key.nKey]);
+        WithSkyRenderer(key.view, [hKey](auto& view) { SaveViewState(hKey, view); });
         RegCloseKey(hKey);
     }
     return true;

@@ -1079,30 +1079,8 @@ namespace {
 template <class Fn>
 void WithView(int nView, Fn fn) {
     const std::optional<SkyView> view = SkyViewOf(nView);
-    if (!view) {
-        return;
-    }
-    switch (*view) {
-        case SkyView::Equatorial:
-            if (g_pEquatorialView != nullptr)
-                fn(*g_pEquatorialView);
-            break;
-        case SkyView::PolarNorth:
-            if (g_pPolarNorthView != nullptr)
-                fn(*g_pPolarNorthView);
-            break;
-        case SkyView::PolarSouth:
-            if (g_pPolarSouthView != nullptr)
-                fn(*g_pPolarSouthView);
-            break;
-        case SkyView::Sky:
-            if (g_pSkyView != nullptr)
-                fn(*g_pSkyView);
-            break;
-        case SkyView::Horizon:
-            if (g_pHorizonView != nullptr)
-                fn(*g_pHorizonView);
-            break;
+    if (view) {
+        WithSkyRenderer(*view, fn);
     }
 }
 

@@ -291,6 +291,34 @@ extern CPolarSouthView* g_pPolarSouthView;
 extern CSkyView* g_pSkyView;
 extern CHorizonView* g_pHorizonView;
 
+// Calls fn with the renderer of a view (each its own type); nothing while
+// the renderers are not made.
+template <class Fn>
+void WithSkyRenderer(SkyView view, Fn fn) {
+    switch (view) {
+        case SkyView::Equatorial:
+            if (g_pEquatorialView != nullptr)
+                fn(*g_pEquatorialView);
+            break;
+        case SkyView::PolarNorth:
+            if (g_pPolarNorthView != nullptr)
+                fn(*g_pPolarNorthView);
+            break;
+        case SkyView::PolarSouth:
+            if (g_pPolarSouthView != nullptr)
+                fn(*g_pPolarSouthView);
+            break;
+        case SkyView::Sky:
+            if (g_pSkyView != nullptr)
+                fn(*g_pSkyView);
+            break;
+        case SkyView::Horizon:
+            if (g_pHorizonView != nullptr)
+                fn(*g_pHorizonView);
+            break;
+    }
+}
+
 // Creates the five renderers, in the order Equatorial, Polar - North,
 // Polar - South, Sky, Horizon, with the high-resolution flag (releasing any
 // earlier set).
