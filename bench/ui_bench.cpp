@@ -68,7 +68,7 @@ void BM_UserInterfaceSkyViewRealTime(benchmark::State& state) {
     for (auto _ : state) {
         CStellaroDlg dlg(false);
         dlg.show();
-        while (dlg.m_bDataReady == 0) {
+        while (!dlg.IsDataReady()) {
             RunEventLoopFor(10);
         }
         dlg.OnCommand(ID_VIEW_SKY);

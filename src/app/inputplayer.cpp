@@ -349,7 +349,7 @@ bool CInputPlayer::Run(const PlayStep& step) {
             if (m_nReadyStartMs < 0) {
                 m_nReadyStartMs = now;
             }
-            if (m_dlg.m_bDataReady != 1) {
+            if (!m_dlg.IsDataReady()) {
                 if (now - m_nReadyStartMs > READY_TIMEOUT_MS) {
                     Fail(step, "the first sky was not computed within a minute");
                     return true;
@@ -364,7 +364,7 @@ bool CInputPlayer::Run(const PlayStep& step) {
         }
         case PlayOp::Reload:
             if (!m_bReloading) {
-                if (m_dlg.m_pScheduleThread == nullptr) {
+                if (!m_dlg.IsEngineRunning()) {
                     Fail(step, "no engine is running to reload");
                     return true;
                 }
@@ -376,7 +376,7 @@ bool CInputPlayer::Run(const PlayStep& step) {
                 return false;
             }
             // Done once the new engine runs on the new tables.
-            if (m_dlg.m_bExitOnThreadStop != 1 || m_dlg.m_pScheduleThread == nullptr) {
+            if (m_dlg.IsReloading() || !m_dlg.IsEngineRunning()) {
                 return false;
             }
             m_bReloading = false;
@@ -510,7 +510,7 @@ void CInputPlayer::CloseAll() {
 }
 
 void CInputPlayer::Report() const {
-    std::string line = "report: view=" + std::to_string(m_dlg.m_nView);
+    std::string line = "report: view=" + std::to_string(m_dlg.CurrentView());
     // Each view's zoom and pan, in the views' order; the Horizon view's pan
     // is its azimuth.
     static const char* const kNames[SKY_VIEW_COUNT] = {"equatorial", "north", "south", "sky",

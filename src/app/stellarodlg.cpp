@@ -313,15 +313,19 @@ void CStellaroDlg::RunFiles(const std::function<int(bool* pbChanged)>& runModal)
         return;
     }
     if (bChanged) {
-        if (m_pScheduleThread != nullptr) {
-            // The stop report saves, reads the new catalogues and starts a new engine.
-            m_pScheduleThread->PostThreadMessage(WM_SCHED_QUIT);
-            m_bExitOnThreadStop = 0;
-        }
+        ReloadCatalogues();
         return;
     }
     PrepareCurrentView();
     repaint();
+}
+
+void CStellaroDlg::ReloadCatalogues() {
+    if (m_pScheduleThread != nullptr) {
+        // The stop report saves, reads the new catalogues and starts a new engine.
+        m_pScheduleThread->PostThreadMessage(WM_SCHED_QUIT);
+        m_bExitOnThreadStop = 0;
+    }
 }
 
 void CStellaroDlg::mousePressEvent(QMouseEvent* pEvent) {

@@ -60,20 +60,38 @@ class CStellaroDlg : public QDialog {
     // Asks the GPS and schedule threads to stop, waits until both have ended
     // and then releases the catalogue tables. Safe to call more than once.
     void StopThreadsAndRelease();
+    // Stops the engine; its stop report saves the settings, reads the
+    // catalogues again and starts a new engine, and the window stays.
+    void ReloadCatalogues();
 
+    // What the window is doing, for the script player and the tests.
+    int CurrentView() const { return m_nView; }  // 0 Equatorial .. 4 Horizon, or another value
+    bool IsDataReady() const { return m_bDataReady == 1; }  // the first cycle was reported
+    bool IsEngineRunning() const { return m_pScheduleThread != nullptr; }
+    const CPlatformThread* EngineThread() const { return m_pScheduleThread; }
+    // A catalogue reload has stopped the engine and not yet started the next.
+    bool IsReloading() const { return m_bExitOnThreadStop != 1; }
+    bool IsExitRequested() const { return m_bExitRequested == 1; }
+    int Tick() const { return m_nTick; }  // the activity indicator's step, 0..7
+    int PaintCount() const { return m_nPaintCount; }
+
+  private:
     int m_nView;                         // 0 Equatorial .. 4 Horizon
     CPlatformThread* m_pScheduleThread;  // the running schedule thread, or none
     int m_bExitOnThreadStop;             // 1: end on the stop report; 0: reload and restart
     int m_bDataReady;                    // the first engine cycle has been reported
     int m_bExitRequested;                // the user confirmed exit once
+
+    int m_nTick;            // real-time indicator step 0..7
+    int m_nPaintCount = 0;  // paints so far
+
+  public:
     int m_nClientWidth;
     int m_nClientHeight;
     QWidget* m_hMenuBar;  // the menu bar, or none
     QPoint m_ptLast;      // last stylus point
-    int m_nTick;          // real-time indicator step 0..7
     QIcon m_hIcon;
     bool m_bHighResolution;  // client area wider than 240 pixels
-    int m_nPaintCount = 0;   // paints so far (for tests)
 
   protected:
     void setVisible(bool bVisible) override;

@@ -57,7 +57,7 @@ class CommandsTest : public ::testing::Test {
     void Start(CStellaroDlg& dlg) {
         SetScheduleCyclePeriod(3600 * 1000);
         dlg.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_bDataReady == 1; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
     }
     static void Send(CStellaroDlg& dlg, unsigned code) {
         CMessageEvent event(Message{code, 0, 0});
@@ -99,9 +99,9 @@ TEST_F(CommandsTest, PlanetsReportRedrawsOnlyInRealTime) {
     CStellaroDlg dlg(false);
     Start(dlg);
     g_pEquatorialView->Surface().SetPixel(5, 200, MARK);
-    const int tick = dlg.m_nTick;
+    const int tick = dlg.Tick();
     Send(dlg, WM_SCHED_PLANETS_READY);
-    EXPECT_EQ(dlg.m_nTick, (tick + 1) % 8);
+    EXPECT_EQ(dlg.Tick(), (tick + 1) % 8);
     EXPECT_EQ(g_pEquatorialView->Surface().GetPixel(5, 200), MARK);  // fixed time: no redraw
     g_settings.m_bRealTime = 1;
     Send(dlg, WM_SCHED_PLANETS_READY);
@@ -109,7 +109,7 @@ TEST_F(CommandsTest, PlanetsReportRedrawsOnlyInRealTime) {
     for (int i = 0; i < 8; ++i) {
         Send(dlg, WM_SCHED_PLANETS_READY);
     }
-    EXPECT_EQ(dlg.m_nTick, (tick + 10) % 8);  // wraps through 0..7
+    EXPECT_EQ(dlg.Tick(), (tick + 10) % 8);  // wraps through 0..7
     dlg.OnCancel();
 }
 
@@ -118,7 +118,7 @@ TEST_F(CommandsTest, ViewSwitchingAndZoom) {
     Start(dlg);
     EXPECT_TRUE(ViewChecked(dlg, ID_VIEW_EQUATORIAL));
     dlg.OnCommand(ID_VIEW_SKY);
-    EXPECT_EQ(dlg.m_nView, 3);
+    EXPECT_EQ(dlg.CurrentView(), 3);
     EXPECT_TRUE(ViewChecked(dlg, ID_VIEW_SKY));
     EXPECT_FALSE(ViewChecked(dlg, ID_VIEW_EQUATORIAL));
     // The view already shown, chosen again, is drawn anew; the marks stay.
@@ -130,10 +130,10 @@ TEST_F(CommandsTest, ViewSwitchingAndZoom) {
     dlg.OnCommand(ID_ZOOM_IN);
     EXPECT_EQ(g_pSkyView->m_nZoom, 6);
     dlg.OnCommand(ID_ZOOM_OUT);
-    const int paints = dlg.m_nPaintCount;
+    const int paints = dlg.PaintCount();
     dlg.OnCommand(ID_ZOOM_OUT);
     EXPECT_EQ(g_pSkyView->m_nZoom, 7);
-    EXPECT_GT(dlg.m_nPaintCount, paints);
+    EXPECT_GT(dlg.PaintCount(), paints);
     dlg.OnCancel();
 }
 
@@ -171,36 +171,36 @@ TEST_F(CommandsTest, ScaleDialogLayoutsAndResult) {
 TEST_F(CommandsTest, SetUpSequenceRefreshesOnlyAfterOk) {
     CStellaroDlg dlg(false);
     Start(dlg);
-    int tick = dlg.m_nTick;
+    int tick = dlg.Tick();
     dlg.RunSetUp([] { return static_cast<int>(QDialog::Rejected); });
     QTest::qWait(200);
-    EXPECT_EQ(dlg.m_nTick, tick);  // Cancel: the target comes back, no new cycle
+    EXPECT_EQ(dlg.Tick(), tick);  // Cancel: the target comes back, no new cycle
     dlg.RunSetUp([] { return static_cast<int>(QDialog::Accepted); });
     // The restarted cycle reports its planets to the restored target.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.m_nTick != tick; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.Tick() != tick; }, 20000));
     dlg.OnCancel();
 }
 
 TEST_F(CommandsTest, FilesSequenceRestartsOnlyForAChangedPath) {
     CStellaroDlg dlg(false);
     Start(dlg);
-    CPlatformThread* pFirst = dlg.m_pScheduleThread;
+    const CPlatformThread* pFirst = dlg.EngineThread();
     dlg.RunFiles([](bool* pbChanged) {
         *pbChanged = false;
         return static_cast<int>(QDialog::Accepted);
     });
     QTest::qWait(100);
-    EXPECT_EQ(dlg.m_pScheduleThread, pFirst);
-    EXPECT_EQ(dlg.m_bExitOnThreadStop, 1);
+    EXPECT_EQ(dlg.EngineThread(), pFirst);
+    EXPECT_FALSE(dlg.IsReloading());
     dlg.RunFiles([](bool* pbChanged) {
         *pbChanged = true;
         return static_cast<int>(QDialog::Accepted);
     });
-    EXPECT_EQ(dlg.m_bExitOnThreadStop, 0);
+    EXPECT_TRUE(dlg.IsReloading());
     // The stop report saves, reloads and starts a new engine.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_bExitOnThreadStop == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg.IsReloading(); }, 20000));
     EXPECT_NE(ReadTextFile(m_folder.File("user.reg")).find("\"North\"="), std::string::npos);
-    EXPECT_NE(dlg.m_pScheduleThread, nullptr);
+    EXPECT_TRUE(dlg.IsEngineRunning());
     EXPECT_TRUE(dlg.isVisible());
     dlg.OnCancel();
 }
@@ -211,7 +211,7 @@ TEST_F(CommandsTest, SmokeEveryViewThenExit) {
     SetScheduleCyclePeriod(0);
     CStellaroDlg dlg(false);
     dlg.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_bDataReady == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
     QDir().mkpath(QStringLiteral(STELLARO_SCREENSHOT_FOLDER));
     const int commands[VIEW_COUNT] = {ID_VIEW_EQUATORIAL, ID_VIEW_POLAR_NORTH, ID_VIEW_POLAR_SOUTH,
                                       ID_VIEW_SKY, ID_VIEW_HORIZON};

@@ -111,10 +111,10 @@ class MainWindowTest : public ::testing::Test {
 TEST_F(MainWindowTest, StartupLinesShowUntilTheFirstCycle) {
     CStellaroDlg dlg(false);
     dlg.show();  // initialises and starts the engine
-    EXPECT_NE(dlg.m_pScheduleThread, nullptr);
-    EXPECT_EQ(dlg.m_bDataReady, 0);
+    EXPECT_TRUE(dlg.IsEngineRunning());
+    EXPECT_FALSE(dlg.IsDataReady());
     EXPECT_GT(RevisionTextPixels(dlg), 20);
-    ASSERT_TRUE(WaitUntil([&] { return dlg.m_bDataReady == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return dlg.IsDataReady(); }));
     EXPECT_EQ(RevisionTextPixels(dlg), 0);
     EXPECT_TRUE(m_sink.requests.empty());
     dlg.OnCancel();
@@ -141,7 +141,7 @@ TEST_F(MainWindowTest, ClientAreaAndHighResolution) {
 TEST_F(MainWindowTest, ExitAsksWaitsForTheEngineThenSavesAndEnds) {
     CStellaroDlg dlg(false);
     dlg.show();
-    ASSERT_TRUE(WaitUntil([&] { return dlg.m_bDataReady == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return dlg.IsDataReady(); }));
     ASSERT_FALSE(Saved());
 
     dlg.OnOK();
@@ -151,30 +151,29 @@ TEST_F(MainWindowTest, ExitAsksWaitsForTheEngineThenSavesAndEnds) {
     EXPECT_EQ(m_sink.requests[0].flags, static_cast<unsigned>(MB_OKCANCEL | MB_ICONQUESTION));
     // The window stays until the engine has reported its stop.
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(dlg.m_bExitRequested, 1);
+    EXPECT_TRUE(dlg.IsExitRequested());
     EXPECT_FALSE(Saved());
 
     ASSERT_TRUE(WaitUntil([&] { return !dlg.isVisible(); }));
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(dlg.m_pScheduleThread, nullptr);
+    EXPECT_FALSE(dlg.IsEngineRunning());
     EXPECT_TRUE(Saved());
 }
 
-// A catalogue change stops the engine with m_bExitOnThreadStop at 0: the stop
+// A catalogue change stops the engine for a reload: the stop
 // report saves, reloads and starts a new engine, which reports its first
 // cycle again; the window stays.
 TEST_F(MainWindowTest, EngineStopForACatalogueChangeSavesAndRestarts) {
     CStellaroDlg dlg(false);
     dlg.show();
-    CPlatformThread* pFirst = dlg.m_pScheduleThread;
+    const CPlatformThread* pFirst = dlg.EngineThread();
     ASSERT_NE(pFirst, nullptr);
-    dlg.m_bExitOnThreadStop = 0;
-    pFirst->PostThreadMessage(WM_SCHED_QUIT);
-    ASSERT_TRUE(WaitUntil([&] { return dlg.m_bExitOnThreadStop == 1; }));
+    dlg.ReloadCatalogues();
+    ASSERT_TRUE(WaitUntil([&] { return !dlg.IsReloading(); }));
     EXPECT_TRUE(Saved());
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_NE(dlg.m_pScheduleThread, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return dlg.m_bDataReady == 1; }));
+    EXPECT_TRUE(dlg.IsEngineRunning());
+    ASSERT_TRUE(WaitUntil([&] { return dlg.IsDataReady(); }));
     dlg.OnOK();
     ASSERT_TRUE(WaitUntil([&] { return !dlg.isVisible(); }));
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
@@ -188,7 +187,7 @@ TEST_F(MainWindowTest, ExitAnsweredCancelChangesNothing) {
     ASSERT_EQ(m_sink.requests.size(), 1U);
     EXPECT_EQ(m_sink.requests[0].text, L"OK to Exit Stellaro?");
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(dlg.m_bExitRequested, 0);
+    EXPECT_FALSE(dlg.IsExitRequested());
     dlg.OnCancel();
 }
 
@@ -202,7 +201,7 @@ TEST_F(MainWindowTest, SecondConfirmationEndsAtOnceWithoutSaving) {
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     QTest::qWait(100);  // a late stop report must not save
     dlg.StopThreadsAndRelease();
-    EXPECT_EQ(dlg.m_pScheduleThread, nullptr);
+    EXPECT_FALSE(dlg.IsEngineRunning());
     EXPECT_FALSE(Saved());
 }
 
