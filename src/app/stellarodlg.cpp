@@ -56,11 +56,11 @@ CStellaroDlg::CStellaroDlg(bool bLandscape, QWidget* pParent)
       m_bExitOnThreadStop(1),
       m_bDataReady(0),
       m_bExitRequested(0),
+      m_nTick(0),
       m_nClientWidth(0),
       m_nClientHeight(0),
       m_hMenuBar(nullptr),
       m_ptLast(0, 0),
-      m_nTick(0),
       m_hIcon(LoadIconResource(IDI_STELLARO)),
       m_bHighResolution(false),
       // The redraw notifications wait in the queue once at most.
