@@ -87,11 +87,6 @@ void CGpsReceiver::SetTimeDate(const wchar_t* time, const wchar_t* date) {
     CopyWide(m_szDate, GPS_DATE_CHARS, date);
 }
 
-void CGpsReceiver::SetTime(const wchar_t* time) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    CopyWide(m_szTime, GPS_TIME_CHARS, time);
-}
-
 void CGpsReceiver::StoreTexts(const wchar_t* time, const wchar_t* date, const wchar_t* latitude,
                               const wchar_t* longitude) {
     if (time == nullptr && date == nullptr && latitude == nullptr && longitude == nullptr) {
@@ -173,10 +168,7 @@ void CGpsReceiver::ForgetSource() {
 }
 
 void CGpsReceiver::PostActivity() {
-    const WindowHandle hWindow = m_hNotifyWindow.load();
-    if (hWindow != nullptr) {
-        PostWindowMessage(hWindow, WM_GPS_RMC);
-    }
+    PostWindowMessage(m_hNotifyWindow.load(), WM_GPS_RMC);  // nothing without a window
 }
 
 void CGpsReceiver::SetPosition(const wchar_t* latitude, const wchar_t* longitude) {

@@ -88,7 +88,6 @@ class CGpsReceiver {
     // The writer's side. Each call updates its texts as one change; a text
     // longer than its field is cut to fit.
     void SetTimeDate(const wchar_t* time, const wchar_t* date);
-    void SetTime(const wchar_t* time);
     void SetPosition(const wchar_t* latitude, const wchar_t* longitude);
     void SetFix(std::int32_t nFix);
     void SetCourse(float fCourse);

@@ -54,13 +54,12 @@ bool CGpsReceiver::OpenPort() {
         if (m_pGpsd == nullptr) {
             m_pGpsd = new CGpsdClient;  // kept for the life of the receiver
         }
+        m_gpsdAddress = GpsdAddressText(address);
         if (!m_pGpsd->Open(address)) {
-            const std::wstring text =
-                L"gpsd is not running on " + Utf8ToWide(GpsdAddressText(address)) + L".";
+            const std::wstring text = L"gpsd is not running on " + Utf8ToWide(m_gpsdAddress) + L".";
             m_szFailure.Set(text.c_str());
             return false;
         }
-        m_gpsdAddress = GpsdAddressText(address);
         return true;
     }
     wchar_t name[16];

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <cmath>
 #include <cwchar>
 
 #include "base/numeric.h"

@@ -34,11 +34,6 @@ namespace {
 
 constexpr const char* kGpsfake = "/usr/bin/gpsfake";
 
-bool InCi() {
-    const char* ci = std::getenv("CI");
-    return ci != nullptr && std::string(ci) == "true";
-}
-
 // A local port nobody listens on just now.
 int FreePort() {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
@@ -124,7 +119,7 @@ class GpsdSource : public ::testing::Test {
   protected:
     void SetUp() override {
         if (access(kGpsfake, X_OK) != 0) {
-            if (InCi()) {
+            if (RunningInCi()) {
                 FAIL() << kGpsfake << " is missing: the gpsd-clients package is not installed";
             }
             GTEST_SKIP() << kGpsfake << " is missing (Debian's gpsd-clients): nothing to test with";

@@ -41,8 +41,7 @@ TEST(NmeaCaptures, FoldersArePresent) {
     if (missing.empty()) {
         return;
     }
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string(ci) == "true") {
+    if (RunningInCi()) {
         FAIL() << "no NMEA captures at " << missing.front();
     }
     GTEST_SKIP() << "no NMEA captures at " << missing.front()

@@ -76,6 +76,11 @@ void WriteTextFile(const std::string& path, const std::string& text) {
     out << text;
 }
 
+bool RunningInCi() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
+}
+
 bool FileExists(const std::string& path) {
     return access(path.c_str(), F_OK) == 0;
 }

@@ -34,6 +34,8 @@ std::string StagedInstallation();
 std::string BundledCatalogue(const std::string& name);
 void WriteTextFile(const std::string& path, const std::string& text);
 bool FileExists(const std::string& path);
+// True under continuous integration (CI=true), where missing test data fails.
+bool RunningInCi();
 std::vector<std::string> FolderEntries(const std::string& path);
 // Points the registry at a user hive in the folder whose port map sends
 // COM5: to a device (a pseudo-terminal) and COM6: to a file that is not there,
