@@ -16,7 +16,10 @@ def load(paths):
     rows = {}
     for path in paths:
         with open(path, encoding="utf-8") as f:
-            for b in json.load(f).get("benchmarks", []):
+            text = f.read()
+        # A benchmark program that a filter left without a benchmark writes nothing.
+        if text.strip():
+            for b in json.loads(text).get("benchmarks", []):
                 if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
                     continue
                 b["us"] = b["real_time"] * UNIT[b.get("time_unit", "ns")]

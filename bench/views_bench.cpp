@@ -63,7 +63,7 @@ void BM_StarPass(benchmark::State& state, CSkyProjection* pBuffer) {
     for (auto _ : state) {
         g_settings.m_dSiderealTime =
             std::fmod(theta + ++nMinute * (sky::TWO_PI / 1436.068), sky::TWO_PI);
-        pBuffer->BeginPass();
+        pBuffer->BeginPass(g_settings.CurrentObserver());
         for (const StarRecord& star : g_stars) {
             (pBuffer->*Project)(star);
         }
@@ -85,20 +85,28 @@ void BM_HorizonPass(benchmark::State& state) {
     CSkyProjection buffer(6000, &memo);
     BM_StarPass<&CSkyProjection::ProjectHorizon>(state, &buffer);
 }
+// The same passes without a memo: every star's trigonometry computed anew.
+void BM_SkyPassWithoutMemo(benchmark::State& state) {
+    CSkyProjection buffer(6000);
+    BM_StarPass<&CSkyProjection::ProjectSky>(state, &buffer);
+}
+void BM_HorizonPassWithoutMemo(benchmark::State& state) {
+    CSkyProjection buffer(6000);
+    BM_StarPass<&CSkyProjection::ProjectHorizon>(state, &buffer);
+}
 // A Sky pass and the Horizon pass after it, as the engine runs them for a
 // new moment: with the memo they share, the Horizon pass takes the Sky
 // pass's work.
-void BM_SkyThenHorizonPass(benchmark::State& state) {
-    CStarMemo memo(2 * CStarFile::MAX_RECORDS);
-    CSkyProjection sky(6000, &memo);
-    CSkyProjection horizon(6000, &memo);
+void SkyThenHorizonPasses(benchmark::State& state, CStarMemo* pMemo) {
+    CSkyProjection sky(6000, pMemo);
+    CSkyProjection horizon(6000, pMemo);
     const double theta = g_settings.m_dSiderealTime;
     int nMinute = 0;
     for (auto _ : state) {
         g_settings.m_dSiderealTime =
             std::fmod(theta + ++nMinute * (sky::TWO_PI / 1436.068), sky::TWO_PI);
         for (CSkyProjection* pBuffer : {&sky, &horizon}) {
-            pBuffer->BeginPass();
+            pBuffer->BeginPass(g_settings.CurrentObserver());
             for (const StarRecord& star : g_stars) {
                 if (pBuffer == &sky) {
                     sky.ProjectSky(star);
@@ -110,6 +118,13 @@ void BM_SkyThenHorizonPass(benchmark::State& state) {
         }
     }
     g_settings.m_dSiderealTime = theta;
+}
+void BM_SkyThenHorizonPass(benchmark::State& state) {
+    CStarMemo memo(2 * CStarFile::MAX_RECORDS);
+    SkyThenHorizonPasses(state, &memo);
+}
+void BM_SkyThenHorizonPassWithoutMemo(benchmark::State& state) {
+    SkyThenHorizonPasses(state, nullptr);
 }
 
 // The same stars to altitude and azimuth with libnova, given the same
@@ -192,7 +207,10 @@ void BM_Memory(benchmark::State& state) {
 
 BENCHMARK(BM_SkyPass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HorizonPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SkyPassWithoutMemo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HorizonPassWithoutMemo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SkyThenHorizonPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SkyThenHorizonPassWithoutMemo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LibnovaHorizontal)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Draw)->Apply(Views);
 BENCHMARK(BM_Pan)->Apply(Views);

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nBy
         &CSkyProjection::ProjectPolarSouth, &CSkyProjection::ProjectSky,
         &CSkyProjection::ProjectHorizon};
     for (const Routine routine : ROUTINES) {
-        projection.BeginPass();
+        projection.BeginPass(g_settings.CurrentObserver());
         StarRecord star{};
         int nCursor = stars.GetFirstStar(&star);
         int nWalked = 0;

@@ -279,21 +279,20 @@ void CConstellationFile::ToggleShownWhere(std::uint32_t mask) {
 }
 
 void CConstellationFile::ClassifyVisibility() {
+    ClassifyVisibility(g_settings.CurrentObserver());
+}
+
+void CConstellationFile::ClassifyVisibility(const Observer& observer) {
     if (m_nEntries < 1) {
         return;
     }
-    const double phi = g_settings.m_dLatitude;
-    const double theta = g_settings.m_dSiderealTime;
-    const double sinPhi = std::sin(phi);
-    const double cosPhi = std::cos(phi);
+    const ObserverFrame frame = ObserverFrame::Of(observer);
     Lock();
     int e = 0;
     std::uint32_t flags = m_pEntries[0].flags.load(std::memory_order_relaxed) & CF_SHOWN;
     int p = static_cast<int>(m_pEntries[0].firstPoint);
     auto horizon = [&](const SkyPoint& point) {
-        const double h = std::asin(std::sin(point.dec) * sinPhi +
-                                   std::cos(point.dec) * cosPhi * std::cos(theta - point.ra));
-        if (h > 0) {
+        if (HorizontalAbove(frame, point.ra, point.dec, 0.0)) {
             flags |= CF_ABOVE_HORIZON;
         }
     };

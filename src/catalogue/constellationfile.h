@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+#include "base/horizontal.h"
+
 struct SkyPoint {
     double ra;   // right ascension, radians
     double dec;  // declination, radians
@@ -99,11 +101,12 @@ class CConstellationFile {
     void ToggleShownWhere(std::uint32_t mask);
 
     // Marks each entry's hemisphere and whether any point of its figure
-    // stands above the horizon, for g_settings' latitude and sidereal time.
-    // Given:    m_dLatitude (rad), m_dSiderealTime (rad) of g_settings
-    // Method:   altitude h = asin(sin d sin phi + cos d cos phi cos(theta - a)),
-    //           above the horizon when h > 0. Markers are recognised by
-    //           their declination; they take no part in the test.
+    // stands above the horizon, for an observer (without one: the observer
+    // of g_settings).
+    // Method:   above the horizon when the altitude of HorizontalOf is
+    //           positive (its sine is). Markers are recognised by their
+    //           declination; they take no part in the test.
+    void ClassifyVisibility(const Observer& observer);
     void ClassifyVisibility();
 
     int EntryCount() const { return m_nEntries; }

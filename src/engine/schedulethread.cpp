@@ -187,10 +187,11 @@ class CScheduleLoop {
             case STEP_TIME:
                 m_cycleStart = SteadyClock::now();
                 UpdateTime();
+                m_moment = g_settings.Moment();
                 break;
             case STEP_CONSTELLATIONS:
                 if (g_pConstellations != nullptr) {
-                    g_pConstellations->ClassifyVisibility();
+                    g_pConstellations->ClassifyVisibility(m_moment.observer);
                 }
                 break;
             case STEP_SKY_PASS:
@@ -206,7 +207,7 @@ class CScheduleLoop {
                 break;
             default:
                 // Steps 1 to 11: the solar system; after Neptune every planet is new.
-                RunSolarSystemStep(m_nStep, true);
+                RunSolarSystemStep(m_nStep, m_moment, true);
                 if (m_nStep == STEP_NEPTUNE) {
                     Notify(WM_SCHED_PLANETS_READY);
                 }
@@ -219,7 +220,7 @@ class CScheduleLoop {
     // into the buffer of one time-dependent view, counting each star on the
     // yield counter.
     void StarPass(CSkyProjection& buffer, ProjectFn project) {
-        buffer.BeginPass();
+        buffer.BeginPass(m_moment.observer);
         auto each = [this, &buffer, project](const StarRecord& s) {
             (buffer.*project)(s);
             m_yield.Tick();
@@ -271,6 +272,7 @@ class CScheduleLoop {
 
     WindowHandle m_hTarget;
     int m_nStep = STEP_TIME;
+    SkyMoment m_moment = g_settings.Moment();  // taken at step 0, for the whole cycle
     CYieldCounter m_yield;
     bool m_bFirstReported = false;
     bool m_bRefreshRequested = false;
@@ -283,26 +285,27 @@ class CScheduleLoop {
 
 }  // namespace
 
-void RunSolarSystemStep(int nStep, bool bMoonParallax) {
+void RunSolarSystemStep(int nStep, const SkyMoment& moment, bool bMoonParallax) {
+    const double d = moment.dayNumber;
     switch (nStep) {
         case STEP_SUN:
-            g_sun.UpdateElements();
+            g_sun.UpdateElements(d);
             g_sun.ComputePosition();
             break;
         case STEP_MOON:
-            g_moon.UpdateElements();
+            g_moon.UpdateElements(d);
             g_moon.ComputePerturbations(g_sun.m_current.M, g_sun.m_current.w);
             g_moon.ComputePosition();
             if (bMoonParallax) {
                 // The hour angle is left as the difference, without normalising.
-                g_moon.ApplyParallax(g_settings.m_dLatitude,
-                                     g_settings.m_dSiderealTime - g_moon.m_dRA);
+                g_moon.ApplyParallax(moment.observer.latitude,
+                                     moment.observer.siderealTime - g_moon.m_dRA);
             }
             g_moon.ComputePhase(g_sun.m_dEclLongitude);
             break;
         case STEP_PLANET_ELEMENTS:
             for (CPlanet& planet : g_planets) {
-                planet.UpdateElements();
+                planet.UpdateElements(d);
             }
             break;
         case STEP_PERTURBATIONS: {
@@ -317,16 +320,21 @@ void RunSolarSystemStep(int nStep, bool bMoonParallax) {
         default:
             // Steps 5 to 11: one planet's position each, Mercury to Neptune.
             if (nStep >= STEP_FIRST_PLANET && nStep <= STEP_NEPTUNE) {
-                g_planets[nStep - STEP_FIRST_PLANET].ComputePosition(g_sun.m_dX, g_sun.m_dY);
+                g_planets[nStep - STEP_FIRST_PLANET].ComputePosition(g_sun.m_dX, g_sun.m_dY, d,
+                                                                     moment.decimalYear);
             }
             break;
     }
 }
 
-void ComputeSolarSystem(bool bMoonParallax) {
+void ComputeSolarSystem(const SkyMoment& moment, bool bMoonParallax) {
     for (int nStep = STEP_SUN; nStep <= STEP_NEPTUNE; ++nStep) {
-        RunSolarSystemStep(nStep, bMoonParallax);
+        RunSolarSystemStep(nStep, moment, bMoonParallax);
     }
+}
+
+void ComputeSolarSystem(bool bMoonParallax) {
+    ComputeSolarSystem(g_settings.Moment(), bMoonParallax);
 }
 
 unsigned ScheduleThreadProc(void* pParam) {

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "settings/skysettings.h"
+
 constexpr int DEFAULT_CYCLE_PERIOD_MS = 1000;
 
 // The thread entry. pParam is the first target window (a WindowHandle).
@@ -26,13 +28,16 @@ unsigned ScheduleThreadProc(void* pParam);
 void SetScheduleCyclePeriod(int nMilliseconds);
 int ScheduleCyclePeriod();
 
-// Steps 1 to 11 of a cycle, the solar system: 1 the Sun, 2 the Moon (with its
-// parallax for the observer unless bMoonParallax is false), 3 the planets'
-// elements, 4 their perturbations, 5 to 11 one planet's position each,
-// Mercury to Neptune. The engine runs one per turn of its loop; another step
-// number does nothing.
-void RunSolarSystemStep(int nStep, bool bMoonParallax);
-// Steps 1 to 11 in the engine's order, for a computation outside the thread.
+// Steps 1 to 11 of a cycle, the solar system for a moment: 1 the Sun, 2 the
+// Moon (with its parallax for the moment's observer unless bMoonParallax is
+// false), 3 the planets' elements, 4 their perturbations, 5 to 11 one
+// planet's position each, Mercury to Neptune. The engine runs one per turn
+// of its loop, all for the moment it took at step 0; another step number
+// does nothing.
+void RunSolarSystemStep(int nStep, const SkyMoment& moment, bool bMoonParallax);
+// Steps 1 to 11 in the engine's order, for a computation outside the thread:
+// for a moment, or for the moment of g_settings.
+void ComputeSolarSystem(const SkyMoment& moment, bool bMoonParallax);
 void ComputeSolarSystem(bool bMoonParallax);
 
 // A probe called on the schedule thread before each step runs (steps 0 to

@@ -42,7 +42,10 @@ CPlanet::CPlanet(const OrbitalElements& atEpoch, const OrbitalElements& perDay)
       m_dObliquity(0) {}
 
 void CPlanet::UpdateElements() {
-    const double d = g_settings.m_dDayNumber;
+    UpdateElements(g_settings.m_dDayNumber);
+}
+
+void CPlanet::UpdateElements(double d) {
     m_dObliquity = ObliquityOfDate(d);
     m_current.N = NormalizeAngle((m_atEpoch.N + m_perDay.N * d) * DEG);
     m_current.i = NormalizeAngle((m_atEpoch.i + m_perDay.i * d) * DEG);
@@ -85,6 +88,10 @@ void CPlanet::ComputePerturbations(double Mj, double Ms, double Mu) {
 }
 
 void CPlanet::ComputePosition(double xs, double ys) {
+    ComputePosition(xs, ys, g_settings.m_dDayNumber, g_settings.m_dDecimalYear);
+}
+
+void CPlanet::ComputePosition(double xs, double ys, double d, double Y) {
     const OrbitalElements& el = m_current;
     const double E = KeplerStart(el.M, el.e);
     m_dEccentricAnomaly = E;
@@ -95,8 +102,6 @@ void CPlanet::ComputePosition(double xs, double ys) {
     const Vector3 h = OrbitToEcliptic(el.N, el.i, el.w, v, r);
     const double lambda = std::atan2(h.y, h.x);
     const double beta = std::atan2(h.z, std::sqrt(h.x * h.x + h.y * h.y));
-    const double d = g_settings.m_dDayNumber;
-    const double Y = g_settings.m_dDecimalYear;
     const double precession = ((Y - 2000.0) * 365.2422 - d) * 3.82394e-5 * DEG;
     const double lambda1 = lambda + m_dPertLongitude + precession;
     const double beta1 = beta + m_dPertLatitude;

@@ -47,11 +47,13 @@ class CPlanet {
     CPlanet(const CPlanet&) = delete;
     CPlanet& operator=(const CPlanet&) = delete;
 
-    // Elements and obliquity for the day number of g_settings.
-    // Given:    d = g_settings.m_dDayNumber (days since 1999 Dec 31, 0h UT)
+    // Elements and obliquity for a day number; the form without one takes
+    // the day number of g_settings.
+    // Given:    d (days since 1999 Dec 31, 0h UT)
     // Returned: m_dObliquity = Norm((23.4393 - 3.563e-7 d) deg);
     //           m_current.N, i, w, M = Norm((epoch + rate d) deg) (rad);
     //           m_current.a, e = epoch + rate d
+    void UpdateElements(double d);
     void UpdateElements();
 
     // A planet's perturbations from the giants (nonzero only for Jupiter,
@@ -62,7 +64,8 @@ class CPlanet {
 
     // A planet's geocentric position.
     // Given:    xs, ys   the Sun's geocentric ecliptic x, y (AU);
-    //           d, Y     day number and decimal year of g_settings
+    //           d, Y     day number and decimal year (without them: those of
+    //                    g_settings)
     // Returned: m_dRA (rad, [0, 2pi)), m_dDec (rad), m_dDistance (AU),
     //           equator and equinox of date
     // Notes:    1) One Kepler start value, no iteration (Mercury included).
@@ -70,6 +73,7 @@ class CPlanet {
     //              deg is added to the longitude.
     //           3) Accuracy against ERFA's apparent places, 1950-2050: see
     //              the tolerances of the cross-check test.
+    void ComputePosition(double xs, double ys, double d, double Y);
     void ComputePosition(double xs, double ys);
 
     // Display switches (user interface only).

@@ -4,11 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "base/horizontal.h"
 #include "base/numeric.h"
 #include "base/skyconstants.h"
 #include "catalogue/starfile.h"
-#include "projection/horizontal.h"
-#include "settings/skysettings.h"
 
 namespace {
 
@@ -74,15 +73,10 @@ std::uint32_t CSkyProjection::GreyLevel(double magnitude) {
     return g & 0xFFU;
 }
 
-void CSkyProjection::BeginPass() {
+void CSkyProjection::BeginPass(const Observer& observer) {
     m_nWritePos = 0;
     m_nInputPos = 0;
-    const double phi = g_settings.m_dLatitude;
-    m_dSinPhi = std::sin(phi);
-    m_dCosPhi = std::cos(phi);
-    m_dTheta = g_settings.m_dSiderealTime;
-    m_nPhiBits = std::bit_cast<std::uint64_t>(phi);
-    m_nThetaBits = std::bit_cast<std::uint64_t>(m_dTheta);
+    m_frame = ObserverFrame::Of(observer);
 }
 
 CStarMemo::Entry& CSkyProjection::EntryOf(const StarRecord& star) {
@@ -97,13 +91,13 @@ CStarMemo::Entry& CSkyProjection::EntryOf(const StarRecord& star) {
     } else if (e.dec.Hold(star.dec)) {
         e.raBits = ~raBits;  // what follows from the declination is gone too
     }
-    if (e.raBits != raBits || e.phiBits != m_nPhiBits || e.thetaBits != m_nThetaBits) {
-        // The altitude's sine of HorizontalOf (projection/horizontal.h) on the same numbers.
+    if (e.raBits != raBits || e.phiBits != m_frame.phiBits || e.thetaBits != m_frame.thetaBits) {
+        // The stages of HorizontalOf (base/horizontal.h) up to the altitude's sine.
         e.raBits = raBits;
-        e.phiBits = m_nPhiBits;
-        e.thetaBits = m_nThetaBits;
-        e.cosH = std::cos(m_dTheta - star.ra);
-        e.sinAlt = SinAltitudeOf(e.cosH, e.dec.cosDec, e.dec.sinDec, m_dCosPhi, m_dSinPhi);
+        e.phiBits = m_frame.phiBits;
+        e.thetaBits = m_frame.thetaBits;
+        e.cosH = std::cos(HourAngleOf(m_frame, star.ra));
+        e.sinAlt = SinAltitudeOf(m_frame, e.dec, e.cosH);
         e.state = 0;
     }
     return e;
@@ -111,7 +105,7 @@ CStarMemo::Entry& CSkyProjection::EntryOf(const StarRecord& star) {
 
 double CSkyProjection::Altitude(CStarMemo::Entry& e) const {
     if ((e.state & CStarMemo::HAS_ALTITUDE) == 0) {
-        e.h = std::asin(e.sinAlt);
+        e.h = AltitudeOfSine(e.sinAlt);
         e.state |= CStarMemo::HAS_ALTITUDE;
     }
     return e.h;
@@ -119,7 +113,7 @@ double CSkyProjection::Altitude(CStarMemo::Entry& e) const {
 
 double CSkyProjection::Azimuth(const StarRecord& star, CStarMemo::Entry& e) const {
     if ((e.state & CStarMemo::HAS_AZIMUTH) == 0) {
-        e.A = AzimuthOf(std::sin(m_dTheta - star.ra), e.cosH, e.dec.tanDec, m_dSinPhi, m_dCosPhi);
+        e.A = AzimuthOf(m_frame, e.dec, HourAngleOf(m_frame, star.ra), e.cosH);
         e.state |= CStarMemo::HAS_AZIMUTH;
     }
     return e.A;
@@ -155,11 +149,10 @@ void CSkyProjection::ProjectPolarSouth(const StarRecord& star) {
     Store(Trunc(rho * std::sin(star.ra)), Trunc(rho * std::cos(star.ra)), star.magnitude);
 }
 
-// The Sky and Horizon routines compute the altitude h and azimuth A of
-// HorizontalOf: h = asin(cos H cos d cos phi + sin d sin phi),
-// A = atan2(sin H, sin phi cos H - cos phi tan d), H = theta - ra, with the
-// observer's trigonometry taken once a pass and the rest from the memo where
-// it holds, and leave a star that cannot be stored before its asin and atan2.
+// The Sky and Horizon routines compute the altitude h and azimuth A by the
+// stages of HorizontalOf, with the observer's trigonometry taken once a pass
+// and the rest from the memo where it holds, and leave a star that cannot be
+// stored before its asin and atan2.
 void CSkyProjection::ProjectSky(const StarRecord& star) {
     if (m_nWritePos >= m_nCapacity) {
         return;

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "projection/horizontal.h"
+#include "base/horizontal.h"
 #include "projection/mapsize.h"
 
 struct StarRecord;
@@ -82,9 +82,10 @@ class CSkyProjection : public CMapSize {
     // SetSize (CMapSize): the client size in pixels and the values derived from it.
 
     // A pass: BeginPass, one projection routine per star, EndPass. The Sky
-    // and Horizon routines take the observer of g_settings (m_dLatitude,
-    // m_dSiderealTime) as it was at BeginPass.
-    void BeginPass();
+    // and Horizon routines project for the observer given to BeginPass; the
+    // sphere charts need none.
+    void BeginPass(const Observer& observer);
+    void BeginPass() { BeginPass(Observer{0.0, 0.0}); }
     void ProjectEquatorial(const StarRecord& star);
     void ProjectPolarNorth(const StarRecord& star);
     void ProjectPolarSouth(const StarRecord& star);
@@ -130,13 +131,8 @@ class CSkyProjection : public CMapSize {
     std::int32_t m_nReadPos;
     std::int32_t m_nWritePos;
     std::int32_t m_nCapacity;
-    // The pass's observer: latitude phi's sine and cosine, sidereal time.
-    double m_dSinPhi = 0;
-    double m_dCosPhi = 1;
-    double m_dTheta = 0;
-    std::uint64_t m_nPhiBits = 0;
-    std::uint64_t m_nThetaBits = 0;
-    CStarMemo* m_pMemo;            // or none
+    ObserverFrame m_frame = ObserverFrame::Of(Observer{0.0, 0.0});  // the pass's observer
+    CStarMemo* m_pMemo;                                             // or none
     std::int32_t m_nInputPos = 0;  // records given to this pass so far
     CStarMemo::Entry m_scratch{};  // without a memo, or beyond it
 };

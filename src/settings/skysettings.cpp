@@ -53,6 +53,10 @@ double CSkySettings::ComputeDayNumber(const wchar_t* time, const wchar_t* date,
 }
 
 void CSkySettings::SetDateTime(const wchar_t* time, const wchar_t* date) {
+    m_momentLock.Write([this, time, date] { StoreDateTime(time, date); });
+}
+
+void CSkySettings::StoreDateTime(const wchar_t* time, const wchar_t* date) {
     m_szTime.Set(time);
 
     wchar_t newDate[11] = {};
@@ -83,12 +87,29 @@ void CSkySettings::SetDateTime(const wchar_t* time, const wchar_t* date) {
 }
 
 void CSkySettings::SetLatitude(int nDegrees, double dMinutes, wchar_t letter) {
-    m_dLatitude = AngleFromDegreesMinutes(nDegrees, dMinutes, letter, L'S');
+    m_momentLock.Write(
+        [&] { m_dLatitude = AngleFromDegreesMinutes(nDegrees, dMinutes, letter, L'S'); });
 }
 
 void CSkySettings::SetLongitude(int nDegrees, double dMinutes, wchar_t letter) {
-    m_dLongitude = AngleFromDegreesMinutes(nDegrees, dMinutes, letter, L'W');
-    ComputeSiderealTime();
+    m_momentLock.Write([&] {
+        m_dLongitude = AngleFromDegreesMinutes(nDegrees, dMinutes, letter, L'W');
+        ComputeSiderealTime();
+    });
+}
+
+SkyMoment CSkySettings::Moment() const {
+    SkyMoment moment{};
+    m_momentLock.Read([this, &moment] {
+        moment.observer.latitude = m_dLatitude.load(std::memory_order_relaxed);
+        moment.observer.siderealTime = m_dSiderealTime.load(std::memory_order_relaxed);
+        moment.longitude = m_dLongitude.load(std::memory_order_relaxed);
+        m_szTime.Get(moment.time);
+        m_szDate.Get(moment.date);
+        moment.dayNumber = m_dDayNumber.load(std::memory_order_relaxed);
+        moment.decimalYear = m_dDecimalYear.load(std::memory_order_relaxed);
+    });
+    return moment;
 }
 
 void CSkySettings::ComputeSiderealTime() {

@@ -9,10 +9,14 @@
 // Set Up dialog may write them. Every such field is an atomic number or a
 // CSharedText, so a reader sees each value whole, from the previous or the
 // current cycle, and nobody waits longer than one copy. The fields only the
-// user interface touches are plain.
+// user interface touches are plain. The observer and the moment are
+// written together under one sequence counter, so Moment() returns the
+// position, the time texts and the time base of one setting.
 
 #include <atomic>
 
+#include "base/horizontal.h"
+#include "platform/seqlock.h"
 #include "platform/sharedtext.h"
 
 // Index of each display switch in m_bScales (also the order of the
@@ -32,6 +36,17 @@ enum ScaleSwitch {
 
 constexpr int SETTINGS_PATH_CHARS = 260;  // a catalogue path field, terminator included
 constexpr int SETTINGS_PORT_CHARS = 6;    // a port name of at most 5 characters
+
+// The observer and the moment as one value: what a cycle of the engine or
+// one drawing computes from and shows.
+struct SkyMoment {
+    Observer observer;
+    double longitude;    // radians, east positive
+    double dayNumber;    // days since 2000 January 0.0 UT
+    double decimalYear;  // year + month / 12
+    wchar_t time[9];     // "hh:mm:ss", universal time
+    wchar_t date[11];    // "dd/mm/yyyy", universal date
+};
 
 class CSkySettings {
   public:
@@ -66,6 +81,11 @@ class CSkySettings {
     // Recomputes the sidereal time for the new longitude.
     void SetLongitude(int nDegrees, double dMinutes, wchar_t letter);
 
+    // The position, time texts and time base as one consistent value (never
+    // half of one setting and half of the next).
+    SkyMoment Moment() const;
+    Observer CurrentObserver() const { return Moment().observer; }
+
     std::atomic<double> m_dLatitude;       // radians, north positive
     std::atomic<double> m_dLongitude;      // radians, east positive
     CSharedText<9> m_szTime;               // "hh:mm:ss", universal time
@@ -87,7 +107,10 @@ class CSkySettings {
     wchar_t m_szNamedObjectFile[SETTINGS_PATH_CHARS];
 
   private:
+    void StoreDateTime(const wchar_t* time, const wchar_t* date);
     void ComputeSiderealTime();
+
+    CSeqLock m_momentLock;  // around every write of the fields of Moment()
 };
 
 // The default catalogue file names inside the installation's Data folder.

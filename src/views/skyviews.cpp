@@ -18,7 +18,6 @@
 #include "ephemeris/planet.h"
 #include "ephemeris/sun.h"
 #include "gps/gpsreceiver.h"
-#include "projection/horizontal.h"
 #include "settings/skysettings.h"
 #include "views/viewfonts.h"
 
@@ -58,8 +57,22 @@ template <class TView>
 CSkyRenderer<TView>::CSkyRenderer(bool bWide)
     : m_nZoom(7), m_dPanX(0), m_dPanY(0), m_surface(bWide ? 320 : 240, bWide ? 188 : 268) {
     SetSize(m_surface.Width(), m_surface.Height());
+    TakeScene();
     // Until the first Draw the image is the start-up picture.
     m_surface.DrawPicture(bWide ? STARTUP_LANDSCAPE : STARTUP_PORTRAIT);
+}
+
+template <class TView>
+void CSkyRenderer<TView>::TakeScene() {
+    m_scene.moment = g_settings.Moment();
+    m_scene.frame = ObserverFrame::Of(m_scene.moment.observer);
+    m_scene.bRealTime = g_settings.m_bRealTime == 1;
+    const bool bFix = g_gps.HasFix() != 0;
+    m_scene.bGpsFix = g_settings.m_bGps == 1 && bFix;
+    m_scene.course = std::nullopt;
+    if (g_settings.m_bSlaveHeading != 0 && bFix) {
+        m_scene.course = g_gps.GetCourse();
+    }
 }
 
 template <class TView>
@@ -70,6 +83,7 @@ void CSkyRenderer<TView>::Clear() {
 template <class TView>
 void CSkyRenderer<TView>::Draw(int nTick, int nWidth, int nHeight) {
     SetSize(nWidth, nHeight);
+    TakeScene();
     Clear();
     Self().BeforeDraw();
     if (g_pConstellations != nullptr && g_pConstellations->m_bShowZodiacSymbols != 0) {
@@ -101,7 +115,7 @@ void CSkyRenderer<TView>::DrawLines(int nTick, bool bPan) {
     if (!bPan && scales[SCALE_ECLIPTIC] != 0) {
         DrawEcliptic();
     }
-    if (g_settings.m_bRealTime == 1) {
+    if (m_scene.bRealTime) {
         DrawActivity(nTick);
     }
     DrawTexts();
@@ -110,6 +124,7 @@ void CSkyRenderer<TView>::DrawLines(int nTick, bool bPan) {
 template <class TView>
 void CSkyRenderer<TView>::Pan(int dx, int dy, int nTick, int nWidth, int nHeight) {
     SetSize(nWidth, nHeight);
+    TakeScene();
     Self().UpdatePan(dx, dy);
     Clear();
     // The reduced set: no stars, named objects, names, galactic equator or
@@ -560,7 +575,8 @@ void CSkyRenderer<TView>::DrawGreatCircle(double phi, double theta, int nStepDeg
 
 template <class TView>
 void CSkyRenderer<TView>::DrawHorizonCurve() {
-    DrawGreatCircle(g_settings.m_dLatitude, g_settings.m_dSiderealTime, 1, CYAN, true);
+    const Observer& observer = m_scene.moment.observer;
+    DrawGreatCircle(observer.latitude, observer.siderealTime, 1, CYAN, true);
 }
 
 template <class TView>
@@ -571,7 +587,7 @@ void CSkyRenderer<TView>::DrawGalacticEquator() {
 
 template <class TView>
 void CSkyRenderer<TView>::DrawEcliptic() {
-    const double eps = ObliquityOfDate(g_settings.m_dDayNumber);
+    const double eps = ObliquityOfDate(m_scene.moment.dayNumber);
     const double step = 2 * sky::RAD_PER_DEG;
     for (double lambda = 0; lambda < sky::TWO_PI; lambda += step) {
         const double y = std::cos(eps) * std::sin(lambda);
@@ -617,27 +633,26 @@ void CSkyRenderer<TView>::DrawTexts() {
         row += 10;
     };
     wchar_t text[40];
+    const SkyMoment& moment = m_scene.moment;
     if (scales[SCALE_UNIVERSAL_TIME] != 0) {
         wchar_t time[9];
-        g_settings.m_szTime.Get(time);
+        std::wmemcpy(time, moment.time, 9);
         time[5] = L'\0';  // hours and minutes
         line(time);
     }
     if (scales[SCALE_DATE] != 0) {
-        wchar_t date[11];
-        g_settings.m_szDate.Get(date);
-        line(date);
+        line(moment.date);
     }
     if (scales[SCALE_SIDEREAL_TIME] != 0) {
-        FormatSiderealTime(g_settings.m_dSiderealTime, text, 40);
+        FormatSiderealTime(moment.observer.siderealTime, text, 40);
         line(text);
     }
     if (scales[SCALE_POSITION] != 0) {
-        FormatPositionLine(g_settings.m_dLatitude, L'N', L'S', text, 40);
+        FormatPositionLine(moment.observer.latitude, L'N', L'S', text, 40);
         line(text);
-        FormatPositionLine(g_settings.m_dLongitude, L'E', L'W', text, 40);
+        FormatPositionLine(moment.longitude, L'E', L'W', text, 40);
         line(text);
-        if (g_settings.m_bGps == 1 && g_gps.HasFix() != 0) {
+        if (m_scene.bGpsFix) {
             line(L"GPS");
         }
     }
@@ -821,21 +836,19 @@ CSkyView::CSkyView(bool bWide) : CSkyRenderer(bWide) {
 }
 
 SurfacePoint CSkyView::SkyToScreenAlways(double ra, double dec) const {
-    double h = 0;
-    double A = 0;
-    m_horizontal.Convert(ra, dec, &h, &A);
+    const auto [h, A] = HorizontalOf(m_scene.frame, ra, dec);
     const double rho = m_dWidth64 - m_dWidth128 * h * sky::INV_PI;
     return SurfacePoint{ShiftDown(TruncToInt32(std::sin(A) * rho + m_dPanX), m_nZoom),
                         ShiftDown(TruncToInt32(std::cos(A) * rho + m_dPanY), m_nZoom)};
 }
 
 SurfacePoint CSkyView::SkyToScreen(double ra, double dec) const {
-    double h = 0;
-    double A = 0;
     // sin h <= 0 gives h <= 0, rho >= W64: on or below the horizon.
-    if (!m_horizontal.ConvertAbove(ra, dec, 0.0, &h, &A)) {
+    const std::optional<HorizontalPoint> point = HorizontalAbove(m_scene.frame, ra, dec, 0.0);
+    if (!point) {
         return OFF_IMAGE;
     }
+    const auto [h, A] = *point;
     const double rho = m_dWidth64 - m_dWidth128 * h * sky::INV_PI;
     if (!(std::fabs(rho) < m_dWidth64)) {
         return OFF_IMAGE;
@@ -927,9 +940,7 @@ int CHorizonView::Column(double altitude, double aside) const {
 }
 
 SurfacePoint CHorizonView::SkyToScreenVisible(double ra, double dec, bool* pbVisible) const {
-    double h = 0;
-    double A = 0;
-    m_horizontal.Convert(ra, dec, &h, &A);
+    const auto [h, A] = HorizontalOf(m_scene.frame, ra, dec);
     const double a = Aside(A);
     const SurfacePoint p{Column(h, a), m_nHeight - TruncToInt32(std::sin(h) * m_dHeight)};
     *pbVisible = h > -0.0001 && std::fabs(a) < sky::HALF_PI && Inside(p);
@@ -937,12 +948,12 @@ SurfacePoint CHorizonView::SkyToScreenVisible(double ra, double dec, bool* pbVis
 }
 
 SurfacePoint CHorizonView::SkyToScreen(double ra, double dec) const {
-    double h = 0;
-    double A = 0;
     // sin h <= -0.001 gives h < -0.001, far below what the view shows.
-    if (!m_horizontal.ConvertAbove(ra, dec, -0.001, &h, &A) || !(h > -0.0001)) {
+    const std::optional<HorizontalPoint> point = HorizontalAbove(m_scene.frame, ra, dec, -0.001);
+    if (!point || !(point->altitude > -0.0001)) {
         return OFF_IMAGE;
     }
+    const auto [h, A] = *point;
     const double a = Aside(A);
     if (!(std::fabs(a) < sky::HALF_PI)) {
         return OFF_IMAGE;
@@ -983,9 +994,9 @@ bool CHorizonView::SymbolCondition(double dec, SurfacePoint p) const {
 void CHorizonView::BeforeDraw() {
     m_dWidth = m_nWidth;
     m_dHeight = m_nHeight;
-    if (g_settings.m_bSlaveHeading != 0 && g_gps.HasFix() != 0) {
+    if (m_scene.course) {
         // Face the receiver's course over ground.
-        m_dViewAzimuth = std::fmod(900.0 - g_gps.GetCourse(), 360.0) * sky::RAD_PER_DEG;
+        m_dViewAzimuth = std::fmod(900.0 - *m_scene.course, 360.0) * sky::RAD_PER_DEG;
     }
 }
 

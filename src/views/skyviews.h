@@ -18,10 +18,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <optional>
+
+#include "base/horizontal.h"
 #include "platform/surface.h"
-#include "projection/horizontal.h"
 #include "projection/mapsize.h"
 #include "projection/skyprojection.h"
+#include "settings/skysettings.h"
 
 // The off-image point a transform returns for what a view cannot show.
 constexpr SurfacePoint OFF_IMAGE = {500, 500};
@@ -76,6 +79,19 @@ class CSkyRenderer : public CMapSize {
 
   protected:
     explicit CSkyRenderer(bool bWide);
+
+    // What one picture shows of the state that the engine and the receiver
+    // move: taken once at the start of each Draw and Pan (and when the
+    // renderer is made), so that one picture never mixes two cycles.
+    struct Scene {
+        SkyMoment moment;
+        ObserverFrame frame;  // of moment.observer
+        bool bRealTime;
+        bool bGpsFix;                  // the GPS on, with a fix
+        std::optional<double> course;  // degrees, while the Horizon view follows it
+    };
+    void TakeScene();
+    Scene m_scene;
 
     TView& Self() { return static_cast<TView&>(*this); }
     void DrawZodiac();
@@ -225,7 +241,6 @@ class CSkyView : public CSkyRenderer<CSkyView> {
     void UpdatePan(int dx, int dy);
     bool ZoomStep(int nDirection);
     void BeforeDraw() {}
-    CHorizontalConverter m_horizontal;
 };
 
 class CHorizonView : public CSkyRenderer<CHorizonView> {
@@ -276,7 +291,6 @@ class CHorizonView : public CSkyRenderer<CHorizonView> {
     // a point at that angle and altitude.
     double Aside(double azimuth) const;
     int Column(double altitude, double aside) const;
-    CHorizontalConverter m_horizontal;
 };
 
 // The corner texts' sidereal time ("LST: %d:%02d") and position lines

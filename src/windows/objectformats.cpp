@@ -28,17 +28,11 @@ void FormatEquatorial(double ra, double dec, wchar_t* pRa, wchar_t* pDec, std::s
     FormatAngle(dec, true, pDec, nCapacity);
 }
 
-void FormatHorizontal(double ra, double dec, wchar_t* pElevation, wchar_t* pAzimuth,
-                      std::size_t nCapacity) {
-    const double theta = g_settings.m_dSiderealTime;
-    const double phi = g_settings.m_dLatitude;
-    const double H = theta - ra;
-    const double h =
-        std::asin(std::cos(H) * std::cos(dec) * std::cos(phi) + std::sin(dec) * std::sin(phi));
-    const double A = NormalizeAngle(
-        std::atan2(std::sin(H), std::sin(phi) * std::cos(H) - std::cos(phi) * std::tan(dec)));
-    FormatAngle(h, true, pElevation, nCapacity);
-    FormatAngle(A, false, pAzimuth, nCapacity);
+void FormatHorizontal(const Observer& observer, double ra, double dec, wchar_t* pElevation,
+                      wchar_t* pAzimuth, std::size_t nCapacity) {
+    const HorizontalPoint point = HorizontalOf(observer, ra, dec);
+    FormatAngle(point.altitude, true, pElevation, nCapacity);
+    FormatAngle(NormalizeAngle(point.azimuth), false, pAzimuth, nCapacity);
 }
 
 PlanetLayout PlanetWindowLayout(int w, int h) {

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "base/horizontal.h"
+
 class CSurface;
 
 // Right ascension "%dh%02dm" and declination "%d°%02d'" (or "-%d°%02d'"),
@@ -12,9 +14,9 @@ class CSurface;
 void FormatEquatorial(double ra, double dec, wchar_t* pRa, wchar_t* pDec, std::size_t nCapacity);
 
 // Elevation (as a declination) and azimuth ("%d°%02d'", from the south
-// through the west) for g_settings' latitude and sidereal time at the call.
-void FormatHorizontal(double ra, double dec, wchar_t* pElevation, wchar_t* pAzimuth,
-                      std::size_t nCapacity);
+// through the west) for an observer, by HorizontalOf.
+void FormatHorizontal(const Observer& observer, double ra, double dec, wchar_t* pElevation,
+                      wchar_t* pAzimuth, std::size_t nCapacity);
 
 // The Planets window's geometry for a client area of w x h pixels, with
 // integer arithmetic: row k (0 the heading, 1..7 the planets) spans

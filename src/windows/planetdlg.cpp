@@ -105,6 +105,7 @@ void CPlanetDlg::paintEvent(QPaintEvent* pEvent) {
                          mode == 0 ? QStringLiteral("RA") : QStringLiteral("Elv"));
         painter.drawText(QRect(c, 0, end - c, r), flags | Qt::AlignCenter,
                          mode == 0 ? QStringLiteral("Dec") : QStringLiteral("Az"));
+        const Observer observer = g_settings.CurrentObserver();
         for (int k = 1; k <= 7; ++k) {
             const CPlanet& planet = g_planets[k - 1];
             wchar_t first[24];
@@ -112,7 +113,7 @@ void CPlanetDlg::paintEvent(QPaintEvent* pEvent) {
             if (mode == 0) {
                 FormatEquatorial(planet.m_dRA, planet.m_dDec, first, second, 24);
             } else {
-                FormatHorizontal(planet.m_dRA, planet.m_dDec, first, second, 24);
+                FormatHorizontal(observer, planet.m_dRA, planet.m_dDec, first, second, 24);
             }
             painter.drawText(QRect(120, r * k, c - 120, r),
                              flags | Qt::AlignRight | Qt::AlignVCenter, ToQString(first));

@@ -12,6 +12,7 @@
 #include "platform/qt/qtbridge.h"
 #include "platform/qt/surfaceimage.h"
 #include "platform/surface.h"
+#include "settings/skysettings.h"
 #include "windows/objectformats.h"
 #include "windows/planetdlg.h"
 
@@ -75,9 +76,11 @@ void CSunMoonDlg::paintEvent(QPaintEvent* pEvent) {
     const char* const labels[5] = {"RA", "Declination", "Elevation", "Azimuth", "Distance"};
     const CPlanet* const bodies[2] = {&g_sun, &g_moon};
     wchar_t values[2][5][24];
+    const Observer observer = g_settings.CurrentObserver();
     for (int b = 0; b < 2; ++b) {
         FormatEquatorial(bodies[b]->m_dRA, bodies[b]->m_dDec, values[b][0], values[b][1], 24);
-        FormatHorizontal(bodies[b]->m_dRA, bodies[b]->m_dDec, values[b][2], values[b][3], 24);
+        FormatHorizontal(observer, bodies[b]->m_dRA, bodies[b]->m_dDec, values[b][2], values[b][3],
+                         24);
     }
     std::swprintf(values[0][4], 24, L"%6.2f", g_sun.m_dDistance * 149.59787);
     std::swprintf(values[1][4], 24, L"%6.4f", g_moon.m_dDistance * 0.006378);

@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/horizontal.h"
 #include "base/numeric.h"
 #include "base/skyconstants.h"
 #include "catalogue/starfile.h"
 #include "platform/widetext.h"
-#include "projection/horizontal.h"
 #include "settings/skysettings.h"
 #include "support/allpasses.h"
 #include "support/testsupport.h"
@@ -146,8 +146,8 @@ TEST(SkyProjection, SkyAndHorizonKeepWhatIsUp) {
     g_settings.m_dSiderealTime = 0.0;
     CSkyProjection sky(10);
     CSkyProjection horizon(10);
-    sky.BeginPass();
-    horizon.BeginPass();
+    sky.BeginPass(g_settings.CurrentObserver());
+    horizon.BeginPass(g_settings.CurrentObserver());
     // 45 degrees up; just below the horizon (-0.00005 rad); one degree below.
     for (const double altitudeDeg : {45.0, -0.00005 / sky::RAD_PER_DEG, -1.0}) {
         // On the meridian due south at the given altitude: dec = -(90 - alt).
@@ -209,9 +209,8 @@ TEST(SkyProjection, SkyAndHorizonPassesMatchTheDirectFormulasOnTheBundledStars) 
                 const double w64 = 64.0 * w;
                 const double w128 = 128.0 * w;
                 for (const StarRecord& star : stars) {
-                    double h = 0;
-                    double A = 0;
-                    HorizontalOf(star.ra, star.dec, &h, &A);
+                    const auto [h, A] =
+                        HorizontalOf(g_settings.CurrentObserver(), star.ra, star.dec);
                     const double rho = w64 - w128 * h * sky::INV_PI;
                     if (std::fabs(rho) < w64 && sky.size() < 6000) {
                         sky.push_back(entry(TruncToInt32(std::sin(A) * rho),
@@ -235,12 +234,12 @@ TEST(SkyProjection, SkyAndHorizonPassesMatchTheDirectFormulasOnTheBundledStars) 
                     skyBuffer.SetSize(w, hgt);
                     horizonBuffer.SetSize(w, hgt);
                     for (int pass = 0; pass < 2; ++pass) {
-                        skyBuffer.BeginPass();
+                        skyBuffer.BeginPass(g_settings.CurrentObserver());
                         for (const StarRecord& star : stars) {
                             skyBuffer.ProjectSky(star);
                         }
                         skyBuffer.EndPass();
-                        horizonBuffer.BeginPass();
+                        horizonBuffer.BeginPass(g_settings.CurrentObserver());
                         for (const StarRecord& star : stars) {
                             horizonBuffer.ProjectHorizon(star);
                         }
@@ -259,42 +258,35 @@ TEST(SkyProjection, SkyAndHorizonPassesMatchTheDirectFormulasOnTheBundledStars) 
     g_settings.SetLatitude(51, 28.9, L'N');
 }
 
-// The views' converter gives HorizontalOf's bits for every point, through
-// latitude changes, and leaves out exactly the points whose altitude's sine
-// is at most the bound.
-TEST(HorizontalConverter, MatchesHorizontalOfAndItsBound) {
-    CHorizontalConverter converter;
+// The routine for many points (an observer's frame taken once) gives the
+// bits of the routine for one observer, through latitude changes, and the
+// bounded form leaves out exactly the points whose altitude's sine is at
+// most the bound.
+TEST(Horizontal, FrameAndBoundGiveTheBitsOfTheOneRoutine) {
     int nLeftOut = 0;
     for (const double latitude : {-0.9, 0.0, 0.9, 1.5707}) {
-        g_settings.m_dLatitude = latitude;
-        g_settings.m_dSiderealTime = 2.5;
+        const Observer observer{latitude, 2.5};
+        const ObserverFrame frame = ObserverFrame::Of(observer);
         for (int i = 0; i < 4000; ++i) {
-            // Declinations that come back (as a figure's points do) and ones
-            // that share a place of the converter's table.
             const double ra = i * 0.0157;
             const double dec = -1.5 + (i % 400) * 0.0075 + (i % 3 == 0 ? 1e-9 * i : 0.0);
-            double h = 0;
-            double A = 0;
-            HorizontalOf(ra, dec, &h, &A);
-            double h2 = 1;
-            double A2 = 1;
-            converter.Convert(ra, dec, &h2, &A2);
+            const auto [h, A] = HorizontalOf(observer, ra, dec);
+            const auto [h2, A2] = HorizontalOf(frame, ra, dec);
             ASSERT_EQ(std::bit_cast<std::uint64_t>(h), std::bit_cast<std::uint64_t>(h2));
             ASSERT_EQ(std::bit_cast<std::uint64_t>(A), std::bit_cast<std::uint64_t>(A2));
-            double h3 = 7;
-            double A3 = 7;
-            const bool bAbove = converter.ConvertAbove(ra, dec, 0.0, &h3, &A3);
-            EXPECT_EQ(bAbove, h > 0) << ra << " " << dec;  // asin keeps the sign
-            if (bAbove) {
-                EXPECT_EQ(std::bit_cast<std::uint64_t>(h), std::bit_cast<std::uint64_t>(h3));
+            const std::optional<HorizontalPoint> above = HorizontalAbove(frame, ra, dec, 0.0);
+            EXPECT_EQ(above.has_value(), h > 0) << ra << " " << dec;  // asin keeps the sign
+            if (above) {
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(h),
+                          std::bit_cast<std::uint64_t>(above->altitude));
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(A),
+                          std::bit_cast<std::uint64_t>(above->azimuth));
             } else {
-                EXPECT_EQ(h3, 7.0);  // nothing past the test
                 ++nLeftOut;
             }
         }
     }
     EXPECT_GT(nLeftOut, 1000);
-    g_settings.SetLatitude(51, 28.9, L'N');
 }
 
 // The engine writes passes while the interface walks: each walk sees one

@@ -7,10 +7,11 @@
 
 #include "catalogue/starfile.h"
 #include "projection/skyprojection.h"
+#include "settings/skysettings.h"
 
 inline void ProjectIntoAllBuffers(const std::vector<StarRecord>& stars) {
     for (CSkyProjection* pBuffer : AllProjections()) {
-        pBuffer->BeginPass();
+        pBuffer->BeginPass(g_settings.CurrentObserver());
     }
     for (const StarRecord& star : stars) {
         g_projEquatorial.ProjectEquatorial(star);

@@ -60,7 +60,7 @@ TEST(ObjectFormats, HorizontalAtKnownPlaces) {
     for (const auto& row : rows) {
         wchar_t elevation[24];
         wchar_t azimuth[24];
-        FormatHorizontal(row.ra, row.dec, elevation, azimuth, 24);
+        FormatHorizontal(g_settings.CurrentObserver(), row.ra, row.dec, elevation, azimuth, 24);
         EXPECT_STREQ(elevation, row.elevation);
         // Azimuths at 0/180 may land a hair either side; compare the degrees.
         EXPECT_NEAR(std::wcstod(azimuth, nullptr), std::wcstod(row.azimuth, nullptr), 1.0);
