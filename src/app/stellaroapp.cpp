@@ -3,9 +3,6 @@
 #include <QApplication>
 #include <QPalette>
 
-#include <memory>
-
-#include "app/inputplayer.h"
 #include "app/stellarodlg.h"
 #include "engine/schedulethread.h"
 #include "gps/gpsmessages.h"
@@ -16,7 +13,7 @@
 #include "settings/skysettings.h"
 #include "views/viewfonts.h"
 
-bool CStellaroApp::InitInstance(const StartOptions& options, const PlayScript* pScript) {
+bool CStellaroApp::InitInstance(const StartOptions& options, const MainWindowDriver& driver) {
     InstallToolkitMessageSink();
     SetScheduleCyclePeriod(options.nCyclePeriodMs);
 
@@ -54,13 +51,9 @@ bool CStellaroApp::InitInstance(const StartOptions& options, const PlayScript* p
 
         // 5. Run the window. Whatever ended it, no thread is left running before
         // the window and the fonts go.
-        std::unique_ptr<CInputPlayer> pPlayer;
-        if (pScript != nullptr) {
-            pPlayer = std::make_unique<CInputPlayer>(dlg, *pScript);
-            pPlayer->Start();
-        }
+        std::shared_ptr<void> pDriver = driver ? driver(dlg) : nullptr;
         dlg.exec();
-        pPlayer.reset();
+        pDriver.reset();
         dlg.StopThreadsAndRelease();
     }
     delete g_pFonts;

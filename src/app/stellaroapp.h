@@ -3,9 +3,17 @@
 // the window modally, and when it ends makes sure no thread is left running
 // before anything it uses is released.
 
+#include <functional>
+#include <memory>
+
 #include "app/startoptions.h"
 
-struct PlayScript;
+class CStellaroDlg;
+
+// Something that drives the main window while it runs (the script player):
+// made once the window exists; what it returns is released when the window
+// has closed, before the window stops its threads.
+using MainWindowDriver = std::function<std::shared_ptr<void>(CStellaroDlg& dlg)>;
 
 class CStellaroApp {
   public:
@@ -13,10 +21,10 @@ class CStellaroApp {
     CStellaroApp(const CStellaroApp&) = delete;
     CStellaroApp& operator=(const CStellaroApp&) = delete;
 
-    // The start routine. Needs a running toolkit application. With a script,
-    // plays it into the main window. Returns false: the program has no
+    // The start routine. Needs a running toolkit application. With a
+    // driver, runs the window under it. Returns false: the program has no
     // message loop of its own and ends with the window.
-    bool InitInstance(const StartOptions& options, const PlayScript* pScript = nullptr);
+    bool InitInstance(const StartOptions& options, const MainWindowDriver& driver = {});
 };
 
 extern CStellaroApp theApp;

@@ -4,12 +4,14 @@
 #include <QPixmapCache>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <utility>
 
-#include "app/inputplayer.h"
 #include "app/startoptions.h"
 #include "app/startuptrace.h"
 #include "app/stellaroapp.h"
+#include "player/inputplayer.h"
 
 namespace {
 
@@ -67,6 +69,14 @@ int main(int argc, char** argv) {
     QPixmapCache::setCacheLimit(0);
     QApplication::setApplicationName(QStringLiteral("Stellaro"));
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
-    theApp.InitInstance(options, options.playFile.empty() ? nullptr : &script);
+    MainWindowDriver player;
+    if (!options.playFile.empty()) {
+        player = [&script](CStellaroDlg& dlg) {
+            auto pPlayer = std::make_shared<CInputPlayer>(dlg, script);
+            pPlayer->Start();
+            return std::shared_ptr<void>(std::move(pPlayer));
+        };
+    }
+    theApp.InitInstance(options, player);
     return InputPlayerFailed() ? 3 : 0;
 }

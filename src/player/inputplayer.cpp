@@ -1,4 +1,4 @@
-#include "app/inputplayer.h"
+#include "player/inputplayer.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -35,6 +35,18 @@ namespace {
 bool g_bFailed = false;
 
 constexpr long long READY_TIMEOUT_MS = 60000;
+
+// The steps that act on the main window itself.
+template <class Action>
+constexpr bool ON_MAIN_WINDOW =
+    std::is_same_v<Action, play::View> || std::is_same_v<Action, play::Zoom> ||
+    std::is_same_v<Action, play::Drag> || std::is_same_v<Action, play::Open> ||
+    std::is_same_v<Action, play::Reload> || std::is_same_v<Action, play::Exit>;
+
+// The steps that may have to be taken again, or set their own time for the next.
+template <class Action>
+constexpr bool WAITS = std::is_same_v<Action, play::Ready> ||
+                       std::is_same_v<Action, play::Reload> || std::is_same_v<Action, play::Wait>;
 
 struct Name {
     const char* word;
@@ -95,8 +107,8 @@ bool Matches(const QString& text, const std::string& wanted) {
     return Plain(text).compare(QString::fromStdString(wanted), Qt::CaseInsensitive) == 0;
 }
 
-// One script line into a step; the error names what is wrong.
-bool ParseLine(const std::vector<std::string>& words, const std::string& rest, PlayStep* pStep,
+// One script line into a step's action; the error names what is wrong.
+bool ParseLine(const std::vector<std::string>& words, const std::string& rest, PlayAction* pAction,
                std::string* pError) {
     const std::string& op = words[0];
     const std::size_t nArgs = words.size() - 1;
@@ -111,100 +123,132 @@ bool ParseLine(const std::vector<std::string>& words, const std::string& rest, P
         *pnOut = static_cast<int>(value);
         return true;
     };
-    auto noArgs = [&](PlayOp kind) {
+    auto noArgs = [&](const PlayAction& action) {
         if (nArgs != 0) {
             *pError = "'" + op + "' takes nothing after it";
             return false;
         }
-        pStep->op = kind;
+        *pAction = action;
         return true;
     };
-    auto named = [&](PlayOp kind, const auto& names, const char* what) {
-        pStep->op = kind;
-        if (nArgs != 1 || !Lookup(names, arg(1), &pStep->n[0])) {
+    // A step of one name from a table: its value, or the error.
+    auto named = [&](const auto& names, const char* what, int* pnValue) {
+        if (nArgs != 1 || !Lookup(names, arg(1), pnValue)) {
             *pError = "'" + op + "' takes " + what;
             return false;
         }
         return true;
     };
+    int nValue = 0;
     if (op == "ready") {
-        return noArgs(PlayOp::Ready);
+        return noArgs(play::Ready{});
     }
     if (op == "reload") {
-        return noArgs(PlayOp::Reload);
+        return noArgs(play::Reload{});
     }
     if (op == "report") {
-        return noArgs(PlayOp::Report);
+        return noArgs(play::Report{});
     }
     if (op == "end") {
-        return noArgs(PlayOp::End);
+        return noArgs(play::End{0});
     }
     if (op == "exit") {
-        return noArgs(PlayOp::Exit);
+        return noArgs(play::Exit{});
     }
     if (op == "view") {
-        return named(PlayOp::View, VIEW_NAMES, "equatorial, north, south, sky or horizon");
+        if (!named(VIEW_NAMES, "equatorial, north, south, sky or horizon", &nValue)) {
+            return false;
+        }
+        *pAction = play::View{static_cast<SkyView>(nValue)};
+        return true;
     }
     if (op == "open") {
-        return named(PlayOp::Open, WINDOW_NAMES,
-                     "constellations, stars, planets, sunmoon, scale, setup or files");
+        if (!named(WINDOW_NAMES, "constellations, stars, planets, sunmoon, scale, setup or files",
+                   &nValue)) {
+            return false;
+        }
+        *pAction = play::Open{nValue};
+        return true;
     }
     if (op == "key") {
-        return named(PlayOp::Key, KEY_NAMES, "enter or escape");
+        if (!named(KEY_NAMES, "enter or escape", &nValue)) {
+            return false;
+        }
+        *pAction = play::Key{nValue};
+        return true;
     }
     if (op == "answer") {
-        return named(PlayOp::Answer, ANSWER_NAMES, "ok, cancel, yes or no");
+        if (!named(ANSWER_NAMES, "ok, cancel, yes or no", &nValue)) {
+            return false;
+        }
+        *pAction = play::Answer{nValue};
+        return true;
     }
     if (op == "zoom") {
-        pStep->op = PlayOp::Zoom;
-        pStep->n[1] = 1;
-        if ((nArgs != 1 && nArgs != 2) || !Lookup(ZOOM_NAMES, arg(1), &pStep->n[0])) {
+        play::Zoom zoom{0, 1};
+        if ((nArgs != 1 && nArgs != 2) || !Lookup(ZOOM_NAMES, arg(1), &zoom.nDirection)) {
             *pError = "'zoom' takes in or out, and a count";
             return false;
         }
-        return nArgs == 1 || number(2, 1, 1000, &pStep->n[1]);
+        if (nArgs == 2 && !number(2, 1, 1000, &zoom.nCount)) {
+            return false;
+        }
+        *pAction = zoom;
+        return true;
     }
     if (op == "drag") {
-        pStep->op = PlayOp::Drag;
-        pStep->n[4] = 5;
+        play::Drag drag{0, 0, 0, 0, 5};
         if (nArgs != 4 && nArgs != 5) {
             *pError = "'drag' takes X1 Y1 X2 Y2 and a number of steps";
             return false;
         }
+        int* const points[4] = {&drag.x1, &drag.y1, &drag.x2, &drag.y2};
         for (std::size_t i = 0; i < 4; ++i) {
-            if (!number(i + 1, -10000, 10000, &pStep->n[i])) {
+            if (!number(i + 1, -10000, 10000, points[i])) {
                 return false;
             }
         }
-        return nArgs == 4 || number(5, 1, 1000, &pStep->n[4]);
+        if (nArgs == 5 && !number(5, 1, 1000, &drag.nMoves)) {
+            return false;
+        }
+        *pAction = drag;
+        return true;
     }
     if (op == "wait") {
-        pStep->op = PlayOp::Wait;
-        return nArgs == 1 ? number(1, 0, 600000, &pStep->n[0])
-                          : (*pError = "'wait' takes a number of milliseconds", false);
+        if (nArgs != 1) {
+            *pError = "'wait' takes a number of milliseconds";
+            return false;
+        }
+        if (!number(1, 0, 600000, &nValue)) {
+            return false;
+        }
+        *pAction = play::Wait{nValue};
+        return true;
     }
     if (op == "repeat") {
         // "repeat 20": twenty rounds; "repeat 180s": rounds until 180 seconds have passed.
-        pStep->op = PlayOp::Repeat;
+        play::Repeat repeat{0, false, 0};
         std::string count = arg(1);
         if (nArgs == 1 && count.size() > 1 && count.back() == 's') {
             count.pop_back();
-            pStep->n[1] = 1;
+            repeat.bSeconds = true;
         }
-        long long value = 0;
-        if (nArgs != 1 || !ReadInt(count, 1, 1000000000, &value)) {
+        if (nArgs != 1 || !ReadInt(count, 1, 1000000000, &repeat.nCount)) {
             *pError = "'repeat' takes a number of rounds (20) or of seconds (180s)";
             return false;
         }
-        pStep->n[0] = static_cast<int>(value);
+        *pAction = repeat;
         return true;
     }
     if (op == "menu" || op == "button") {
-        pStep->op = op == "menu" ? PlayOp::Menu : PlayOp::Button;
-        pStep->text = rest;
         if (rest.empty()) {
             *pError = "'" + op + "' takes the text of the item";
             return false;
+        }
+        if (op == "menu") {
+            *pAction = play::Menu{rest};
+        } else {
+            *pAction = play::Button{rest};
         }
         return true;
     }
@@ -243,22 +287,22 @@ bool ParsePlayScript(const std::string& text, PlayScript* pScript, std::string* 
         PlayStep step;
         step.nLine = nLine;
         std::string error;
-        if (!ParseLine(words, rest, &step, &error)) {
+        if (!ParseLine(words, rest, &step.action, &error)) {
             *pError = "line " + std::to_string(nLine) + ": " + error;
             return false;
         }
-        if (step.op == PlayOp::Repeat) {
+        if (std::holds_alternative<play::Repeat>(step.action)) {
             open.push_back(script.steps.size());
-        } else if (step.op == PlayOp::End) {
+        } else if (auto* pEnd = std::get_if<play::End>(&step.action)) {
             if (open.empty()) {
                 *pError = "line " + std::to_string(nLine) + ": 'end' without its 'repeat'";
                 return false;
             }
-            step.nJump = static_cast<int>(open.back());
-            script.steps[open.back()].nJump = static_cast<int>(script.steps.size());
+            pEnd->nRepeat = open.back();
+            std::get<play::Repeat>(script.steps[open.back()].action).nEnd = script.steps.size();
             open.pop_back();
         }
-        script.steps.push_back(step);
+        script.steps.push_back(std::move(step));
     }
     if (!open.empty()) {
         *pError = "line " + std::to_string(script.steps[open.back()].nLine) +
@@ -330,163 +374,188 @@ void CInputPlayer::Step() {
 }
 
 bool CInputPlayer::Run(const PlayStep& step) {
-    // What the user does on the main window itself, which a side window or
-    // a message box in front of it keeps from them.
-    const bool bOnMainWindow = step.op == PlayOp::View || step.op == PlayOp::Zoom ||
-                               step.op == PlayOp::Drag || step.op == PlayOp::Open ||
-                               step.op == PlayOp::Reload || step.op == PlayOp::Exit;
-    if (bOnMainWindow && !m_bReloading && ActiveWindow() != &m_dlg) {
-        Fail(step, "a window is open in front of the main window");
+    return std::visit(
+        [this, &step](const auto& action) {
+            using Action = std::decay_t<decltype(action)>;
+            if constexpr (ON_MAIN_WINDOW<Action>) {
+                // What the user does on the main window itself, which a side
+                // window or a message box in front of it keeps from them.
+                if (!m_bReloading && ActiveWindow() != &m_dlg) {
+                    Fail(step, "a window is open in front of the main window");
+                    return true;
+                }
+            }
+            if constexpr (!WAITS<Action>) {
+                ++m_nNext;
+            }
+            return Do(step, action);
+        },
+        step.action);
+}
+
+bool CInputPlayer::Do(const PlayStep& step, const play::Wait& wait) {
+    (void)step;
+    ++m_nNext;
+    m_timer.start(wait.nMs);  // the next step when the wait is over
+    return true;
+}
+
+bool CInputPlayer::Do(const PlayStep& step, const play::Ready& ready) {
+    (void)ready;
+    const long long now = NowMs();
+    if (m_nReadyStartMs < 0) {
+        m_nReadyStartMs = now;
+    }
+    if (!m_dlg.IsDataReady()) {
+        if (now - m_nReadyStartMs > READY_TIMEOUT_MS) {
+            Fail(step, "the first sky was not computed within a minute");
+            return true;
+        }
+        return false;
+    }
+    m_nReadyStartMs = -1;
+    std::printf("first sky shown\n");
+    std::fflush(stdout);
+    ++m_nNext;
+    return true;
+}
+
+bool CInputPlayer::Do(const PlayStep& step, const play::Reload& reload) {
+    (void)reload;
+    if (!m_bReloading) {
+        if (!m_dlg.IsEngineRunning()) {
+            Fail(step, "no engine is running to reload");
+            return true;
+        }
+        m_bReloading = true;
+        m_dlg.RunFiles([](bool* pbChanged) {
+            *pbChanged = true;
+            return static_cast<int>(QDialog::Accepted);
+        });
+        return false;
+    }
+    // Done once the new engine runs on the new tables.
+    if (m_dlg.IsReloading() || !m_dlg.IsEngineRunning()) {
+        return false;
+    }
+    m_bReloading = false;
+    ++m_nNext;
+    return true;
+}
+
+bool CInputPlayer::Do(const PlayStep& step, const play::View& view) {
+    (void)step;
+    m_dlg.OnCommand(VIEW_COMMANDS[static_cast<int>(view.view)]);
+    return true;
+}
+
+bool CInputPlayer::Do(const PlayStep& step, const play::Zoom& zoom) {
+    (void)step;
+    for (int i = 0; i < zoom.nCount; ++i) {
+        m_dlg.OnCommand(zoom.nDirection > 0 ? ID_ZOOM_IN : ID_ZOOM_OUT);
+    }
+    return true;
+}
+
+bool CInputPlayer::Do(const PlayStep& step, const play::Drag& drag) {
+    (void)step;
+    auto send = [this](QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(p), QPointF(m_dlg.mapToGlobal(p)), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&m_dlg, &event);
+    };
+    const QPoint from(drag.x1, drag.y1);
+    const QPoint to(drag.x2, drag.y2);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int i = 1; i <= drag.nMoves; ++i) {
+        send(QEvent::MouseMove, from + (to - from) * i / drag.nMoves, Qt::LeftButton);
+    }
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    return true;
+}
+
+bool CInputPlayer::Do(const PlayStep& step, const play::Open& open) {
+    (void)step;
+    m_dlg.OnCommand(open.nCommand);  // runs until a later step closes it
+    return true;
+}
+
+bool CInputPlayer::Do(const PlayStep& step, const play::Menu& menu) {
+    QWidget* pWindow = ActiveWindow();
+    for (QAction* pAction : pWindow->findChildren<QAction*>()) {
+        if (Matches(pAction->text(), menu.text) && pAction->isEnabled()) {
+            pAction->trigger();
+            return true;
+        }
+    }
+    Fail(step, "no menu item '" + menu.text + "' in the active window");
+    return true;
+}
+
+bool CInputPlayer::Do(const PlayStep& step, const play::Button& button) {
+    QWidget* pWindow = ActiveWindow();
+    for (QAbstractButton* pButton : pWindow->findChildren<QAbstractButton*>()) {
+        if ((Matches(pButton->text(), button.text) || Matches(pButton->toolTip(), button.text)) &&
+            pButton->isVisible() && pButton->isEnabled()) {
+            pButton->click();
+            return true;
+        }
+    }
+    Fail(step, "no button '" + button.text + "' in the active window");
+    return true;
+}
+
+bool CInputPlayer::Do(const PlayStep& step, const play::Key& key) {
+    (void)step;
+    const auto code = static_cast<Qt::Key>(key.nKey);
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
+    QWidget* pWindow = ActiveWindow();
+    QCoreApplication::sendEvent(pWindow, &press);
+    QCoreApplication::sendEvent(pWindow, &release);
+    return true;
+}
+
+bool CInputPlayer::Do(const PlayStep& step, const play::Answer& answer) {
+    (void)step;
+    m_answers.push_back(answer.nAnswer);
+    return true;
+}
+
+bool CInputPlayer::Do(const PlayStep& step, const play::Repeat& repeat) {
+    (void)step;
+    // A timed loop counts milliseconds left instead of rounds.
+    m_loops.push_back({m_nNext, repeat.bSeconds ? -1 : repeat.nCount,
+                       repeat.bSeconds ? NowMs() + 1000LL * repeat.nCount : 0});
+    return true;
+}
+
+bool CInputPlayer::Do(const PlayStep& step, const play::End& end) {
+    (void)step;
+    (void)end;
+    if (m_loops.empty()) {
         return true;
     }
-    switch (step.op) {
-        case PlayOp::Wait:
-            ++m_nNext;
-            m_timer.start(step.n[0]);  // the next step when the wait is over
-            return true;
-        case PlayOp::Ready: {
-            const long long now = NowMs();
-            if (m_nReadyStartMs < 0) {
-                m_nReadyStartMs = now;
-            }
-            if (!m_dlg.IsDataReady()) {
-                if (now - m_nReadyStartMs > READY_TIMEOUT_MS) {
-                    Fail(step, "the first sky was not computed within a minute");
-                    return true;
-                }
-                return false;
-            }
-            m_nReadyStartMs = -1;
-            std::printf("first sky shown\n");
-            std::fflush(stdout);
-            ++m_nNext;
-            return true;
-        }
-        case PlayOp::Reload:
-            if (!m_bReloading) {
-                if (!m_dlg.IsEngineRunning()) {
-                    Fail(step, "no engine is running to reload");
-                    return true;
-                }
-                m_bReloading = true;
-                m_dlg.RunFiles([](bool* pbChanged) {
-                    *pbChanged = true;
-                    return static_cast<int>(QDialog::Accepted);
-                });
-                return false;
-            }
-            // Done once the new engine runs on the new tables.
-            if (m_dlg.IsReloading() || !m_dlg.IsEngineRunning()) {
-                return false;
-            }
-            m_bReloading = false;
-            ++m_nNext;
-            return true;
-        default:
-            break;
+    Loop& loop = m_loops.back();
+    const bool bAgain = loop.nRounds < 0 ? NowMs() < loop.nDeadlineMs : --loop.nRounds > 0;
+    if (bAgain) {
+        m_nNext = loop.nFirst;
+    } else {
+        m_loops.pop_back();
     }
+    return true;
+}
 
-    ++m_nNext;
-    switch (step.op) {
-        case PlayOp::View:
-            m_dlg.OnCommand(VIEW_COMMANDS[step.n[0]]);
-            break;
-        case PlayOp::Zoom:
-            for (int i = 0; i < step.n[1]; ++i) {
-                m_dlg.OnCommand(step.n[0] > 0 ? ID_ZOOM_IN : ID_ZOOM_OUT);
-            }
-            break;
-        case PlayOp::Drag:
-            Drag(step);
-            break;
-        case PlayOp::Open:
-            m_dlg.OnCommand(step.n[0]);  // runs until a later step closes it
-            break;
-        case PlayOp::Menu: {
-            QWidget* pWindow = ActiveWindow();
-            for (QAction* pAction : pWindow->findChildren<QAction*>()) {
-                if (Matches(pAction->text(), step.text) && pAction->isEnabled()) {
-                    pAction->trigger();
-                    return true;
-                }
-            }
-            Fail(step, "no menu item '" + step.text + "' in the active window");
-            break;
-        }
-        case PlayOp::Button: {
-            QWidget* pWindow = ActiveWindow();
-            for (QAbstractButton* pButton : pWindow->findChildren<QAbstractButton*>()) {
-                if ((Matches(pButton->text(), step.text) ||
-                     Matches(pButton->toolTip(), step.text)) &&
-                    pButton->isVisible() && pButton->isEnabled()) {
-                    pButton->click();
-                    return true;
-                }
-            }
-            Fail(step, "no button '" + step.text + "' in the active window");
-            break;
-        }
-        case PlayOp::Key: {
-            const auto key = static_cast<Qt::Key>(step.n[0]);
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-            QWidget* pWindow = ActiveWindow();
-            QCoreApplication::sendEvent(pWindow, &press);
-            QCoreApplication::sendEvent(pWindow, &release);
-            break;
-        }
-        case PlayOp::Answer:
-            m_answers.push_back(step.n[0]);
-            break;
-        case PlayOp::Report:
-            Report();
-            break;
-        case PlayOp::Repeat:
-            // A timed loop counts milliseconds left instead of rounds.
-            m_loops.push_back({m_nNext, step.n[1] == 1 ? -1 : step.n[0],
-                               step.n[1] == 1 ? NowMs() + 1000LL * step.n[0] : 0});
-            break;
-        case PlayOp::End: {
-            if (m_loops.empty()) {
-                break;
-            }
-            Loop& loop = m_loops.back();
-            const bool bAgain = loop.nRounds < 0 ? NowMs() < loop.nDeadlineMs : --loop.nRounds > 0;
-            if (bAgain) {
-                m_nNext = loop.nFirst;
-            } else {
-                m_loops.pop_back();
-            }
-            break;
-        }
-        case PlayOp::Exit:
-            m_dlg.close();  // the title bar's close button
-            break;
-        default:
-            break;
-    }
+bool CInputPlayer::Do(const PlayStep& step, const play::Exit& exit) {
+    (void)step;
+    (void)exit;
+    m_dlg.close();  // the title bar's close button
     return true;
 }
 
 QWidget* CInputPlayer::ActiveWindow() const {
     QWidget* pModal = QApplication::activeModalWidget();
     return pModal != nullptr ? pModal : &m_dlg;
-}
-
-void CInputPlayer::Drag(const PlayStep& step) {
-    auto send = [this](QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, QPointF(p), QPointF(m_dlg.mapToGlobal(p)), Qt::LeftButton, buttons,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(&m_dlg, &event);
-    };
-    const QPoint from(step.n[0], step.n[1]);
-    const QPoint to(step.n[2], step.n[3]);
-    const int nSteps = step.n[4];
-    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
-    for (int i = 1; i <= nSteps; ++i) {
-        send(QEvent::MouseMove, from + (to - from) * i / nSteps, Qt::LeftButton);
-    }
-    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
 }
 
 void CInputPlayer::Fail(const PlayStep& step, const std::string& message) {
@@ -509,21 +578,21 @@ void CInputPlayer::CloseAll() {
     m_dlg.OnCancel();
 }
 
-void CInputPlayer::Report() const {
+bool CInputPlayer::Do(const PlayStep& step, const play::Report& report) {
+    (void)step;
+    (void)report;
     std::string line = "report: view=" + std::to_string(m_dlg.CurrentView());
     // Each view's zoom and pan, in the views' order; the Horizon view's pan
     // is its azimuth.
-    static const char* const kNames[SKY_VIEW_COUNT] = {"equatorial", "north", "south", "sky",
-                                                       "horizon"};
     for (int i = 0; i < SKY_VIEW_COUNT; ++i) {
         WithSkyRenderer(static_cast<SkyView>(i), [&line, i](const auto& view) {
             char text[96];
             if constexpr (std::is_same_v<std::decay_t<decltype(view)>, CHorizonView>) {
-                std::snprintf(text, sizeof(text), " %s=%d azimuth=%.4f", kNames[i], view.m_nZoom,
-                              view.m_dViewAzimuth / sky::RAD_PER_DEG);
+                std::snprintf(text, sizeof(text), " %s=%d azimuth=%.4f", VIEW_NAMES[i].word,
+                              view.m_nZoom, view.m_dViewAzimuth / sky::RAD_PER_DEG);
             } else {
-                std::snprintf(text, sizeof(text), " %s=%d:%.0f,%.0f", kNames[i], view.m_nZoom,
-                              view.m_dPanX, view.m_dPanY);
+                std::snprintf(text, sizeof(text), " %s=%d:%.0f,%.0f", VIEW_NAMES[i].word,
+                              view.m_nZoom, view.m_dPanX, view.m_dPanY);
             }
             line += text;
         });
@@ -549,4 +618,5 @@ void CInputPlayer::Report() const {
     }
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+    return true;
 }

@@ -32,40 +32,73 @@
 
 #include <QObject>
 #include <QTimer>
+#include <cstddef>
 #include <deque>
 #include <string>
-#include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/messagebox.h"
+#include "projection/skyprojection.h"
 
 class CStellaroDlg;
 class QWidget;
 
-enum class PlayOp {
-    Ready,
-    View,
-    Zoom,
-    Drag,
-    Open,
-    Menu,
-    Button,
-    Key,
-    Answer,
-    Wait,
-    Reload,
-    Report,
-    Repeat,
-    End,
-    Exit,
+// The steps of a script, one type each, with what that step needs.
+namespace play {
+struct Ready {};
+struct View {
+    SkyView view;
 };
+struct Zoom {
+    int nDirection;  // +1 in, -1 out
+    int nCount;
+};
+struct Drag {
+    int x1;
+    int y1;
+    int x2;
+    int y2;
+    int nMoves;
+};
+struct Open {
+    int nCommand;  // the main window's command that opens the window
+};
+struct Menu {
+    std::string text;
+};
+struct Button {
+    std::string text;  // its text or tool tip
+};
+struct Key {
+    int nKey;  // the toolkit's key code
+};
+struct Answer {
+    int nAnswer;  // IDOK, IDCANCEL, IDYES or IDNO
+};
+struct Wait {
+    int nMs;
+};
+struct Reload {};
+struct Report {};
+struct Repeat {
+    long long nCount;  // rounds, or seconds when bSeconds
+    bool bSeconds;
+    std::size_t nEnd;  // the index of its end
+};
+struct End {
+    std::size_t nRepeat;  // the index of its repeat
+};
+struct Exit {};
+}  // namespace play
+
+using PlayAction = std::variant<play::Ready, play::View, play::Zoom, play::Drag, play::Open,
+                                play::Menu, play::Button, play::Key, play::Answer, play::Wait,
+                                play::Reload, play::Report, play::Repeat, play::End, play::Exit>;
 
 struct PlayStep {
-    PlayOp op = PlayOp::Ready;
-    int n[5] = {};     // numbers: view index, zoom direction and count, drag points, ...
-    std::string text;  // menu item or button text
-    int nLine = 0;     // in the script, for messages
-    int nJump = 0;     // repeat: the index of its end; end: the index of its repeat
+    PlayAction action;
+    int nLine = 0;  // in the script, for messages
 };
 
 struct PlayScript {
@@ -96,11 +129,28 @@ class CInputPlayer : public QObject, private IMessageSink {
     // Carries out one step; false when the player must come back to the
     // same step later (the first sky not computed yet, a reload not done).
     bool Run(const PlayStep& step);
+    // One overload per kind of step, each with Run's answer. Run counts a
+    // step as done before it calls the overload of a step that does not
+    // wait (a window opened runs its own loop until a later step closes it);
+    // Ready, Wait and Reload move on themselves.
+    bool Do(const PlayStep& step, const play::Ready& ready);
+    bool Do(const PlayStep& step, const play::View& view);
+    bool Do(const PlayStep& step, const play::Zoom& zoom);
+    bool Do(const PlayStep& step, const play::Drag& drag);
+    bool Do(const PlayStep& step, const play::Open& open);
+    bool Do(const PlayStep& step, const play::Menu& menu);
+    bool Do(const PlayStep& step, const play::Button& button);
+    bool Do(const PlayStep& step, const play::Key& key);
+    bool Do(const PlayStep& step, const play::Answer& answer);
+    bool Do(const PlayStep& step, const play::Wait& wait);
+    bool Do(const PlayStep& step, const play::Reload& reload);
+    bool Do(const PlayStep& step, const play::Report& report);
+    bool Do(const PlayStep& step, const play::Repeat& repeat);
+    bool Do(const PlayStep& step, const play::End& end);
+    bool Do(const PlayStep& step, const play::Exit& exit);
     void Fail(const PlayStep& step, const std::string& message);
     void CloseAll();
     QWidget* ActiveWindow() const;
-    void Report() const;
-    void Drag(const PlayStep& step);
 
     CStellaroDlg& m_dlg;
     PlayScript m_script;
