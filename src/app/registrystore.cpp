@@ -64,6 +64,18 @@ void SavePath(HREGKEY hKey, const wchar_t* name, const wchar_t* field) {
     (void)RegSetString(hKey, name, field, static_cast<std::uint32_t>((nChars + 1) * 2));
 }
 
+// The Files key's values and the path fields they hold, in the stored order.
+struct PathValue {
+    const wchar_t* name;
+    wchar_t (CSkySettings::*field)[SETTINGS_PATH_CHARS];
+};
+constexpr PathValue PATH_VALUES[] = {
+    {L"South", &CSkySettings::m_szSouthStarFile},
+    {L"North", &CSkySettings::m_szNorthStarFile},
+    {L"KnownObjects", &CSkySettings::m_szNamedObjectFile},
+    {L"Constellations", &CSkySettings::m_szConstellationFile},
+};
+
 }  // namespace
 
 CRegistryStore::CRegistryStore() : m_szKeys{} {
@@ -201,7 +213,7 @@ void LoadHorizonView(HREGKEY hKey, CHorizonView& view) {
     std::int32_t zoom = 0;
     if (LoadSigned(hKey, L"XPos", &x)) {
         // Hundredths of a degree; brought into one turn either way.
-        view.m_dViewAzimuth = std::fmod(x * 0.0001745329251994278, sky::TWO_PI);
+        view.m_dViewAzimuth = std::fmod(x * (sky::RAD_PER_DEG / 100), sky::TWO_PI);
     }
     if (LoadSigned(hKey, L"YPos", &y)) {
         view.m_dPanY = y;
@@ -215,7 +227,7 @@ void SaveHorizonView(HREGKEY hKey, CHorizonView& view) {
     if (view.m_dViewAzimuth < 0) {
         view.m_dViewAzimuth += sky::TWO_PI;  // the renderer keeps the increased value
     }
-    SaveSigned(hKey, L"XPos", TruncToInt32(view.m_dViewAzimuth * 5729.577951308402));
+    SaveSigned(hKey, L"XPos", TruncToInt32(view.m_dViewAzimuth * (sky::DEG_PER_RAD * 100)));
     SaveSigned(hKey, L"YPos", TruncToInt32(view.m_dPanY));
     SaveSigned(hKey, L"Scale", view.m_nZoom);
 }
@@ -415,20 +427,18 @@ bool CRegistryStore::SaveGeneral(int nView) {
 
 bool CRegistryStore::LoadFilePaths() {
     HREGKEY hKey = OpenKeyOrDie(m_szKeys[KEY_FILES]);
-    LoadPath(hKey, L"South", g_settings.m_szSouthStarFile);
-    LoadPath(hKey, L"North", g_settings.m_szNorthStarFile);
-    LoadPath(hKey, L"KnownObjects", g_settings.m_szNamedObjectFile);
-    LoadPath(hKey, L"Constellations", g_settings.m_szConstellationFile);
+    for (const PathValue& value : PATH_VALUES) {
+        LoadPath(hKey, value.name, g_settings.*value.field);
+    }
     RegCloseKey(hKey);
     return true;
 }
 
 bool CRegistryStore::SaveFilePaths() {
     HREGKEY hKey = OpenKeyOrDie(m_szKeys[KEY_FILES]);
-    SavePath(hKey, L"South", g_settings.m_szSouthStarFile);
-    SavePath(hKey, L"North", g_settings.m_szNorthStarFile);
-    SavePath(hKey, L"KnownObjects", g_settings.m_szNamedObjectFile);
-    SavePath(hKey, L"Constellations", g_settings.m_szConstellationFile);
+    for (const PathValue& value : PATH_VALUES) {
+        SavePath(hKey, value.name, g_settings.*value.field);
+    }
     RegCloseKey(hKey);
     return true;
 }

@@ -32,6 +32,9 @@ namespace {
 constexpr int STARTUP_PORTRAIT = 153;    // 240 x 268
 constexpr int STARTUP_LANDSCAPE = 200;   // 320 x 188
 constexpr double HORIZON_SCALE = 268.0;  // pixels per radian across the Horizon view
+// The compass's step between its eight points: 45 degrees as the compass has
+// always measured it (a hair below the truncated pi / 4; kept for its pixels).
+constexpr double COMPASS_STEP = 0.7853981633974251;
 
 struct ZodiacSign {
     int nBitmap;
@@ -1007,7 +1010,7 @@ int CHorizonView::Heading() const {
 
 void CHorizonView::CompassPoints(int* pnFirst, int* pnSecond) const {
     const int k = ((Heading() + 26) / 45) % 8;
-    const int e = TruncToInt32(std::sin(k * 0.7853981633974251 + m_dViewAzimuth) * 268.0);
+    const int e = TruncToInt32(std::sin(k * COMPASS_STEP + m_dViewAzimuth) * HORIZON_SCALE);
     *pnFirst = k;
     // The neighbour on the other side of the centre, as a remainder in 0..7.
     *pnSecond = e < 1 ? (k + 7) % 8 : (k + 1) % 8;
@@ -1027,7 +1030,7 @@ void CHorizonView::DrawHorizonLayer() {
     int second = 0;
     CompassPoints(&first, &second);
     for (const int k : {first, second}) {
-        const int e = TruncToInt32(std::sin(k * 0.7853981633974251 + m_dViewAzimuth) * 268.0);
+        const int e = TruncToInt32(std::sin(k * COMPASS_STEP + m_dViewAzimuth) * HORIZON_SCALE);
         Text(POINTS[k], m_nWidth / 2 - e, m_nHeight, TA_HCENTRE | TA_BOTTOM);
     }
     Surface().SetFont(pPrevious);
@@ -1037,7 +1040,7 @@ void CHorizonView::UpdatePan(int dx, int dy) {
     (void)dy;
     // One movement turns the view by at most a quarter turn: a drag of more
     // than 268 pixels would ask for a sine beyond 1.
-    double ratio = dx * 0.0037313432835820895;
+    double ratio = dx * (1.0 / HORIZON_SCALE);
     ratio = ratio > 1 ? 1 : ratio < -1 ? -1 : ratio;
     m_dViewAzimuth = std::fmod(m_dViewAzimuth + std::asin(ratio), sky::TWO_PI);
 }
