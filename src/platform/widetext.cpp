@@ -25,6 +25,52 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// One character of UTF-8 from n > 0 bytes: its code point and how many bytes
+// it took; not valid for a stray or overlong byte sequence, a surrogate or a
+// code point beyond U+10FFFF (it then takes the lead byte and the
+// continuation bytes that followed it).
+struct Utf8Step {
+    char32_t c;
+    std::size_t nBytes;
+    bool bValid;
+};
+
+Utf8Step DecodeUtf8(const unsigned char* p, std::size_t n) {
+    const unsigned char lead = p[0];
+    int nMore = 0;
+    char32_t c = 0;
+    char32_t nMin = 0;
+    if (lead < 0x80) {
+        return {lead, 1, true};
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        c = lead & 0x1F;
+        nMore = 1;
+        nMin = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        c = lead & 0x0F;
+        nMore = 2;
+        nMin = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        c = lead & 0x07;
+        nMore = 3;
+        nMin = 0x10000;
+    } else {
+        return {REPLACEMENT, 1, false};
+    }
+    std::size_t j = 1;
+    for (; j <= static_cast<std::size_t>(nMore); ++j) {
+        if (j >= n || (p[j] & 0xC0) != 0x80) {
+            return {REPLACEMENT, j, false};
+        }
+        c = (c << 6) | (p[j] & 0x3F);
+    }
+    if (c < nMin || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        return {REPLACEMENT, j, false};
+    }
+    return {c, j, true};
+}
+
 }  // namespace
 
 bool CopyWide(wchar_t* dst, std::size_t nCapacity, const wchar_t* src) {
@@ -73,48 +119,47 @@ std::wstring Utf8ToWide(const std::string& text) {
     out.reserve(text.size());
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char lead = p[i];
-        int nMore = 0;
-        char32_t c = 0;
-        char32_t nMin = 0;
-        if (lead < 0x80) {
-            c = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            c = lead & 0x1F;
-            nMore = 1;
-            nMin = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            c = lead & 0x0F;
-            nMore = 2;
-            nMin = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            c = lead & 0x07;
-            nMore = 3;
-            nMin = 0x10000;
-        } else {
-            out.push_back(static_cast<wchar_t>(REPLACEMENT));
-            ++i;
-            continue;
-        }
-        std::size_t j = 1;
-        bool bOk = true;
-        for (; j <= static_cast<std::size_t>(nMore); ++j) {
-            if (i + j >= n || (p[i + j] & 0xC0) != 0x80) {
-                bOk = false;
-                break;
-            }
-            c = (c << 6) | (p[i + j] & 0x3F);
-        }
-        if (!bOk || c < nMin || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            out.push_back(static_cast<wchar_t>(REPLACEMENT));
-            i += j;  // the lead byte and the continuation bytes it had
-            continue;
-        }
-        out.push_back(static_cast<wchar_t>(c));
-        i += j;
+    for (std::size_t i = 0; i < n;) {
+        const Utf8Step step = DecodeUtf8(p + i, n - i);
+        out.push_back(static_cast<wchar_t>(step.bValid ? step.c : REPLACEMENT));
+        i += step.nBytes;
     }
+    return out;
+}
+
+std::size_t CatalogueText(const char* bytes, std::size_t nMax, wchar_t* out,
+                          std::size_t nCapacity) {
+    if (nCapacity == 0) {
+        return 0;
+    }
+    std::size_t n = 0;
+    while (bytes != nullptr && n < nMax && bytes[n] != '\0') {
+        ++n;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    bool bUtf8 = true;
+    for (std::size_t i = 0; i < n && bUtf8;) {
+        const Utf8Step step = DecodeUtf8(p + i, n - i);
+        bUtf8 = step.bValid;
+        i += step.nBytes;
+    }
+    std::size_t nOut = 0;
+    for (std::size_t i = 0; i < n && nOut + 1 < nCapacity;) {
+        if (bUtf8) {
+            const Utf8Step step = DecodeUtf8(p + i, n - i);
+            out[nOut++] = static_cast<wchar_t>(step.c);
+            i += step.nBytes;
+        } else {
+            out[nOut++] = static_cast<wchar_t>(p[i++]);  // Latin-1: the byte is the code point
+        }
+    }
+    out[nOut] = L'\0';
+    return nOut;
+}
+
+std::wstring CatalogueText(const char* bytes, std::size_t nMax) {
+    std::wstring out(nMax + 1, L'\0');
+    out.resize(CatalogueText(bytes, nMax, out.data(), out.size()));
     return out;
 }
 

@@ -20,6 +20,14 @@ std::string WideToUtf8(const wchar_t* text, std::size_t nLength);
 // Malformed UTF-8 becomes U+FFFD.
 std::wstring Utf8ToWide(const std::string& text);
 
+// The name bytes of a catalogue (at most nMax, up to a NUL) as text: UTF-8
+// when all of them are valid UTF-8, otherwise each byte as its Latin-1
+// character, so that no name is lost or garbled into replacement marks. The
+// field form writes at most nCapacity - 1 characters and a terminator and
+// returns how many it wrote; it never allocates.
+std::size_t CatalogueText(const char* bytes, std::size_t nMax, wchar_t* out, std::size_t nCapacity);
+std::wstring CatalogueText(const char* bytes, std::size_t nMax);
+
 // UTF-16 code units (little-endian byte pairs in storage) of nLength characters.
 std::vector<std::uint16_t> WideToUtf16(const wchar_t* text, std::size_t nLength);
 // Unpaired surrogates become U+FFFD.

@@ -18,6 +18,7 @@
 #include "ephemeris/planet.h"
 #include "ephemeris/sun.h"
 #include "gps/gpsreceiver.h"
+#include "platform/widetext.h"
 #include "settings/skysettings.h"
 #include "views/viewfonts.h"
 
@@ -352,9 +353,11 @@ void CSkyRenderer<TView>::DrawNames() {
             continue;
         }
         wchar_t text[64];
-        const int n = std::swprintf(text, 64, L"%hs", m_nZoom < 6 ? name : abbreviation);
+        const std::size_t n =
+            m_nZoom < 6 ? CatalogueText(name, CConstellationFile::NAME_POOL_BYTES, text, 64)
+                        : CatalogueText(abbreviation, 3, text, 64);
         if (n > 0) {
-            m_surface.DrawText(text, n, p.x - 1, p.y - 1, p.x + 1, p.y + 1,
+            m_surface.DrawText(text, static_cast<int>(n), p.x - 1, p.y - 1, p.x + 1, p.y + 1,
                                TA_HCENTRE | TA_VCENTRE);
         }
     } while (table.GetNextLabel(&ra, &dec, abbreviation, &name));
@@ -454,12 +457,13 @@ void CSkyRenderer<TView>::DrawNamedObjects() {
         if (table.m_bShowObjectNames != 0 && m_nZoom < TView::NAMED_NAME_LEVEL) {
             const SurfacePoint p = Self().SkyToScreen(ra, dec);
             if (Self().Hemisphere(dec) && Self().NameTest(p)) {
-                wchar_t text[NAMED_OBJECT_NAME_BYTES + 1];
-                const int n = std::swprintf(text, NAMED_OBJECT_NAME_BYTES + 1, L"%hs", name);
+                wchar_t text[NAMED_OBJECT_NAME_BYTES];
+                const std::size_t n =
+                    CatalogueText(name, NAMED_OBJECT_NAME_BYTES, text, NAMED_OBJECT_NAME_BYTES);
                 m_surface.SetTextColour(VIOLET);
                 if (n > 0) {
-                    m_surface.DrawText(text, n, p.x + 2, p.y + 2, p.x + 4, p.y + 4,
-                                       TA_LEFT | TA_TOP);
+                    m_surface.DrawText(text, static_cast<int>(n), p.x + 2, p.y + 2, p.x + 4,
+                                       p.y + 4, TA_LEFT | TA_TOP);
                 }
             }
         }

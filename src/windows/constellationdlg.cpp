@@ -7,6 +7,8 @@
 #include "catalogue/catalogues.h"
 #include "catalogue/constellationfile.h"
 #include "platform/messagebox.h"
+#include "platform/qt/qtbridge.h"
+#include "platform/widetext.h"
 
 namespace {
 
@@ -67,8 +69,9 @@ void CConstellationDlg::FillList() {
     while (bMore) {
         auto* pRow = new QTreeWidgetItem(List());
         SetMark(pRow, (flags & CF_SHOWN) != 0);
-        pRow->setText(0, QString::fromLatin1(abbreviation));
-        pRow->setText(1, QString::fromLatin1(pName != nullptr ? pName : ""));
+        pRow->setText(0, ToQString(CatalogueText(abbreviation, 3).c_str()));
+        pRow->setText(1,
+                      ToQString(CatalogueText(pName, CConstellationFile::NAME_POOL_BYTES).c_str()));
         pRow->setText(2, Hemispheres(flags));
         pRow->setText(3, (flags & CF_ABOVE_HORIZON) != 0 ? QStringLiteral("V") : QString());
         bMore = g_pConstellations->GetNextConstellation(abbreviation, &pName, &flags);
@@ -88,7 +91,7 @@ void CConstellationDlg::RefreshList() {
          bMore = g_pConstellations->GetNextConstellation(abbreviation, &pName, &flags), ++nRow) {
         QTreeWidgetItem* pRow = List()->topLevelItem(nRow);
         SetMark(pRow, (flags & CF_SHOWN) != 0);
-        pRow->setText(0, QString::fromLatin1(abbreviation));
+        pRow->setText(0, ToQString(CatalogueText(abbreviation, 3).c_str()));
     }
     List()->viewport()->update();
 }

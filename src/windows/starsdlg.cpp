@@ -10,6 +10,7 @@
 #include "catalogue/namedobjectfile.h"
 #include "platform/messagebox.h"
 #include "platform/qt/qtbridge.h"
+#include "platform/widetext.h"
 #include "projection/skyprojection.h"
 #include "windows/objectformats.h"
 
@@ -83,7 +84,7 @@ void CStarsDlg::FillList() {
     while (bMore) {
         auto* pRow = new QTreeWidgetItem(List());
         SetMark(pRow, shown == 1);
-        pRow->setText(0, QString::fromLatin1(name));
+        pRow->setText(0, ToQString(CatalogueText(name, NAMED_OBJECT_NAME_BYTES).c_str()));
         SetCoordinates(pRow, ra, dec);
         bMore = g_pNamedObjects->GetNextObject(&shown, name, &ra, &dec);
     }

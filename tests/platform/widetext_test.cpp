@@ -49,6 +49,37 @@ TEST(WideText, MalformedUtf8BecomesReplacementCharacters) {
     }
 }
 
+// Catalogue names are UTF-8 when they are valid UTF-8 and Latin-1 bytes
+// otherwise: nothing is lost, and the field form stops at its capacity.
+TEST(WideText, CatalogueNamesAreUtf8OrElseLatin1) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::wstring text;
+    } rows[] = {
+        {"ASCII", "Betelgeuse", L"Betelgeuse"},
+        {"UTF-8", "Ach\xC3\xA9rnar \xCE\xB1 Eri", L"Ach\u00e9rnar \u03b1 Eri"},
+        {"Latin-1", "Ach\xE9rnar", L"Ach\u00e9rnar"},
+        {"one bad byte makes it all Latin-1", "\xC3\xA9t\xE9", L"\u00c3\u00a9t\u00e9"},
+        {"overlong form", "\xC0\xAF", L"\u00c0\u00af"},
+        {"a surrogate", "\xED\xA0\x80", L"\u00ed\u00a0\u0080"},
+        {"cut sequence at the end", "Vega\xE2\x82", L"Vega\u00e2\u0082"},
+        {"empty", "", L""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(CatalogueText(row.bytes.c_str(), row.bytes.size()), row.text);
+    }
+    // Bounded by the byte count, the NUL and the field.
+    EXPECT_EQ(CatalogueText("Sirius\0junk", 12), L"Sirius");
+    EXPECT_EQ(CatalogueText("Sirius", 3), L"Sir");
+    wchar_t field[4];
+    EXPECT_EQ(CatalogueText("Ach\xC3\xA9rnar", 9, field, 4), 3U);
+    EXPECT_STREQ(field, L"Ach");
+    EXPECT_EQ(CatalogueText(nullptr, 5, field, 4), 0U);
+    EXPECT_STREQ(field, L"");
+}
+
 TEST(WideText, Utf16SurrogatesBothWays) {
     const std::wstring text = L"A\U0001F52Dz";
     const std::vector<std::uint16_t> units = WideToUtf16(text.c_str(), text.size());

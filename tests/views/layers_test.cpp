@@ -197,6 +197,25 @@ TEST_F(LayersTest, NamedObjectsMarksAndNames) {
     EXPECT_EQ(violet(0), 0);
 }
 
+// A name with bytes above 127 is drawn, the same from UTF-8 and from
+// Latin-1 bytes (both read as "Ach\u00e9rnar").
+TEST_F(LayersTest, NamesOutsideAsciiAreDrawn) {
+    auto violet = [this](const char* name) {
+        delete g_pNamedObjects;
+        const std::wstring path =
+            WriteFixture(m_folder, "n.ctd", EncodeNamedObjectFile({{name, 3.0, 0.2}}));
+        g_pNamedObjects = new CNamedObjectFile(path.c_str());
+        g_pNamedObjects->m_bShowObjectMarks = 0;
+        CEquatorialView view(false);
+        view.Zoom(+1, 0, 240, 268);
+        view.Zoom(+1, 0, 240, 268);  // zoom 5: names
+        return Count(view.Surface(), VIOLET, 0, 0, 240, 268);
+    };
+    const int nUtf8 = violet("Ach\xC3\xA9rnar");
+    EXPECT_GT(nUtf8, 20);
+    EXPECT_EQ(violet("Ach\xE9rnar"), nUtf8);
+}
+
 TEST_F(LayersTest, HorizonCurveOnTheEquatorIsTheTruePoleToPoleCircle) {
     g_settings.SetLatitude(0, 0.0, L'N');
     g_settings.m_dSiderealTime = 1.0;
