@@ -461,13 +461,16 @@ void CStellaroDlg::OnScheduleStopped() {
     }
     CRegistryStore store;
     store.SaveAll(m_nView);
+    const CatalogueChoices choices = TakeCatalogueChoices();
     ReleaseCatalogues();
     if (m_bExitOnThreadStop == 1) {
         EndDialog(QDialog::Accepted);
         return;
     }
-    // A catalogue change: read the new catalogues and start a new engine.
+    // A catalogue change: read the new catalogues, give them the choices
+    // made on the old ones, and start a new engine.
     CreateCatalogues();
+    RestoreCatalogueChoices(choices);
     m_bExitOnThreadStop = 1;
     StartScheduleThreadOrDie();
 }

@@ -5,6 +5,10 @@
 // releases them only after that thread has reported its stop, so the thread
 // never meets a released table.
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 class CStarFile;
 class CConstellationFile;
 class CNamedObjectFile;
@@ -21,3 +25,28 @@ void CreateCatalogueTables();
 
 // Releases the four tables in the same order; safe when they do not exist.
 void ReleaseCatalogueTables();
+
+// What the user chose on the tables: the constellations' names and zodiac
+// switches and each figure's flag (by abbreviation), the named objects' name
+// and mark switches and each object's tick (by name). Taken before the
+// tables are released for a reload and given back to the new ones, so a new
+// file keeps every choice that still names something in it.
+struct CatalogueChoices {
+    struct Pick {
+        std::string key;  // an abbreviation or an object's name
+        bool bOn;
+    };
+    bool bConstellations = false;
+    unsigned char bShowNames = 0;
+    unsigned char bShowZodiacSymbols = 0;
+    std::vector<Pick> figures;
+    bool bNamedObjects = false;
+    std::int32_t bShowObjectNames = 0;
+    std::int32_t bShowObjectMarks = 0;
+    std::vector<Pick> objects;
+};
+CatalogueChoices TakeCatalogueChoices();
+// Entries whose key the choices name take the flag chosen for it (the n-th
+// entry of a key repeated in a file the n-th choice of it); others keep the
+// new table's own.
+void RestoreCatalogueChoices(const CatalogueChoices& choices);

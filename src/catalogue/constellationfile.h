@@ -151,3 +151,17 @@ std::vector<std::uint8_t> EncodeConstellationFile(const std::vector<Constellatio
 // Points a figure takes in the point table, markers included (its strokes,
 // the breaks between them, and the marker that ends it).
 int ConstellationPointCount(const ConstellationFigure& figure);
+
+// Calls fn(index, abbreviation, name, flags) for every entry of a table, in
+// the order of the list walk.
+template <class Fn>
+void ForEachConstellation(CConstellationFile& table, Fn fn) {
+    char abbreviation[4] = {};
+    const char* pName = nullptr;
+    std::uint32_t flags = 0;
+    int nIndex = 0;
+    for (bool bMore = table.GetFirstConstellation(abbreviation, &pName, &flags); bMore;
+         bMore = table.GetNextConstellation(abbreviation, &pName, &flags), ++nIndex) {
+        fn(nIndex, static_cast<const char*>(abbreviation), pName, flags);
+    }
+}

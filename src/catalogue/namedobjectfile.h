@@ -72,3 +72,18 @@ struct NamedObject {
 
 // The file's bytes for the objects, in their order.
 std::vector<std::uint8_t> EncodeNamedObjectFile(const std::vector<NamedObject>& objects);
+
+// Calls fn(index, shown, name, ra, dec) for every record of a table, in file
+// order.
+template <class Fn>
+void ForEachNamedObject(CNamedObjectFile& table, Fn fn) {
+    std::int32_t shown = 0;
+    char name[NAMED_OBJECT_NAME_BYTES] = {};
+    double ra = 0;
+    double dec = 0;
+    int nIndex = 0;
+    for (bool bMore = table.GetFirstObject(&shown, name, &ra, &dec); bMore;
+         bMore = table.GetNextObject(&shown, name, &ra, &dec), ++nIndex) {
+        fn(nIndex, shown, static_cast<const char*>(name), ra, dec);
+    }
+}

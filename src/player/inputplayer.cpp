@@ -607,10 +607,22 @@ bool CInputPlayer::Do(const PlayStep& step, const play::Report& report) {
         line += " names=" + std::to_string(g_pConstellations->m_bShowNames);
         line += " zodiac=" + std::to_string(g_pConstellations->m_bShowZodiacSymbols);
         line += " constellations=" + std::to_string(g_pConstellations->EntryCount());
+        int nShown = 0;
+        ForEachConstellation(*g_pConstellations,
+                             [&nShown](int, const char*, const char*, std::uint32_t flags) {
+                                 nShown += (flags & CF_SHOWN) != 0 ? 1 : 0;
+                             });
+        line += " figures=" + std::to_string(nShown);
     }
     if (g_pNamedObjects != nullptr) {
         line += " objectnames=" + std::to_string(g_pNamedObjects->m_bShowObjectNames);
         line += " marks=" + std::to_string(g_pNamedObjects->m_bShowObjectMarks);
+        int nTicked = 0;
+        ForEachNamedObject(*g_pNamedObjects,
+                           [&nTicked](int, std::int32_t shown, const char*, double, double) {
+                               nTicked += shown == 1 ? 1 : 0;
+                           });
+        line += " ticked=" + std::to_string(nTicked);
     }
     if (g_pNorthStars != nullptr && g_pSouthStars != nullptr) {
         line += " stars=" + std::to_string(g_pNorthStars->RecordCount()) + "," +

@@ -134,8 +134,13 @@ void CFilesDlg::OnDefaults() {
         return;
     }
     const QString dataFolder = ToQString(folder) + QStringLiteral("/Data/");
-    m_paths[0] = dataFolder + QStringLiteral("Reduced50North.ctd");
-    m_paths[1] = dataFolder + QStringLiteral("Reduced50South.ctd");
+    const QString north = dataFolder + QStringLiteral("Reduced50North.ctd");
+    const QString south = dataFolder + QStringLiteral("Reduced50South.ctd");
+    if (north != m_paths[0] || south != m_paths[1]) {
+        m_bDefaultStarsTaken = true;  // new star files: OK reloads as for a picked one
+    }
+    m_paths[0] = north;
+    m_paths[1] = south;
     m_paths[2] = dataFolder + QStringLiteral("ConData.ctd");
     m_paths[3] = dataFolder + QStringLiteral("Named100.ctd");
     FieldsToControls();
@@ -151,6 +156,9 @@ void CFilesDlg::accept() {
     for (int i = 0; i < 4; ++i) {
         m_paths[i] = paths[i];
         CopyWide(SettingsPath(i), SETTINGS_PATH_CHARS, FromQString(paths[i]).c_str());
+    }
+    if (m_bDefaultStarsTaken) {
+        m_bPathsChanged = 1;
     }
     QDialog::accept();
 }

@@ -2,7 +2,8 @@
 // The Files dialog: the paths of the four catalogue files, each typed,
 // chosen with a file chooser, or reset to the installation's own. OK writes
 // them into g_settings; Cancel writes nothing. PathsChanged() tells the
-// main window that a star file was chosen, which reloads the catalogues.
+// main window that a star file was chosen, or that Defaults gave new star
+// paths and OK took them, which reloads the catalogues.
 
 #include <functional>
 
@@ -48,5 +49,6 @@ class CFilesDlg : public CSideWindow {
 
     QString m_paths[4];  // northern, southern, constellation, named objects
     int m_bPathsChanged = 0;
+    bool m_bDefaultStarsTaken = false;  // Defaults changed a star path
     FileChooser m_chooser;
 };

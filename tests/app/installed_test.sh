@@ -67,4 +67,16 @@ set -e
 grep -q 'play: line 3: a window is open in front of the main window' "$work/third.err" ||
   fail "the failed step was not reported"
 [ "$(cat "$hive")" = "$before" ] || fail "a failed script changed the settings"
-echo "installed program: first start and restored settings as expected"
+# A catalogue reload keeps the figures, the zodiac symbols, the ticks and the marks.
+timeout 120 "$program" --play "$scripts/reload.play" >"$work/reload.out" 2>"$work/reload.err" ||
+  { cat "$work/reload.out" "$work/reload.err" >&2; fail "the reload run ended with $?"; }
+grep '^report: ' "$work/reload.out"
+[ "$(grep -c '^report: ' "$work/reload.out")" -eq 2 ] || fail "the reload run did not report twice"
+before_reload="$(grep '^report: ' "$work/reload.out" | head -n 1)"
+after_reload="$(grep '^report: ' "$work/reload.out" | tail -n 1)"
+[ "$before_reload" = "$after_reload" ] || fail "the reload lost choices made on the tables"
+case "$before_reload" in
+  *" zodiac=1 constellations=88 figures=49 "*" ticked=0 "*) ;;
+  *) fail "the reload run's choices were not made" ;;
+esac
+echo "installed program: first start, restored settings and reload as expected"

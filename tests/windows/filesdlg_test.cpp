@@ -76,6 +76,23 @@ TEST_F(FilesDialog, DefaultsFillTheInstallationPathsAndCancelWritesNothing) {
     EXPECT_TRUE(m_sink.requests.empty());
 }
 
+// Defaults that give new star paths count as a change once OK takes them;
+// Defaults that leave them as they were do not.
+TEST_F(FilesDialog, DefaultsWithNewStarPathsCountAsAChangeOnOk) {
+    for (const bool bAlreadyDefault : {false, true}) {
+        if (bAlreadyDefault) {
+            SetPaths({L"/opt/stellaro/Data/Reduced50North.ctd",
+                      L"/opt/stellaro/Data/Reduced50South.ctd", L"/a/c.ctd", L"/a/o.ctd"});
+        }
+        CFilesDlg dialog(240, 268, nullptr);
+        qobject_cast<QPushButton*>(dialog.Control(IDC_DEFAULTS))->click();
+        EXPECT_FALSE(dialog.PathsChanged());  // nothing until OK
+        dialog.accept();
+        EXPECT_EQ(dialog.PathsChanged(), !bAlreadyDefault);
+        EXPECT_EQ(Path(0), L"/opt/stellaro/Data/Reduced50North.ctd");
+    }
+}
+
 TEST_F(FilesDialog, OnlyAChosenStarFileCountsAsAChange) {
     CFilesDlg dialog(240, 268, nullptr);
     std::vector<FileChoice> asked;
