@@ -1,7 +1,11 @@
 #include "windows/filesdlg.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QStyle>
 
 #include "platform/messagebox.h"
 #include "platform/qt/dataexchange.h"
@@ -22,11 +26,7 @@ wchar_t* SettingsPath(int nField) {
 
 QString ToolkitChooser(const FileChoice& choice) {
     QFileDialog dialog(nullptr, QStringLiteral("Open"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilter(choice.filter);
-    dialog.setDefaultSuffix(choice.defaultExtension);
-    dialog.selectFile(choice.defaultName);
+    PrepareFileDialog(dialog, choice);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
@@ -34,6 +34,19 @@ QString ToolkitChooser(const FileChoice& choice) {
 }
 
 }  // namespace
+
+void PrepareFileDialog(QFileDialog& dialog, const FileChoice& choice) {
+    dialog.setPalette(QApplication::style()->standardPalette());
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilter(choice.filter);
+    dialog.setDefaultSuffix(choice.defaultExtension);
+    const QDir folder = QFileInfo(choice.currentPath).absoluteDir();
+    if (!choice.currentPath.isEmpty() && folder.exists()) {
+        dialog.setDirectory(folder);
+    }
+    dialog.selectFile(choice.defaultName);
+}
 
 CFilesDlg::CFilesDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     : CSideWindow(nClientWidth, nClientHeight, QStringLiteral("File"), pParent),
@@ -70,36 +83,33 @@ void CFilesDlg::FieldsToControls() {
 }
 
 void CFilesDlg::OnCommand(int nId) {
-    switch (nId) {
-        case IDC_CHOOSE_NORTH:
-            Choose(0,
-                   {QStringLiteral("StarNorth.ctd"), QStringLiteral("cxd"),
-                    QStringLiteral("Star File (*.ctd)")},
-                   true);
-            break;
-        case IDC_CHOOSE_SOUTH:
-            Choose(1,
-                   {QStringLiteral("StarSouth.ctd"), QStringLiteral("cxd"),
-                    QStringLiteral("Star File (*.ctd)")},
-                   true);
-            break;
-        case IDC_CHOOSE_CONSTELLATION:
-            Choose(2,
-                   {QStringLiteral("ConData.ctd"), QStringLiteral("cxc"),
-                    QStringLiteral("Constellations File (*.ctd)")},
-                   false);
-            break;
-        case IDC_CHOOSE_NAMED:
-            Choose(3,
-                   {QStringLiteral("NamedObjects.ctd"), QStringLiteral("cxd"),
-                    QStringLiteral("Names File (*.ctd)")},
-                   false);
-            break;
-        case IDC_DEFAULTS:
-            OnDefaults();
-            break;
-        default:
-            break;
+    // Each field's chooser: its button, the name and extension it offers,
+    // its filter, and whether a choice counts as a new star file.
+    static const struct {
+        int nButton;
+        const char* name;
+        const char* extension;
+        const char* filter;
+        bool bStarFile;
+    } CHOOSERS[4] = {
+        {IDC_CHOOSE_NORTH, "StarNorth.ctd", "cxd", "Star File (*.ctd)", true},
+        {IDC_CHOOSE_SOUTH, "StarSouth.ctd", "cxd", "Star File (*.ctd)", true},
+        {IDC_CHOOSE_CONSTELLATION, "ConData.ctd", "cxc", "Constellations File (*.ctd)", false},
+        {IDC_CHOOSE_NAMED, "NamedObjects.ctd", "cxd", "Names File (*.ctd)", false},
+    };
+    if (nId == IDC_DEFAULTS) {
+        OnDefaults();
+        return;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (CHOOSERS[i].nButton == nId) {
+            Choose(
+                i,
+                {QString::fromLatin1(CHOOSERS[i].name), QString::fromLatin1(CHOOSERS[i].extension),
+                 QString::fromLatin1(CHOOSERS[i].filter), m_paths[i]},
+                CHOOSERS[i].bStarFile);
+            return;
+        }
     }
 }
 

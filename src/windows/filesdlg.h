@@ -5,6 +5,7 @@
 // main window that a star file was chosen, or that Defaults gave new star
 // paths and OK took them, which reloads the catalogues.
 
+#include <QFileDialog>
 #include <functional>
 
 #include "windows/sidewindow.h"
@@ -25,9 +26,16 @@ struct FileChoice {
     QString defaultName;
     QString defaultExtension;
     QString filter;
+    QString currentPath;  // the field's path: the chooser opens in its folder
 };
 // Returns the full path of the confirmed file, or an empty text.
 using FileChooser = std::function<QString(const FileChoice&)>;
+
+// The toolkit's file chooser made ready for a choice: the style's own
+// colours (the windows' black text on black would hide every name), the
+// folder of the current path when that folder exists, the filter, the
+// default name.
+void PrepareFileDialog(QFileDialog& dialog, const FileChoice& choice);
 
 class CFilesDlg : public CSideWindow {
   public:

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -127,6 +129,44 @@ TEST_F(FilesDialog, OnlyAChosenStarFileCountsAsAChange) {
     EXPECT_EQ(Path(1), L"/a/s.ctd");
     EXPECT_EQ(Path(2), L"/chosen/c.ctd");
     EXPECT_EQ(Path(3), L"/typed/o.ctd");
+}
+
+// The chooser opens in the folder of the field's path (where that folder
+// exists) and in colours where a name can be read: its text differs from
+// its background, unlike the windows' black on black.
+TEST_F(FilesDialog, ChooserOpensLegiblyInTheCurrentPathsFolder) {
+    WriteTextFile(m_folder.File("n.ctd"), "");
+    const struct {
+        QString current;
+        bool bInFolder;
+    } rows[] = {
+        {QString::fromStdString(m_folder.File("n.ctd")), true},
+        {QStringLiteral("/no/such/folder/n.ctd"), false},
+        {QString(), false},
+    };
+    for (const auto& row : rows) {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        PrepareFileDialog(dialog, {QStringLiteral("StarNorth.ctd"), QStringLiteral("cxd"),
+                                   QStringLiteral("Star File (*.ctd)"), row.current});
+        if (row.bInFolder) {
+            EXPECT_EQ(dialog.directory().absolutePath(),
+                      QDir(QString::fromStdString(m_folder.File(""))).absolutePath());
+        }
+        const QPalette palette = dialog.palette();
+        EXPECT_NE(palette.color(QPalette::Text), palette.color(QPalette::Base));
+        EXPECT_NE(palette.color(QPalette::WindowText), palette.color(QPalette::Window));
+        EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("Star File (*.ctd)")});
+    }
+    // The dialog passes the field's path to the chooser.
+    CFilesDlg files(240, 268, nullptr);
+    QString asked;
+    files.SetChooser([&asked](const FileChoice& choice) {
+        asked = choice.currentPath;
+        return QString();
+    });
+    files.OnCommand(IDC_CHOOSE_SOUTH);
+    EXPECT_EQ(asked, QStringLiteral("/a/s.ctd"));
 }
 
 TEST_F(FilesDialog, APathTooLongOrAMissingInstallationChangesNothing) {
