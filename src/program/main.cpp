@@ -11,6 +11,10 @@
 #include "app/startoptions.h"
 #include "app/startuptrace.h"
 #include "app/stellaroapp.h"
+#include "platform/instancelock.h"
+#include "platform/messagebox.h"
+#include "platform/paths.h"
+#include "platform/qt/qtbridge.h"
 #include "player/inputplayer.h"
 
 namespace {
@@ -69,6 +73,26 @@ int main(int argc, char** argv) {
     QPixmapCache::setCacheLimit(0);
     QApplication::setApplicationName(QStringLiteral("Stellaro"));
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
+    // One program per settings file: a second start leaves the settings alone.
+    CInstanceLock lock;
+    std::string lockError;
+    switch (lock.Acquire(UserHivePath(), &lockError)) {
+        case CInstanceLock::Result::Acquired:
+            break;
+        case CInstanceLock::Result::HeldByAnother:
+            std::fprintf(stderr, "stellaro: Stellaro is already running (settings %s)\n",
+                         UserHivePath().c_str());
+            if (options.playFile.empty()) {
+                InstallToolkitMessageSink();
+                ShowMessageBox(L"Stellaro is already running", L"Stellaro",
+                               MB_OK | MB_ICONEXCLAMATION);
+            }
+            return 1;
+        case CInstanceLock::Result::Failed:
+            // Without a lock the program still runs, as it did before locks.
+            std::fprintf(stderr, "stellaro: no lock on the settings (%s)\n", lockError.c_str());
+            break;
+    }
     MainWindowDriver player;
     if (!options.playFile.empty()) {
         player = [&script](CStellaroDlg& dlg) {

@@ -67,6 +67,29 @@ set -e
 grep -q 'play: line 3: a window is open in front of the main window' "$work/third.err" ||
   fail "the failed step was not reported"
 [ "$(cat "$hive")" = "$before" ] || fail "a failed script changed the settings"
+# A second start on the same settings while the first runs: it says so and
+# ends at once without touching them; the first goes on. The lock file the
+# first leaves behind blocks no later start (the reload run below).
+printf 'ready\nwait 5000\nanswer ok\nexit\n' >"$work/long.play"
+timeout 120 "$program" --play "$work/long.play" >"$work/long.out" 2>"$work/long.err" &
+first_pid=$!
+for _ in $(seq 1 200); do
+  grep -qx 'first sky shown' "$work/long.out" 2>/dev/null && break
+  sleep 0.1
+done
+grep -qx 'first sky shown' "$work/long.out" || fail "the first of two starts showed no sky"
+before="$(cat "$hive")"
+set +e
+timeout 20 "$program" --play "$work/long.play" >"$work/again.out" 2>"$work/again.err"
+rc=$?
+set -e
+[ "$rc" -eq 1 ] || fail "a second start on the same settings ended with $rc, not 1"
+grep -q 'Stellaro is already running' "$work/again.err" || fail "the second start did not say why"
+grep -q 'first sky shown' "$work/again.out" && fail "the second start ran a sky of its own"
+[ "$(cat "$hive")" = "$before" ] || fail "the second start changed the settings"
+wait "$first_pid" || fail "the first of two starts ended with $?"
+[ -e "$hive.instance" ] || fail "no lock file beside the settings"
+
 # A catalogue reload keeps the figures, the zodiac symbols, the ticks and the marks.
 timeout 120 "$program" --play "$scripts/reload.play" >"$work/reload.out" 2>"$work/reload.err" ||
   { cat "$work/reload.out" "$work/reload.err" >&2; fail "the reload run ended with $?"; }
