@@ -25,3 +25,6 @@ elseif(STELLARO_SANITIZE STREQUAL "fuzzer")
 elseif(NOT STELLARO_SANITIZE STREQUAL "")
   message(FATAL_ERROR "Unknown STELLARO_SANITIZE value '${STELLARO_SANITIZE}'")
 endif()
+
+# The program's version, from the project's, as a narrow string literal.
+target_compile_definitions(stellaro_options INTERFACE STELLARO_VERSION="${PROJECT_VERSION}")

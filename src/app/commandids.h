@@ -17,6 +17,13 @@ constexpr int ID_SETUP_BASIC = 32782;
 constexpr int ID_SETUP_FILES = 32784;
 constexpr int ID_ZOOM_IN = 32787;
 constexpr int ID_ZOOM_OUT = 32788;
+// Beyond the menu bar: the keys' pans (a drag of a tenth of the view, the
+// chart moving the other way, as when looking that way) and the About box.
+constexpr int ID_PAN_LEFT = 32900;
+constexpr int ID_PAN_RIGHT = 32901;
+constexpr int ID_PAN_UP = 32902;
+constexpr int ID_PAN_DOWN = 32903;
+constexpr int ID_HELP_ABOUT = 32910;
 
 constexpr int VIEW_COUNT = SKY_VIEW_COUNT;
 // The View menu item of each view, in the views' order.

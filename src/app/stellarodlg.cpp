@@ -11,8 +11,12 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
+#include <QTouchEvent>
+#include <QWheelEvent>
 #include <QWidget>
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "app/commandids.h"
 #include "app/registrystore.h"
@@ -70,6 +74,8 @@ CStellaroDlg::CStellaroDlg(bool bLandscape, QWidget* pParent)
     const int nHeight = bLandscape ? LANDSCAPE_HEIGHT : PORTRAIT_HEIGHT;
     setFixedSize(nWidth, nHeight + MENU_BAR_HEIGHT);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_AcceptTouchEvents);  // one finger drags, two pinch
+    setFocusPolicy(Qt::StrongFocus);         // the keys reach the chart
     m_startupImage = LoadBitmapResource(bLandscape ? IDB_STARTUP_LANDSCAPE : IDB_STARTUP_PORTRAIT);
 }
 
@@ -184,6 +190,8 @@ void CStellaroDlg::CreateMenuBar() {
     QMenu* pSetUp = addMenuButton(QStringLiteral("SetUp"));
     addItem(pSetUp, QStringLiteral("Basic"), ID_SETUP_BASIC, false);
     addItem(pSetUp, QStringLiteral("Files"), ID_SETUP_FILES, false);
+    pSetUp->addSeparator();
+    addItem(pSetUp, QStringLiteral("About"), ID_HELP_ABOUT, false);
 
     pLayout->addStretch(1);
     const int zoomIds[2] = {ID_ZOOM_IN, ID_ZOOM_OUT};
@@ -215,6 +223,21 @@ void CStellaroDlg::OnCommand(int nId) {
     switch (nId) {
         case ID_ZOOM_IN:
             OnZoom(+1);
+            break;
+        case ID_PAN_LEFT:
+            OnPan(+1, 0);
+            break;
+        case ID_PAN_RIGHT:
+            OnPan(-1, 0);
+            break;
+        case ID_PAN_UP:
+            OnPan(0, +1);
+            break;
+        case ID_PAN_DOWN:
+            OnPan(0, -1);
+            break;
+        case ID_HELP_ABOUT:
+            OnAbout();
             break;
         case ID_ZOOM_OUT:
             OnZoom(-1);
@@ -273,6 +296,92 @@ void CStellaroDlg::OnZoom(int nDirection) {
     ReadClientSize();
     ZoomSkyView(m_nView, nDirection, m_nTick, m_nClientWidth, m_nClientHeight);
     repaint();  // even at a limit, where the renderer leaves its image
+}
+
+void CStellaroDlg::OnPan(int nTenthsX, int nTenthsY) {
+    if (m_bDragging) {
+        return;  // the stylus has the chart
+    }
+    ReadClientSize();
+    PanSkyView(m_nView, nTenthsX * m_nClientWidth / 10, nTenthsY * m_nClientHeight / 10, m_nTick,
+               m_nClientWidth, m_nClientHeight);
+    PrepareCurrentView();  // the full picture, as at the end of a drag
+    repaint();
+}
+
+void CStellaroDlg::OnAbout() {
+    const std::wstring text = L"Stellaro " STELLARO_VERSION
+                              L"\n"
+                              L"A planetarium for small touch screens.\n\n"
+                              L"Licence: GPL-2.0-or-later.\n\n"
+                              L"Data: the Bright Star Catalogue, 5th revised edition "
+                              L"(Hoffleit and Warren, Yale University Observatory), as "
+                              L"packaged by Debian's xplanet (GPL-2+); constellation "
+                              L"figures, names and boundaries from Debian's kstars-data "
+                              L"(GPL-2+); the Moon's picture from kstars-data (GPL-2+).\n\n"
+                              L"Keys: + and - or the mouse wheel zoom; the arrow keys pan; "
+                              L"1 to 5 choose Equatorial, Polar - North, Polar - South, Sky, "
+                              L"Horizon. On a touch screen, drag with one finger and pinch "
+                              L"with two to zoom.";
+    ShowMessageBox(text.c_str(), L"About Stellaro", MB_OK);
+}
+
+void CStellaroDlg::wheelEvent(QWheelEvent* pEvent) {
+    const int nSteps = m_wheel.Add(pEvent->angleDelta().y());
+    for (int i = 0; i < (nSteps < 0 ? -nSteps : nSteps); ++i) {
+        OnCommand(nSteps > 0 ? ID_ZOOM_IN : ID_ZOOM_OUT);
+    }
+    pEvent->accept();
+}
+
+bool CStellaroDlg::OnTouch(QTouchEvent* pEvent) {
+    QList<QPointF> down;
+    for (const QEventPoint& point : pEvent->points()) {
+        if (point.state() != QEventPoint::Released) {
+            down.push_back(point.globalPosition());
+        }
+    }
+    const bool bEnd = pEvent->type() == QEvent::TouchEnd || pEvent->type() == QEvent::TouchCancel;
+    if (!bEnd && down.size() >= 2) {
+        const QPointF d = down[1] - down[0];
+        const double dDistance = std::hypot(d.x(), d.y());
+        if (!m_pinch.Active()) {
+            m_pinch.Begin(dDistance);
+            if (m_bDragging) {  // a second finger ends the drag
+                m_bDragging = false;
+                PrepareCurrentView();
+                repaint();
+            }
+        } else {
+            const int nSteps = m_pinch.Update(dDistance);
+            for (int i = 0; i < (nSteps < 0 ? -nSteps : nSteps); ++i) {
+                OnCommand(nSteps > 0 ? ID_ZOOM_IN : ID_ZOOM_OUT);
+            }
+        }
+    } else if (!bEnd && down.size() == 1 && !m_pinch.Active()) {
+        // One finger drags like the stylus.
+        const QPoint p = mapFromGlobal(down[0]).toPoint();
+        if (!m_bDragging) {
+            m_ptLast = p;
+            m_bDragging = true;
+        } else {
+            ReadClientSize();
+            const int dx = p.x() - m_ptLast.x();
+            const int dy = p.y() - m_ptLast.y();
+            m_ptLast = p;
+            PanSkyView(m_nView, dx, dy, m_nTick, m_nClientWidth, m_nClientHeight);
+            repaint();
+        }
+    } else if (bEnd) {
+        m_pinch.End();
+        if (m_bDragging) {
+            m_bDragging = false;
+            PrepareCurrentView();
+            repaint();
+        }
+    }
+    pEvent->accept();
+    return true;
 }
 
 void CStellaroDlg::RunSideWindow(QDialog& window) {
@@ -404,7 +513,15 @@ bool CStellaroDlg::event(QEvent* pEvent) {
         OnMessage(msg);
         return true;
     }
-    return QDialog::event(pEvent);
+    switch (pEvent->type()) {
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            return OnTouch(static_cast<QTouchEvent*>(pEvent));
+        default:
+            return QDialog::event(pEvent);
+    }
 }
 
 void CStellaroDlg::OnMessage(const Message& msg) {
@@ -525,6 +642,16 @@ void CStellaroDlg::closeEvent(QCloseEvent* pEvent) {
 }
 
 void CStellaroDlg::keyPressEvent(QKeyEvent* pEvent) {
+    // The chart's keys, each the command of a button or menu item.
+    static const struct {
+        int nKey;
+        int nCommand;
+    } KEYS[] = {
+        {Qt::Key_Plus, ID_ZOOM_IN},    {Qt::Key_Equal, ID_ZOOM_IN},   {Qt::Key_Minus, ID_ZOOM_OUT},
+        {Qt::Key_Left, ID_PAN_LEFT},   {Qt::Key_Right, ID_PAN_RIGHT}, {Qt::Key_Up, ID_PAN_UP},
+        {Qt::Key_Down, ID_PAN_DOWN},   {Qt::Key_1, VIEW_COMMANDS[0]}, {Qt::Key_2, VIEW_COMMANDS[1]},
+        {Qt::Key_3, VIEW_COMMANDS[2]}, {Qt::Key_4, VIEW_COMMANDS[3]}, {Qt::Key_5, VIEW_COMMANDS[4]},
+    };
     switch (pEvent->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -534,8 +661,15 @@ void CStellaroDlg::keyPressEvent(QKeyEvent* pEvent) {
             OnCancel();
             return;
         default:
-            QDialog::keyPressEvent(pEvent);
+            break;
     }
+    for (const auto& key : KEYS) {
+        if (pEvent->key() == key.nKey) {
+            OnCommand(key.nCommand);
+            return;
+        }
+    }
+    QDialog::keyPressEvent(pEvent);
 }
 
 void CStellaroDlg::reject() {

@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <functional>
 
+#include "app/inputsteps.h"
 #include "platform/messages.h"
 #include "platform/qt/qtbridge.h"
 
@@ -20,6 +21,8 @@ class CPlatformThread;
 class QAction;
 class QMenu;
 class QWidget;
+
+class QTouchEvent;
 
 class CStellaroDlg : public QDialog {
   public:
@@ -105,6 +108,7 @@ class CStellaroDlg : public QDialog {
     void mouseMoveEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+    void wheelEvent(QWheelEvent* pEvent) override;
 
   private:
     void OnMessage(const Message& msg);
@@ -119,6 +123,11 @@ class CStellaroDlg : public QDialog {
     void ReleaseCatalogues();
     void EndDialog(int nResult);
     void OnZoom(int nDirection);
+    // A drag of a tenth of the view, as a full picture at its end.
+    void OnPan(int nTenthsX, int nTenthsY);
+    void OnAbout();
+    // Two touch points: their distance drives the pinch; fewer end it.
+    bool OnTouch(QTouchEvent* pEvent);
     void OnScale();
     // Runs a side window modally; after OK the view is drawn anew.
     void RunSideWindow(QDialog& window);
@@ -131,4 +140,6 @@ class CStellaroDlg : public QDialog {
     QImage m_startupImage;
     QAction* m_viewActions[5] = {};
     bool m_bDragging = false;
+    CWheelSteps m_wheel;
+    CPinchSteps m_pinch;
 };

@@ -7,6 +7,9 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointingDevice>
+#include <QTouchEvent>
+#include <QWheelEvent>
 #include <QWidget>
 #include <chrono>
 #include <cmath>
@@ -40,6 +43,7 @@ constexpr long long READY_TIMEOUT_MS = 60000;
 template <class Action>
 constexpr bool ON_MAIN_WINDOW =
     std::is_same_v<Action, play::View> || std::is_same_v<Action, play::Zoom> ||
+    std::is_same_v<Action, play::Wheel> || std::is_same_v<Action, play::Pinch> ||
     std::is_same_v<Action, play::Drag> || std::is_same_v<Action, play::Open> ||
     std::is_same_v<Action, play::Reload> || std::is_same_v<Action, play::Exit>;
 
@@ -62,7 +66,12 @@ constexpr Name WINDOW_NAMES[] = {{"constellations", ID_VIEW_CONSTELLATIONS},
                                  {"scale", ID_VIEW_SCALE},
                                  {"setup", ID_SETUP_BASIC},
                                  {"files", ID_SETUP_FILES}};
-constexpr Name KEY_NAMES[] = {{"enter", Qt::Key_Return}, {"escape", Qt::Key_Escape}};
+constexpr Name KEY_NAMES[] = {
+    {"enter", Qt::Key_Return}, {"escape", Qt::Key_Escape}, {"plus", Qt::Key_Plus},
+    {"minus", Qt::Key_Minus},  {"left", Qt::Key_Left},     {"right", Qt::Key_Right},
+    {"up", Qt::Key_Up},        {"down", Qt::Key_Down},     {"1", Qt::Key_1},
+    {"2", Qt::Key_2},          {"3", Qt::Key_3},           {"4", Qt::Key_4},
+    {"5", Qt::Key_5}};
 constexpr Name ANSWER_NAMES[] = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
 constexpr Name ZOOM_NAMES[] = {{"in", +1}, {"out", -1}};
 
@@ -171,7 +180,8 @@ bool ParseLine(const std::vector<std::string>& words, const std::string& rest, P
         return true;
     }
     if (op == "key") {
-        if (!named(KEY_NAMES, "enter or escape", &nValue)) {
+        if (!named(KEY_NAMES, "enter, escape, plus, minus, left, right, up, down or 1 to 5",
+                   &nValue)) {
             return false;
         }
         *pAction = play::Key{nValue};
@@ -182,6 +192,24 @@ bool ParseLine(const std::vector<std::string>& words, const std::string& rest, P
             return false;
         }
         *pAction = play::Answer{nValue};
+        return true;
+    }
+    if (op == "wheel" || op == "pinch") {
+        // "wheel in 3": three notches away from the user; "pinch out": fingers closing.
+        int nDirection = 0;
+        int nCount = 1;
+        if ((nArgs != 1 && nArgs != 2) || !Lookup(ZOOM_NAMES, arg(1), &nDirection)) {
+            *pError = "'" + op + "' takes in or out, and a count";
+            return false;
+        }
+        if (nArgs == 2 && !number(2, 1, 1000, &nCount)) {
+            return false;
+        }
+        if (op == "wheel") {
+            *pAction = play::Wheel{nDirection, nCount};
+        } else {
+            *pAction = play::Pinch{nDirection, nCount};
+        }
         return true;
     }
     if (op == "zoom") {
@@ -471,6 +499,45 @@ bool CInputPlayer::Do(const PlayStep& step, const play::Drag& drag) {
         send(QEvent::MouseMove, from + (to - from) * i / drag.nMoves, Qt::LeftButton);
     }
     send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    return true;
+}
+
+bool CInputPlayer::Do(const PlayStep& step, const play::Wheel& wheel) {
+    (void)step;
+    const QPoint centre(m_dlg.width() / 2, m_dlg.height() / 2);
+    for (int i = 0; i < wheel.nCount; ++i) {
+        QWheelEvent event(QPointF(centre), QPointF(m_dlg.mapToGlobal(centre)), QPoint(),
+                          QPoint(0, wheel.nDirection * 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&m_dlg, &event);
+    }
+    return true;
+}
+
+bool CInputPlayer::Do(const PlayStep& step, const play::Pinch& pinch) {
+    (void)step;
+    // Two fingers about the centre, moved apart (in) or together (out) in
+    // eight moves, each pinch from 40 to 100 pixels apart or back.
+    static const QPointingDevice s_screen(
+        QStringLiteral("script touch screen"), 4242, QInputDevice::DeviceType::TouchScreen,
+        QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 2, 0);
+    const QPointF centre = m_dlg.mapToGlobal(QPointF(m_dlg.width() / 2.0, m_dlg.height() / 2.0));
+    auto send = [this, centre](QEvent::Type type, QEventPoint::State state, double dHalf) {
+        const QList<QEventPoint> points = {
+            QEventPoint(1, state, centre - QPointF(dHalf, 0), centre - QPointF(dHalf, 0)),
+            QEventPoint(2, state, centre + QPointF(dHalf, 0), centre + QPointF(dHalf, 0))};
+        QTouchEvent event(type, &s_screen, Qt::NoModifier, points);
+        QCoreApplication::sendEvent(&m_dlg, &event);
+    };
+    for (int n = 0; n < pinch.nCount; ++n) {
+        const double dFrom = pinch.nDirection > 0 ? 20.0 : 50.0;
+        const double dTo = pinch.nDirection > 0 ? 50.0 : 20.0;
+        send(QEvent::TouchBegin, QEventPoint::Pressed, dFrom);
+        for (int i = 1; i <= 8; ++i) {
+            send(QEvent::TouchUpdate, QEventPoint::Updated, dFrom + (dTo - dFrom) * i / 8);
+        }
+        send(QEvent::TouchEnd, QEventPoint::Released, dTo);
+    }
     return true;
 }
 

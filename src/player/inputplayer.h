@@ -11,10 +11,13 @@
 //   view NAME                 equatorial, north, south, sky or horizon
 //   zoom in|out [N]           the magnifier buttons, N times (default 1)
 //   drag X1 Y1 X2 Y2 [STEPS]  a stylus drag on the chart in STEPS moves (default 5)
+//   wheel in|out [N]          N notches of the mouse wheel on the chart (default 1)
+//   pinch in|out [N]          N two-finger pinches on the chart (in: fingers apart)
 //   open NAME                 constellations, stars, planets, sunmoon, scale, setup, files
 //   menu TEXT                 trigger the active window's menu item TEXT
 //   button TEXT               click the active window's button (its text or tool tip)
-//   key enter|escape          a key to the active window (its OK or Cancel command)
+//   key NAME                  a key to the active window: enter, escape (its OK or
+//                             Cancel command), plus, minus, left, right, up, down, 1-5
 //   answer ok|cancel|yes|no   the answer to the next message box (else the box is shown)
 //   wait MS                   let the program run for MS milliseconds
 //   reload                    the Files dialog's OK with a changed path: the engine
@@ -54,6 +57,14 @@ struct Zoom {
     int nDirection;  // +1 in, -1 out
     int nCount;
 };
+struct Wheel {
+    int nDirection;  // +1 away from the user (in), -1 toward (out)
+    int nCount;      // notches
+};
+struct Pinch {
+    int nDirection;  // +1 fingers apart (in), -1 together (out)
+    int nCount;      // pinches, each from 40 to 100 pixels apart or back
+};
 struct Drag {
     int x1;
     int y1;
@@ -92,9 +103,10 @@ struct End {
 struct Exit {};
 }  // namespace play
 
-using PlayAction = std::variant<play::Ready, play::View, play::Zoom, play::Drag, play::Open,
-                                play::Menu, play::Button, play::Key, play::Answer, play::Wait,
-                                play::Reload, play::Report, play::Repeat, play::End, play::Exit>;
+using PlayAction =
+    std::variant<play::Ready, play::View, play::Zoom, play::Wheel, play::Pinch, play::Drag,
+                 play::Open, play::Menu, play::Button, play::Key, play::Answer, play::Wait,
+                 play::Reload, play::Report, play::Repeat, play::End, play::Exit>;
 
 struct PlayStep {
     PlayAction action;
@@ -136,6 +148,8 @@ class CInputPlayer : public QObject, private IMessageSink {
     bool Do(const PlayStep& step, const play::Ready& ready);
     bool Do(const PlayStep& step, const play::View& view);
     bool Do(const PlayStep& step, const play::Zoom& zoom);
+    bool Do(const PlayStep& step, const play::Wheel& wheel);
+    bool Do(const PlayStep& step, const play::Pinch& pinch);
     bool Do(const PlayStep& step, const play::Drag& drag);
     bool Do(const PlayStep& step, const play::Open& open);
     bool Do(const PlayStep& step, const play::Menu& menu);

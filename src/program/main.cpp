@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.bVersion) {
-        std::puts("Stellaro 1.0");
+        std::puts("Stellaro " STELLARO_VERSION);
         return 0;
     }
     PlayScript script;

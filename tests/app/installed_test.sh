@@ -90,6 +90,14 @@ grep -q 'first sky shown' "$work/again.out" && fail "the second start ran a sky 
 wait "$first_pid" || fail "the first of two starts ended with $?"
 [ -e "$hive.instance" ] || fail "no lock file beside the settings"
 
+# Keys, wheel and pinch.
+timeout 120 "$program" --play "$scripts/keys.play" >"$work/keys.out" 2>"$work/keys.err" ||
+  { cat "$work/keys.out" "$work/keys.err" >&2; fail "the keys run ended with $?"; }
+keys="$(grep '^report: ' "$work/keys.out" | sed 's/.*view=\([0-9]\).* sky=\([0-9]*\):\([0-9,]*\) .*/\1 \2 \3/')"
+zooms="$(echo "$keys" | cut -d' ' -f1,2 | tr '\n' ';')"
+[ "$zooms" = "3 5;3 7;3 5;3 5;0 5;" ] || fail "keys, wheel and pinch gave views and zooms '$zooms'"
+[ "$(echo "$keys" | sed -n 3p)" != "$(echo "$keys" | sed -n 4p)" ] || fail "the arrows did not pan"
+
 # A catalogue reload keeps the figures, the zodiac symbols, the ticks and the marks.
 timeout 120 "$program" --play "$scripts/reload.play" >"$work/reload.out" 2>"$work/reload.err" ||
   { cat "$work/reload.out" "$work/reload.err" >&2; fail "the reload run ended with $?"; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+
 #include "support/qttestmain.h"
 
 #include <QApplication>
@@ -223,6 +225,30 @@ TEST_F(MainWindowTest, EnterKeyAsksToExit) {
     QTest::keyClick(&dlg, Qt::Key_Return);
     ASSERT_EQ(m_sink.requests.size(), 1U);
     EXPECT_EQ(m_sink.requests[0].text, L"OK to Exit Stellaro?");
+    dlg.OnCancel();
+}
+
+// SetUp > About: the version, the licence, the data and the keys, in a box
+// of its own, from the menu item and as a command.
+TEST_F(MainWindowTest, AboutNamesVersionLicenceDataAndKeys) {
+    CStellaroDlg dlg(false);
+    dlg.show();
+    QAction* pAbout = nullptr;
+    for (QAction* pAction : dlg.findChildren<QAction*>()) {
+        if (pAction->text() == QStringLiteral("About")) {
+            pAbout = pAction;
+        }
+    }
+    ASSERT_NE(pAbout, nullptr);
+    pAbout->trigger();
+    ASSERT_EQ(m_sink.requests.size(), 1U);
+    EXPECT_EQ(m_sink.requests[0].caption, L"About Stellaro");
+    const std::wstring& text = m_sink.requests[0].text;
+    for (const wchar_t* part :
+         {L"Stellaro " STELLARO_VERSION, L"GPL-2.0-or-later", L"Bright Star Catalogue",
+          L"kstars-data", L"mouse wheel", L"arrow keys", L"pinch"}) {
+        EXPECT_NE(text.find(part), std::wstring::npos) << part;
+    }
     dlg.OnCancel();
 }
 
