@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     QPixmapCache::setCacheLimit(0);
     QApplication::setApplicationName(QStringLiteral("Stellaro"));
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.orvane.stellaro"));
     // One program per settings file: a second start leaves the settings alone.
     CInstanceLock lock;
     std::string lockError;
