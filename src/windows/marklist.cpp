@@ -2,6 +2,8 @@
 
 #include <QBitmap>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include "platform/qt/qtbridge.h"
@@ -50,11 +52,28 @@ void CMarkListWindow::CreateList(int nControlId, const QRect& geometry,
     QHeaderView* pHeader = m_pList->header();
     pHeader->setStretchLastSection(false);
     pHeader->setMinimumSectionSize(1);
+    // The columns share what the vertical scroll bar leaves of the list's
+    // width, in the proportions given, so no horizontal bar is ever needed.
+    int nTotal = 0;
+    for (const auto& column : columns) {
+        nTotal += column.second;
+    }
+    const int nRoom = geometry.width() - 2 * m_pList->frameWidth() -
+                      m_pList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pList);
+    m_pList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     int c = 0;
+    int nGiven = 0;
     for (const auto& [header, width] : columns) {
         m_pList->headerItem()->setText(c, QString::fromLatin1(header));
         m_pList->headerItem()->setTextAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
-        m_pList->setColumnWidth(c, width);
+        int nWidth = width;
+        if (nTotal > nRoom && nTotal > 0) {
+            nWidth = c + 1 == static_cast<int>(columns.size())
+                         ? nRoom - nGiven
+                         : static_cast<int>(static_cast<long long>(width) * nRoom / nTotal);
+        }
+        m_pList->setColumnWidth(c, nWidth);
+        nGiven += nWidth;
         ++c;
     }
     connect(m_pList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* pItem) {

@@ -151,13 +151,21 @@ void CSideWindow::CheckItem(int nId, bool bChecked) const {
     }
 }
 
-DialogUnits UnitsOf(const CSideWindow& dialog, int nUnitsWide, int nUnitsHigh) {
+DialogUnits UnitsOf(CSideWindow& dialog, int nUnitsWide, int nUnitsHigh) {
     const QFontMetrics metrics(dialog.font());
     const double x = metrics.averageCharWidth() / 4.0;
     const double y = metrics.height() / 8.0;
-    const double fit = std::min(
-        {1.0, dialog.ClientWidth() / (nUnitsWide * x), dialog.ClientHeight() / (nUnitsHigh * y)});
-    return {x * fit, y * fit};
+    const double fitX = std::min(1.0, dialog.ClientWidth() / (nUnitsWide * x));
+    const double fitY = std::min(1.0, dialog.ClientHeight() / (nUnitsHigh * y));
+    if (fitX < 1.0) {
+        // Texts are as wide as the units across: narrower units, a narrower font.
+        QFont font = dialog.font();
+        const int nPixels =
+            font.pixelSize() > 0 ? font.pixelSize() : CSideWindow::DIALOG_FONT_PIXELS;
+        font.setPixelSize(std::max(7, static_cast<int>(nPixels * fitX)));
+        dialog.setFont(font);
+    }
+    return {x * fitX, y * fitY};
 }
 
 unsigned char CPlanet::*BodySwitchOf(int nCommand) {

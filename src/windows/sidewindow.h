@@ -83,7 +83,9 @@ QToolButton* ImageButton(QWidget* pBar, const QImage& strip, int nImage);
 // A dialog's layout unit, from its font: a quarter of the average character
 // width across, an eighth of the character height down. A layout of
 // nUnitsWide x nUnitsHigh units that would not fit the client area shrinks
-// to fit, keeping its proportions.
+// to fit each way on its own: a short client (landscape) packs the rows
+// closer and keeps the full width; a narrow one narrows the units and the
+// dialog's font with them, so that no text outgrows its control.
 struct DialogUnits {
     double x;
     double y;
@@ -92,7 +94,7 @@ struct DialogUnits {
                 static_cast<int>(height * y)};
     }
 };
-DialogUnits UnitsOf(const CSideWindow& dialog, int nUnitsWide, int nUnitsHigh);
+DialogUnits UnitsOf(CSideWindow& dialog, int nUnitsWide, int nUnitsHigh);
 
 class CPlanet;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "listcolumns.h"
+
 #include <QAction>
 #include <QHeaderView>
 #include <QTest>
@@ -67,15 +69,14 @@ TEST_F(ConstellationWindow, ListsEveryConstellationWithItsColumns) {
     ASSERT_EQ(pList->topLevelItemCount(), 88);
     EXPECT_EQ(pList->geometry(), QRect(0, 0, 240, 268));
     const char* const headers[4] = {"Short", "Full Name", "NS", "V"};
-    const int widths[4] = {45, 130, 30, 20};
     for (int c = 0; c < 4; ++c) {
         EXPECT_EQ(pList->headerItem()->text(c), QString::fromLatin1(headers[c]));
-        EXPECT_EQ(pList->columnWidth(c), widths[c]) << c;
     }
-    // Integer division toward zero on another width.
+    // The widths 45, 130, 30, 20, fitted beside the scroll bar.
+    ExpectColumnsFitBesideTheScrollBar(pList, {45, 130, 30, 20});
+    // Integer division toward zero on another width (37, 108, 25, 16), then fitted.
     CConstellationDlg narrow(200, 200, nullptr);
-    EXPECT_EQ(narrow.List()->columnWidth(0), 37);
-    EXPECT_EQ(narrow.List()->columnWidth(3), 16);
+    ExpectColumnsFitBesideTheScrollBar(narrow.List(), {37, 108, 25, 16});
 
     // Orion straddles the equator; Ursa Minor never sets in London and
     // Octans never rises there.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "listcolumns.h"
+
 #include <QAction>
 #include <QSlider>
 #include <QTest>
@@ -67,11 +69,11 @@ TEST_F(StarsWindow, ListsTheObjectsAndPlacesTheSlider) {
     EXPECT_EQ(window.Slider()->maximum(), 255);
     EXPECT_EQ(window.Slider()->value(), 100);
     const char* const headers[3] = {"Name", "RA", "Dec"};
-    const int widths[3] = {105, 60, 60};
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(pList->headerItem()->text(c), QString::fromLatin1(headers[c]));
-        EXPECT_EQ(pList->columnWidth(c), widths[c]);
     }
+    // The widths 105, 60, 60, fitted beside the scroll bar.
+    ExpectColumnsFitBesideTheScrollBar(pList, {105, 60, 60});
     // Every row: the record's name and its coordinates as the tables write them.
     std::int32_t shown = 0;
     char name[NAMED_OBJECT_NAME_BYTES];
