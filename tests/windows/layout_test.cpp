@@ -1,0 +1,165 @@
+// Every dialog and window, in both layouts, measured as the toolkit draws
+// it: no control leaves the window, no two controls overlap, and no text is
+// wider than the control that shows it. The suite runs once at scale 1 and
+// once with QT_SCALE_FACTOR=2 (see tests/CMakeLists.txt).
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSlider>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogues.h"
+#include "platform/paths.h"
+#include "settings/skysettings.h"
+#include "support/qttestmain.h"
+#include "support/testsupport.h"
+#include "windows/constellationdlg.h"
+#include "windows/filesdlg.h"
+#include "windows/planetdlg.h"
+#include "windows/setupdlg.h"
+#include "windows/starsdlg.h"
+#include "windows/sunmoondlg.h"
+
+namespace {
+
+bool IsControl(const QWidget* pWidget) {
+    return qobject_cast<const QLabel*>(pWidget) || qobject_cast<const QAbstractButton*>(pWidget) ||
+           qobject_cast<const QLineEdit*>(pWidget) || qobject_cast<const QComboBox*>(pWidget) ||
+           qobject_cast<const QSlider*>(pWidget) || qobject_cast<const QProgressBar*>(pWidget) ||
+           qobject_cast<const QTreeWidget*>(pWidget);
+}
+
+// How much narrower a control's text must be than the control: a button's
+// and a field's frame and margins, a list's arrow.
+int TextRoom(const QWidget* pWidget) {
+    if (qobject_cast<const QLabel*>(pWidget) != nullptr) {
+        return pWidget->contentsRect().width();
+    }
+    if (qobject_cast<const QComboBox*>(pWidget) != nullptr) {
+        return pWidget->width() - 16;
+    }
+    return pWidget->width() - 4;
+}
+
+QString TextOf(const QWidget* pWidget) {
+    if (const auto* pLabel = qobject_cast<const QLabel*>(pWidget)) {
+        return pLabel->text();
+    }
+    if (const auto* pButton = qobject_cast<const QAbstractButton*>(pWidget)) {
+        QString text = pButton->text();
+        return text.remove(QLatin1Char('&'));
+    }
+    if (const auto* pEdit = qobject_cast<const QLineEdit*>(pWidget)) {
+        return pEdit->text();
+    }
+    if (const auto* pCombo = qobject_cast<const QComboBox*>(pWidget)) {
+        return pCombo->currentText();
+    }
+    return {};
+}
+
+// Every fault of one window, one line each.
+std::vector<std::string> LayoutFaults(QWidget& window, bool bLongFieldsScroll) {
+    std::vector<std::string> faults;
+    std::vector<QWidget*> controls;
+    for (QWidget* pWidget : window.findChildren<QWidget*>()) {
+        if (pWidget->isVisible() && IsControl(pWidget) &&
+            IsControl(pWidget->parentWidget()) == false &&
+            qobject_cast<QTreeWidget*>(pWidget->parentWidget()->parentWidget()) == nullptr) {
+            controls.push_back(pWidget);
+        }
+    }
+    auto name = [](const QWidget* pWidget) {
+        return std::string(pWidget->metaObject()->className()) + " '" +
+               TextOf(pWidget).toStdString() + "'";
+    };
+    for (QWidget* pControl : controls) {
+        const QRect place(pControl->mapTo(&window, QPoint(0, 0)), pControl->size());
+        if (!window.rect().contains(place)) {
+            faults.push_back(name(pControl) + " leaves the window");
+        }
+        const bool bScrolls = bLongFieldsScroll && qobject_cast<QLineEdit*>(pControl) != nullptr;
+        const QFontMetrics metrics(pControl->font());
+        for (const QString& line : TextOf(pControl).split(QLatin1Char('\n'))) {
+            if (!bScrolls && metrics.horizontalAdvance(line) > TextRoom(pControl)) {
+                faults.push_back(name(pControl) + " is wider than its control");
+            }
+        }
+        if (qobject_cast<QLabel*>(pControl) != nullptr ||
+            qobject_cast<QAbstractButton*>(pControl)) {
+            const int nLines = static_cast<int>(TextOf(pControl).count(QLatin1Char('\n'))) + 1;
+            if (metrics.height() * nLines > pControl->height() + 2) {
+                faults.push_back(name(pControl) + " is taller than its control");
+            }
+        }
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            if (controls[i]->parentWidget() != controls[j]->parentWidget()) {
+                continue;
+            }
+            if (controls[i]->geometry().intersects(controls[j]->geometry())) {
+                faults.push_back(name(controls[i]) + " overlaps " + name(controls[j]));
+            }
+        }
+    }
+    return faults;
+}
+
+class LayoutTest : public ::testing::TestWithParam<std::pair<int, int>> {
+  protected:
+    void SetUp() override {
+        SetInstallFolder(StagedInstallation());
+        SetDefaultCataloguePaths(g_settings);
+        CreateCatalogueTables();
+    }
+    void TearDown() override {
+        ReleaseCatalogueTables();
+        SetInstallFolder("");
+    }
+    CRecordingSink m_sink;
+};
+
+TEST_P(LayoutTest, EveryWindowFitsItsControlsAndTexts) {
+    const auto [w, h] = GetParam();
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+        bool bLongFieldsScroll;  // the Files dialog's paths scroll in their fields
+    } windows[] = {
+        {"Set Up", [&] { return std::make_unique<CSetUpDlg>(w, h, nullptr); }, false},
+        {"Files", [&] { return std::make_unique<CFilesDlg>(w, h, nullptr); }, true},
+        {"Stars", [&] { return std::make_unique<CStarsDlg>(w, h, nullptr); }, false},
+        {"Constellations", [&] { return std::make_unique<CConstellationDlg>(w, h, nullptr); },
+         false},
+        {"Planets", [&] { return std::make_unique<CPlanetDlg>(w, h, nullptr); }, false},
+        {"Sun/Moon", [&] { return std::make_unique<CSunMoonDlg>(w, h, nullptr); }, false},
+    };
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.name);
+        const std::unique_ptr<QWidget> pWindow = window.make();
+        pWindow->show();
+        for (const std::string& fault : LayoutFaults(*pWindow, window.bLongFieldsScroll)) {
+            ADD_FAILURE() << window.name << " at " << w << " x " << h << ": " << fault;
+        }
+        pWindow->hide();
+    }
+    EXPECT_TRUE(m_sink.requests.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLayouts, LayoutTest,
+                         ::testing::Values(std::make_pair(240, 268), std::make_pair(320, 188)));
+
+}  // namespace
+
+STELLARO_QT_TEST_MAIN(QApplication)
