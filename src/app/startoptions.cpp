@@ -1,5 +1,8 @@
 #include "app/startoptions.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -73,4 +76,17 @@ const char* StartOptionsHelp() {
            "  --play FILE      play a script of user input (views, drags, windows, exit)\n"
            "  --version        print the version and exit\n"
            "  --help           print this help and exit\n";
+}
+
+int AutomaticScale(const ScreenFacts& screen, int nWindowHeight) {
+    if (nWindowHeight <= 0 || screen.nAvailableHeight <= 0) {
+        return 1;
+    }
+    const double dDpi = std::max(screen.dPhysicalDpi, screen.dLogicalDpi);
+    const double dRatio = screen.dPixelRatio > 0 ? screen.dPixelRatio : 1.0;
+    const int nByDensity =
+        dDpi > 0 && std::isfinite(dDpi) ? static_cast<int>(std::lround(dDpi / 96.0 / dRatio)) : 1;
+    const int nByShare = screen.nAvailableHeight / (3 * nWindowHeight);
+    const int nFits = screen.nAvailableHeight / nWindowHeight;
+    return std::max(1, std::min({std::max(nByDensity, nByShare), nFits, 8}));
 }

@@ -25,3 +25,19 @@ struct StartOptions {
 bool ParseStartOptions(int argc, char** argv, StartOptions* pOptions, std::string* pError);
 
 const char* StartOptionsHelp();
+
+// What the screen says of itself, for the scale chosen without --scale.
+struct ScreenFacts {
+    double dPhysicalDpi;   // dots per inch of the glass (0 when unknown)
+    double dLogicalDpi;    // the desktop's font setting (96 for "no scaling")
+    double dPixelRatio;    // device pixels per logical pixel the toolkit already applies
+    int nAvailableHeight;  // logical pixels the desktop leaves for windows
+};
+
+// The whole-number scale that suits a screen, for a window nWindowHeight
+// logical pixels high at scale 1: the screen's density over 96 dots per inch
+// (the larger of its physical and logical figures, less what the toolkit
+// already applies), rounded, or the scale at which the window takes a third
+// of the available height, whichever is larger; never more than the height
+// holds, never less than 1. A handheld gets 1, a 4K monitor 2.
+int AutomaticScale(const ScreenFacts& screen, int nWindowHeight);

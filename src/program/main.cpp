@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPixmapCache>
+#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "app/startoptions.h"
 #include "app/startuptrace.h"
 #include "app/stellaroapp.h"
+#include "app/stellarodlg.h"
 #include "platform/instancelock.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
@@ -64,6 +66,33 @@ int main(int argc, char** argv) {
     }
     if (options.dScale > 0) {
         qputenv("QT_SCALE_FACTOR", QByteArray::number(options.dScale));
+    } else if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
+        // No scale asked for: one that suits the screen, read by a first
+        // toolkit object that is gone before the real one starts.
+        int nScale = 1;
+        {
+            QGuiApplication probe(argc, argv);
+            if (const QScreen* pScreen = QGuiApplication::primaryScreen()) {
+                const ScreenFacts facts{pScreen->physicalDotsPerInch(),
+                                        pScreen->logicalDotsPerInch(), pScreen->devicePixelRatio(),
+                                        pScreen->availableGeometry().height()};
+                // The window with its menu bar, and room for a title bar.
+                const int nWindowHeight = (options.bLandscape ? CStellaroDlg::LANDSCAPE_HEIGHT
+                                                              : CStellaroDlg::PORTRAIT_HEIGHT) +
+                                          CStellaroDlg::MENU_BAR_HEIGHT + 40;
+                nScale = AutomaticScale(facts, nWindowHeight);
+                if (options.bTraceStartup) {
+                    std::fprintf(stderr,
+                                 "stellaro: screen %.0f dpi (logical %.0f, ratio %.2f), %d "
+                                 "pixels high: scale %d\n",
+                                 facts.dPhysicalDpi, facts.dLogicalDpi, facts.dPixelRatio,
+                                 facts.nAvailableHeight, nScale);
+                }
+            }
+        }
+        if (nScale > 1) {
+            qputenv("QT_SCALE_FACTOR", QByteArray::number(nScale));
+        }
     }
     QApplication application(argc, argv);
     // The toolkit's style caches pixmaps under keys made from each widget's

@@ -41,4 +41,29 @@ TEST(StartOptions, RefusesBadInput) {
     }
 }
 
+// The scale chosen without --scale: the density over 96 dpi or a third of
+// the available height, held to what the height holds, never below 1.
+TEST(StartOptions, AutomaticScaleSuitsTheScreen) {
+    const struct {
+        const char* screen;
+        ScreenFacts facts;
+        int nScale;
+    } rows[] = {
+        {"handheld, 240 x 320", {110, 96, 1, 300}, 1},
+        {"phone-sized 720 x 1280 at 300 dpi", {300, 96, 1, 1240}, 3},
+        {"desktop 1080p, 24 inch", {92, 96, 1, 1040}, 1},
+        {"4K, 27 inch, no desktop scaling", {163, 96, 1, 2120}, 2},
+        {"4K with the desktop's own 2x", {163, 192, 2, 1060}, 1},
+        {"4K, 192 dpi font setting only", {0, 192, 1, 2120}, 2},
+        {"4K whose density is not known", {0, 96, 1, 2120}, 2},
+        {"1440p, 27 inch", {109, 96, 1, 1400}, 1},
+        {"an 8K wall", {280, 96, 1, 4280}, 4},
+        {"unknown density", {0, 0, 1, 1000}, 1},
+        {"too short for twice", {200, 96, 1, 500}, 1},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(AutomaticScale(row.facts, 334), row.nScale) << row.screen;
+    }
+}
+
 }  // namespace
