@@ -72,7 +72,12 @@ CStellaroDlg::CStellaroDlg(bool bLandscape, QWidget* pParent)
     setWindowTitle(QStringLiteral("Stellaro"));
     const int nWidth = bLandscape ? LANDSCAPE_WIDTH : PORTRAIT_WIDTH;
     const int nHeight = bLandscape ? LANDSCAPE_HEIGHT : PORTRAIT_HEIGHT;
-    setFixedSize(nWidth, nHeight + MENU_BAR_HEIGHT);
+    // The sky keeps its pixels; a larger window (resized or maximised) shows
+    // it enlarged by whole steps and centred above the menu bar.
+    m_nSkyWidth = nWidth;
+    m_nSkyHeight = nHeight;
+    setMinimumSize(nWidth, nHeight + MENU_BAR_HEIGHT);
+    resize(nWidth, nHeight + MENU_BAR_HEIGHT);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents);  // one finger drags, two pinch
     setFocusPolicy(Qt::StrongFocus);         // the keys reach the chart
@@ -360,7 +365,7 @@ bool CStellaroDlg::OnTouch(QTouchEvent* pEvent) {
         }
     } else if (!bEnd && down.size() == 1 && !m_pinch.Active()) {
         // One finger drags like the stylus.
-        const QPoint p = mapFromGlobal(down[0]).toPoint();
+        const QPoint p = SkyPoint(mapFromGlobal(down[0]));
         if (!m_bDragging) {
             m_ptLast = p;
             m_bDragging = true;
@@ -442,7 +447,7 @@ void CStellaroDlg::mousePressEvent(QMouseEvent* pEvent) {
         QDialog::mousePressEvent(pEvent);
         return;
     }
-    m_ptLast = pEvent->position().toPoint();
+    m_ptLast = SkyPoint(pEvent->position());
     m_bDragging = true;
 }
 
@@ -451,7 +456,7 @@ void CStellaroDlg::mouseMoveEvent(QMouseEvent* pEvent) {
         return;  // the stylus reports moves only while it is down
     }
     ReadClientSize();
-    const QPoint p = pEvent->position().toPoint();
+    const QPoint p = SkyPoint(pEvent->position());
     const int dx = p.x() - m_ptLast.x();
     const int dy = p.y() - m_ptLast.y();
     m_ptLast = p;
@@ -475,8 +480,8 @@ void CStellaroDlg::mouseDoubleClickEvent(QMouseEvent* pEvent) {
 }
 
 void CStellaroDlg::ReadClientSize() {
-    m_nClientWidth = width();
-    m_nClientHeight = height() - MENU_BAR_HEIGHT;
+    m_nClientWidth = m_nSkyWidth;
+    m_nClientHeight = m_nSkyHeight;
 }
 
 void CStellaroDlg::PrepareCurrentView() {
@@ -686,10 +691,40 @@ const QImage& CStellaroDlg::CurrentViewImage() const {
     return pSurface != nullptr ? SurfaceImage(*pSurface) : m_startupImage;
 }
 
+int CStellaroDlg::SkyScale() const {
+    const int k = std::min(width() / m_nSkyWidth, (height() - MENU_BAR_HEIGHT) / m_nSkyHeight);
+    return k < 1 ? 1 : k;
+}
+
+QPoint CStellaroDlg::SkyOrigin() const {
+    const int k = SkyScale();
+    return {(width() - k * m_nSkyWidth) / 2, (height() - MENU_BAR_HEIGHT - k * m_nSkyHeight) / 2};
+}
+
+QPoint CStellaroDlg::SkyPoint(const QPointF& windowPoint) const {
+    const QPointF p = (windowPoint - QPointF(SkyOrigin())) / SkyScale();
+    return {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
+}
+
+void CStellaroDlg::resizeEvent(QResizeEvent* pEvent) {
+    QDialog::resizeEvent(pEvent);
+    if (m_hMenuBar != nullptr) {
+        m_hMenuBar->setGeometry(0, height() - MENU_BAR_HEIGHT, width(), MENU_BAR_HEIGHT);
+    }
+    update();
+}
+
 void CStellaroDlg::paintEvent(QPaintEvent* pEvent) {
     (void)pEvent;
     ++m_nPaintCount;
     QPainter painter(this);
+    if (width() != m_nSkyWidth || height() != m_nSkyHeight + MENU_BAR_HEIGHT) {
+        painter.fillRect(0, 0, width(), height() - MENU_BAR_HEIGHT, Qt::black);
+    }
+    // The sky's own pixels, each drawn as a k x k block.
+    const int k = SkyScale();
+    painter.translate(SkyOrigin());
+    painter.scale(k, k);
     painter.fillRect(0, 0, m_nClientWidth, m_nClientHeight, Qt::black);
     if (SkyViewOf(m_nView)) {
         painter.drawImage(QPoint(0, 0), CurrentViewImage(),

@@ -109,6 +109,7 @@ class CStellaroDlg : public QDialog {
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
     void wheelEvent(QWheelEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
 
   private:
     void OnMessage(const Message& msg);
@@ -132,6 +133,12 @@ class CStellaroDlg : public QDialog {
     // Runs a side window modally; after OK the view is drawn anew.
     void RunSideWindow(QDialog& window);
     const QImage& CurrentViewImage() const;
+    // The sky's enlargement in a window larger than the sky and its menu
+    // bar (whole steps, at least 1), the sky's top left corner in the
+    // window, and the sky pixel under a point of the window.
+    int SkyScale() const;
+    QPoint SkyOrigin() const;
+    QPoint SkyPoint(const QPointF& windowPoint) const;
 
     CWindowTarget m_target;  // this window as the engine's notification target
     bool m_bInitialised = false;
@@ -140,6 +147,8 @@ class CStellaroDlg : public QDialog {
     QImage m_startupImage;
     QAction* m_viewActions[5] = {};
     bool m_bDragging = false;
+    int m_nSkyWidth = PORTRAIT_WIDTH;  // the sky's own size, whatever the window's
+    int m_nSkyHeight = PORTRAIT_HEIGHT;
     CWheelSteps m_wheel;
     CPinchSteps m_pinch;
 };

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTest>
 #include <map>
 #include <thread>
@@ -19,10 +20,12 @@
 #include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "platform/qt/qtbridge.h"
+#include "platform/qt/surfaceimage.h"
 #include "platform/registry.h"
 #include "platform/thread.h"
 #include "settings/skysettings.h"
 #include "support/testsupport.h"
+#include "views/skyviews.h"
 
 namespace {
 
@@ -138,6 +141,48 @@ TEST_F(MainWindowTest, ClientAreaAndHighResolution) {
     EXPECT_EQ(landscape.m_nClientHeight, 188);
     EXPECT_TRUE(landscape.m_bHighResolution);
     landscape.OnCancel();
+}
+
+// A window made larger shows the sky's own pixels as whole blocks, centred
+// above the menu bar, which spans the window's foot; a drag moves the chart
+// by sky pixels, not window pixels.
+TEST_F(MainWindowTest, ALargerWindowShowsTheSkyInWholeStepsCentred) {
+    CStellaroDlg dlg(false);
+    dlg.show();
+    ASSERT_TRUE(WaitUntil([&] { return dlg.IsDataReady(); }));
+    auto dragPan = [&dlg](QPoint from, QPoint to) {
+        const double before = g_pEquatorialView->m_dPanX;
+        QTest::mousePress(&dlg, Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(dlg.mapToGlobal(to)),
+                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&dlg, &move);
+        QTest::mouseRelease(&dlg, Qt::LeftButton, Qt::NoModifier, to);
+        return g_pEquatorialView->m_dPanX - before;
+    };
+    const double dNative = dragPan(QPoint(100, 100), QPoint(120, 100));
+    ASSERT_NE(dNative, 0.0);
+
+    dlg.resize(2 * 240 + 30, 2 * 268 + 20 + 26);  // room for twice the sky, 15 and 10 over
+    ASSERT_EQ(dlg.m_nClientWidth, 240);           // the sky keeps its pixels
+    ASSERT_NE(dlg.m_hMenuBar, nullptr);
+    EXPECT_EQ(dlg.m_hMenuBar->geometry(), QRect(0, 2 * 268 + 20, 2 * 240 + 30, 26));
+    const QImage shot = dlg.grab(QRect(0, 0, dlg.width(), dlg.height() - 26)).toImage();
+    const QImage sky = SurfaceImage(*SkyViewSurface(dlg.CurrentView()));
+    int nDiffering = 0;
+    for (int y = 0; y < 268; y += 7) {
+        for (int x = 0; x < 240; x += 5) {
+            const QRgb want = sky.pixel(x, y) & 0xFFFFFFU;
+            for (const QPoint d : {QPoint(0, 0), QPoint(1, 1)}) {
+                nDiffering +=
+                    (shot.pixel(15 + 2 * x + d.x(), 10 + 2 * y + d.y()) & 0xFFFFFFU) != want ? 1
+                                                                                             : 0;
+            }
+        }
+    }
+    EXPECT_EQ(nDiffering, 0);
+    EXPECT_EQ(shot.pixel(5, 5) & 0xFFFFFFU, 0U);  // the margin is black
+    EXPECT_EQ(dragPan(QPoint(200, 200), QPoint(240, 200)), dNative);
+    dlg.OnCancel();
 }
 
 TEST_F(MainWindowTest, ExitAsksWaitsForTheEngineThenSavesAndEnds) {
