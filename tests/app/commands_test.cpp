@@ -174,7 +174,12 @@ TEST_F(CommandsTest, SetUpSequenceRefreshesOnlyAfterOk) {
     int tick = dlg.Tick();
     dlg.RunSetUp([] { return static_cast<int>(QDialog::Rejected); });
     QTest::qWait(200);
-    EXPECT_EQ(dlg.Tick(), tick);  // Cancel: the target comes back, no new cycle
+    EXPECT_EQ(dlg.Tick(), tick);  // Cancel: no new cycle
+    // ... and the target comes back: a cycle asked for now reports to it.
+    const_cast<CPlatformThread*>(dlg.EngineThread())->PostThreadMessage(WM_SCHED_REFRESH);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.Tick() != tick; }, 20000))
+        << "the notification target was not restored after Cancel";
+    tick = dlg.Tick();
     dlg.RunSetUp([] { return static_cast<int>(QDialog::Accepted); });
     // The restarted cycle reports its planets to the restored target.
     EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.Tick() != tick; }, 20000));

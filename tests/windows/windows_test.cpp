@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QTest>
 #include <cmath>
+#include <vector>
 
 #include "base/skyconstants.h"
 #include "ephemeris/moon.h"
@@ -19,6 +20,16 @@
 #include "windows/sunmoondlg.h"
 
 namespace {
+
+int CountColour(const QImage& image, QRgb colour, const QRect& area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            n += (image.pixel(x, y) & 0xFFFFFFU) == (colour & 0xFFFFFFU) ? 1 : 0;
+        }
+    }
+    return n;
+}
 
 constexpr double DEG = sky::RAD_PER_DEG;
 
@@ -118,12 +129,30 @@ TEST(PlanetWindow, ModesSwitchesAndOk) {
     EXPECT_EQ(g_planets[PLANET_VENUS].m_bShow, 0);
     g_planets[PLANET_VENUS].m_bShow = 1;
     g_settings.m_nPlanetTable = 0;
-    // Every mode paints without trouble.
+    // Each mode writes its values in every planet's row, right of the
+    // symbols, and the three modes write different texts; a value that is
+    // not a mode writes none.
+    const PlanetLayout layout = PlanetWindowLayout(240, 268);
+    std::vector<QImage> tables;
     for (int mode = 0; mode <= 3; ++mode) {
         g_settings.m_nPlanetTable = mode;
         QImage image(again.size(), QImage::Format_RGB32);
         again.render(&image);
+        const QRect values(120, layout.nRowHeight, layout.nColumnEnd - 120, 7 * layout.nRowHeight);
+        tables.push_back(image.copy(values));
+        for (int k = 1; k <= 7; ++k) {
+            const int nRed = CountColour(
+                image, qRgb(208, 0, 0),
+                QRect(120, layout.nRowHeight * k, layout.nColumnEnd - 120, layout.nRowHeight));
+            if (mode <= 2) {
+                EXPECT_GT(nRed, 10) << "mode " << mode << " row " << k;
+            } else {
+                EXPECT_EQ(nRed, 0) << "row " << k;
+            }
+        }
     }
+    EXPECT_NE(tables[0], tables[1]);
+    EXPECT_NE(tables[1], tables[2]);
     g_settings.m_nPlanetTable = 0;
 }
 
@@ -149,8 +178,21 @@ TEST(SunMoonWindow, LayoutsSwitchesAndOk) {
     g_moon.m_bShow = 1;
     g_moon.m_bShowCross = 1;
     g_sun.m_bShowCross = 1;
-    QImage image(wide.size(), QImage::Format_RGB32);
-    wide.render(&image);
+    // The five rows: each label, the Sun's value and the Moon's, in red;
+    // the Moon's picture lit beside them (the landscape window).
+    CSunMoonDlg landscape(320, 188, nullptr);
+    QImage image(landscape.size(), QImage::Format_RGB32);
+    landscape.render(&image);
+    for (int row = 0; row < 5; ++row) {
+        const int top = 50 + 20 * row;
+        for (const QRect column :
+             {QRect(7, top, 80, 14), QRect(90, top, 58, 14), QRect(150, top, 20, 14)}) {
+            EXPECT_GT(CountColour(image, qRgb(208, 0, 0), column), 5)
+                << "row " << row << " at x " << column.x();
+        }
+    }
+    const QRect picture(320 - 100, (188 - 100) / 2, 100, 100);
+    EXPECT_GT(100 * 100 - CountColour(image, qRgb(0, 0, 0), picture), 500);
 }
 
 // The mask: white where the Moon is lit. Counts white pixels in the left
