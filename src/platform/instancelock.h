@@ -24,6 +24,7 @@ class CInstanceLock {
     // makes its folder (0700) when it does not exist yet.
     Result Acquire(const std::string& settingsPath, std::string* pError);
     void Release();
+    bool Held() const { return m_fd >= 0; }
 
     static std::string LockPathOf(const std::string& settingsPath) {
         return settingsPath + ".instance";

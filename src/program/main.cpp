@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPixmapCache>
 #include <QScreen>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "platform/instancelock.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
+#include "platform/qt/instancebell.h"
 #include "platform/qt/qtbridge.h"
 #include "player/inputplayer.h"
 
@@ -110,6 +112,13 @@ int main(int argc, char** argv) {
         case CInstanceLock::Result::Acquired:
             break;
         case CInstanceLock::Result::HeldByAnother:
+            if (CInstanceBell::Ring(UserHivePath(), 1000)) {
+                std::fprintf(stderr,
+                             "stellaro: Stellaro is already running (settings %s); its window "
+                             "was brought to the front\n",
+                             UserHivePath().c_str());
+                return 1;
+            }
             std::fprintf(stderr, "stellaro: Stellaro is already running (settings %s)\n",
                          UserHivePath().c_str());
             if (options.playFile.empty()) {
@@ -122,6 +131,27 @@ int main(int argc, char** argv) {
             // Without a lock the program still runs, as it did before locks.
             std::fprintf(stderr, "stellaro: no lock on the settings (%s)\n", lockError.c_str());
             break;
+    }
+    // Another start rings: the main window (and a window open in front of it)
+    // comes to the front.
+    CInstanceBell bell(UserHivePath(), [] {
+        for (QWidget* pWindow : QApplication::topLevelWidgets()) {
+            if (dynamic_cast<CStellaroDlg*>(pWindow) != nullptr && pWindow->isVisible()) {
+                if (pWindow->isMinimized()) {
+                    pWindow->showNormal();
+                }
+                pWindow->raise();
+                pWindow->activateWindow();
+            }
+        }
+        if (QWidget* pModal = QApplication::activeModalWidget()) {
+            pModal->raise();
+            pModal->activateWindow();
+        }
+        std::fprintf(stderr, "stellaro: another start asked for this window\n");
+    });
+    if (lock.Held()) {
+        bell.Listen();
     }
     MainWindowDriver player;
     if (!options.playFile.empty()) {

@@ -67,8 +67,9 @@ set -e
 grep -q 'play: line 3: a window is open in front of the main window' "$work/third.err" ||
   fail "the failed step was not reported"
 [ "$(cat "$hive")" = "$before" ] || fail "a failed script changed the settings"
-# A second start on the same settings while the first runs: it says so and
-# ends at once without touching them; the first goes on. The lock file the
+# A second start on the same settings while the first runs: it brings the
+# first window to the front, says so and ends at once without touching the
+# settings; the first goes on. The lock file the
 # first leaves behind blocks no later start (the reload run below).
 printf 'ready\nwait 5000\nanswer ok\nexit\n' >"$work/long.play"
 timeout 120 "$program" --play "$work/long.play" >"$work/long.out" 2>"$work/long.err" &
@@ -84,10 +85,13 @@ timeout 20 "$program" --play "$work/long.play" >"$work/again.out" 2>"$work/again
 rc=$?
 set -e
 [ "$rc" -eq 1 ] || fail "a second start on the same settings ended with $rc, not 1"
-grep -q 'Stellaro is already running' "$work/again.err" || fail "the second start did not say why"
+grep -q 'Stellaro is already running.*its window was brought to the front' "$work/again.err" ||
+  fail "the second start did not bring the first window to the front"
 grep -q 'first sky shown' "$work/again.out" && fail "the second start ran a sky of its own"
 [ "$(cat "$hive")" = "$before" ] || fail "the second start changed the settings"
 wait "$first_pid" || fail "the first of two starts ended with $?"
+grep -q 'another start asked for this window' "$work/long.err" ||
+  fail "the first start did not hear the second"
 [ -e "$hive.instance" ] || fail "no lock file beside the settings"
 
 # Keys, wheel and pinch.
