@@ -4,7 +4,9 @@
 // five buffers and five images.
 
 #include <benchmark/benchmark.h>
+
 #include <libnova/transform.h>
+#include <optional>
 
 #include <QGuiApplication>
 #include <cmath>
@@ -212,7 +214,28 @@ BENCHMARK(BM_HorizonPassWithoutMemo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SkyThenHorizonPass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SkyThenHorizonPassWithoutMemo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LibnovaHorizontal)->Unit(benchmark::kMicrosecond);
+// A tap's search on a drawn view: every star of the buffer and the nine
+// bodies against a point at the centre (the full bundled catalogue).
+void BM_Identify(benchmark::State& state) {
+    const int nView = static_cast<int>(state.range(0));
+    for (CSkyProjection* pBuffer : AllProjections()) {
+        pBuffer->SetSize(240, 268);
+    }
+    ProjectIntoAllBuffers(g_stars);
+    CreateSkyViews(false);
+    DrawSkyView(nView, 0, 240, 268);
+    int nFound = 0;
+    for (auto _ : state) {
+        const std::optional<SkyHit> hit = IdentifyInSkyView(nView, {120, 134}, TOUCH_RADIUS);
+        nFound += hit.has_value() ? 1 : 0;
+        benchmark::DoNotOptimize(hit);
+    }
+    ReleaseSkyViews();
+    state.counters["found"] = nFound > 0 ? 1 : 0;
+}
+
 BENCHMARK(BM_Draw)->Apply(Views);
+BENCHMARK(BM_Identify)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Pan)->Apply(Views);
 BENCHMARK(BM_Memory)->Iterations(1);
 

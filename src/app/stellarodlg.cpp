@@ -10,12 +10,15 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QTouchEvent>
 #include <QWheelEvent>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/commandids.h"
@@ -35,6 +38,7 @@
 #include "views/skyviews.h"
 #include "windows/constellationdlg.h"
 #include "windows/filesdlg.h"
+#include "windows/objectformats.h"
 #include "windows/planetdlg.h"
 #include "windows/setupdlg.h"
 #include "windows/sidewindow.h"
@@ -81,6 +85,11 @@ CStellaroDlg::CStellaroDlg(bool bLandscape, QWidget* pParent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents);  // one finger drags, two pinch
     setFocusPolicy(Qt::StrongFocus);         // the keys reach the chart
+    m_panelTimer.setSingleShot(true);
+    connect(&m_panelTimer, &QTimer::timeout, this, [this] {
+        m_identified.clear();
+        repaint();
+    });
     m_startupImage = LoadBitmapResource(bLandscape ? IDB_STARTUP_LANDSCAPE : IDB_STARTUP_PORTRAIT);
 }
 
@@ -352,6 +361,7 @@ bool CStellaroDlg::OnTouch(QTouchEvent* pEvent) {
         const double dDistance = std::hypot(d.x(), d.y());
         if (!m_pinch.Active()) {
             m_pinch.Begin(dDistance);
+            m_bTapPossible = false;
             if (m_bDragging) {  // a second finger ends the drag
                 m_bDragging = false;
                 PrepareCurrentView();
@@ -369,7 +379,11 @@ bool CStellaroDlg::OnTouch(QTouchEvent* pEvent) {
         if (!m_bDragging) {
             m_ptLast = p;
             m_bDragging = true;
+            BeginPress(mapFromGlobal(down[0]));
+            m_ptTouch = down[0];
         } else {
+            MovePress(mapFromGlobal(down[0]));
+            m_ptTouch = down[0];
             ReadClientSize();
             const int dx = p.x() - m_ptLast.x();
             const int dy = p.y() - m_ptLast.y();
@@ -378,10 +392,14 @@ bool CStellaroDlg::OnTouch(QTouchEvent* pEvent) {
             repaint();
         }
     } else if (bEnd) {
+        const bool bWasPinch = m_pinch.Active();
         m_pinch.End();
         if (m_bDragging) {
             m_bDragging = false;
             PrepareCurrentView();
+            if (!bWasPinch) {
+                EndPress(mapFromGlobal(m_ptTouch));
+            }
             repaint();
         }
     }
@@ -449,6 +467,7 @@ void CStellaroDlg::mousePressEvent(QMouseEvent* pEvent) {
     }
     m_ptLast = SkyPoint(pEvent->position());
     m_bDragging = true;
+    BeginPress(pEvent->position());
 }
 
 void CStellaroDlg::mouseMoveEvent(QMouseEvent* pEvent) {
@@ -456,6 +475,7 @@ void CStellaroDlg::mouseMoveEvent(QMouseEvent* pEvent) {
         return;  // the stylus reports moves only while it is down
     }
     ReadClientSize();
+    MovePress(pEvent->position());
     const QPoint p = SkyPoint(pEvent->position());
     const int dx = p.x() - m_ptLast.x();
     const int dy = p.y() - m_ptLast.y();
@@ -471,7 +491,77 @@ void CStellaroDlg::mouseReleaseEvent(QMouseEvent* pEvent) {
     }
     m_bDragging = false;
     PrepareCurrentView();  // the full image replaces the reduced one
+    EndPress(pEvent->position());
     repaint();
+}
+
+void CStellaroDlg::BeginPress(const QPointF& windowPoint) {
+    m_ptPress = windowPoint;
+    m_pressClock.start();
+    m_bTapPossible = true;
+}
+
+void CStellaroDlg::MovePress(const QPointF& windowPoint) {
+    const QPointF d = windowPoint - m_ptPress;
+    const double dSlop = TAP_SLOP_PIXELS * SkyScale();
+    if (d.x() * d.x() + d.y() * d.y() > dSlop * dSlop) {
+        m_bTapPossible = false;  // a drag, not a tap
+    }
+}
+
+void CStellaroDlg::EndPress(const QPointF& windowPoint) {
+    MovePress(windowPoint);
+    if (m_bTapPossible && m_pressClock.isValid() && m_pressClock.elapsed() <= TAP_MILLISECONDS) {
+        OnTap(SkyPoint(windowPoint));
+    }
+    m_bTapPossible = false;
+}
+
+void CStellaroDlg::OnTap(const QPoint& skyPoint) {
+    const std::optional<SkyHit> hit =
+        IdentifyInSkyView(m_nView, SurfacePoint{skyPoint.x(), skyPoint.y()}, TOUCH_RADIUS);
+    const Observer observer = g_settings.CurrentObserver();
+    m_identified.clear();
+    StarRecord star{};
+    if (hit && hit->kind == SkyHit::BODY) {
+        m_identified = DescribeBody(hit->nIndex, observer);
+    } else if (hit && SkyViewOf(m_nView) && StarOfPass(*SkyViewOf(m_nView), hit->nIndex, &star)) {
+        m_identified = DescribeStar(star, observer, g_pNamedObjects, g_pConstellations);
+    }
+    const bool bFound = !m_identified.empty();
+    if (!bFound) {
+        m_identified.emplace_back(L"Nothing here");
+    }
+    m_panelTimer.start(bFound ? PANEL_MILLISECONDS : PANEL_NOTHING_MILLISECONDS);
+    repaint();
+}
+
+void CStellaroDlg::DrawIdentifyPanel(QPainter& painter) const {
+    if (m_identified.empty()) {
+        return;
+    }
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(10);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    int nWidth = 0;
+    for (const std::wstring& line : m_identified) {
+        nWidth = std::max(nWidth, metrics.horizontalAdvance(QString::fromStdWString(line)));
+    }
+    const int nLine = metrics.height();
+    const int nHigh = nLine * static_cast<int>(m_identified.size()) + 6;
+    const QRect panel(4, m_nClientHeight - nHigh - 12, std::min(nWidth + 10, m_nClientWidth - 8),
+                      nHigh);
+    painter.setPen(QColor(128, 128, 160));
+    painter.setBrush(QColor(0, 0, 40, 230));
+    painter.drawRect(panel);
+    painter.setPen(QColor(230, 230, 230));
+    int y = panel.top() + 3;
+    for (const std::wstring& line : m_identified) {
+        painter.drawText(QRect(panel.left() + 5, y, panel.width() - 8, nLine),
+                         Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdWString(line));
+        y += nLine;
+    }
 }
 
 void CStellaroDlg::mouseDoubleClickEvent(QMouseEvent* pEvent) {
@@ -735,6 +825,7 @@ void CStellaroDlg::paintEvent(QPaintEvent* pEvent) {
     font.setStyleStrategy(QFont::NoAntialias);
     painter.setFont(font);
     painter.setBackgroundMode(Qt::TransparentMode);
+    DrawIdentifyPanel(painter);
     if (m_bDataReady == 0) {
         painter.setPen(STARTUP_TEXT_COLOUR);
         const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip;

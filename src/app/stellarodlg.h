@@ -8,10 +8,14 @@
 // saving. The schedule thread's notifications arrive as posted messages.
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QImage>
 #include <QPoint>
+#include <QTimer>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/inputsteps.h"
 #include "platform/messages.h"
@@ -22,6 +26,7 @@ class QAction;
 class QMenu;
 class QWidget;
 
+class QPainter;
 class QTouchEvent;
 
 class CStellaroDlg : public QDialog {
@@ -77,6 +82,10 @@ class CStellaroDlg : public QDialog {
     bool IsExitRequested() const { return m_bExitRequested == 1; }
     int Tick() const { return m_nTick; }  // the activity indicator's step, 0..7
     int PaintCount() const { return m_nPaintCount; }
+    // The identify panel's lines while it is shown; none otherwise.
+    const std::vector<std::wstring>& IdentifiedText() const { return m_identified; }
+    // A tap at a point of the sky image (what a stylus tap there does).
+    void TapAt(const QPoint& skyPoint) { OnTap(skyPoint); }
 
   private:
     int m_nView;                         // 0 Equatorial .. 4 Horizon
@@ -129,6 +138,14 @@ class CStellaroDlg : public QDialog {
     void OnAbout();
     // Two touch points: their distance drives the pinch; fewer end it.
     bool OnTouch(QTouchEvent* pEvent);
+    // A tap: a press and release within TAP_SLOP_PIXELS (of the sky) and
+    // TAP_MILLISECONDS, by the stylus, the mouse or one finger. It names the
+    // nearest drawn object in a panel over the chart.
+    void BeginPress(const QPointF& windowPoint);
+    void MovePress(const QPointF& windowPoint);
+    void EndPress(const QPointF& windowPoint);
+    void OnTap(const QPoint& skyPoint);
+    void DrawIdentifyPanel(QPainter& painter) const;
     void OnScale();
     // Runs a side window modally; after OK the view is drawn anew.
     void RunSideWindow(QDialog& window);
@@ -147,7 +164,17 @@ class CStellaroDlg : public QDialog {
     QImage m_startupImage;
     QAction* m_viewActions[5] = {};
     bool m_bDragging = false;
-    int m_nSkyWidth = PORTRAIT_WIDTH;  // the sky's own size, whatever the window's
+    static constexpr int TAP_SLOP_PIXELS = 4;
+    static constexpr int TAP_MILLISECONDS = 500;
+    static constexpr int PANEL_MILLISECONDS = 5000;
+    static constexpr int PANEL_NOTHING_MILLISECONDS = 1500;
+    QPointF m_ptPress;                       // where the stylus or finger went down (window)
+    QPointF m_ptTouch;                       // the finger's last place (screen)
+    QElapsedTimer m_pressClock;              // since it went down
+    bool m_bTapPossible = false;             // no move beyond the slop since
+    std::vector<std::wstring> m_identified;  // the panel's lines, or none
+    QTimer m_panelTimer;                     // hides the panel
+    int m_nSkyWidth = PORTRAIT_WIDTH;        // the sky's own size, whatever the window's
     int m_nSkyHeight = PORTRAIT_HEIGHT;
     CWheelSteps m_wheel;
     CPinchSteps m_pinch;

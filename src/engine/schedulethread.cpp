@@ -327,6 +327,30 @@ void RunSolarSystemStep(int nStep, const SkyMoment& moment, bool bMoonParallax) 
     }
 }
 
+bool StarOfPass(SkyView view, int nSource, StarRecord* pStar) {
+    const CStarFile* tables[2] = {g_pNorthStars, g_pSouthStars};
+    const int nFirst = view == SkyView::PolarSouth ? 1 : 0;
+    const int nLast = view == SkyView::PolarNorth ? 0 : 1;
+    int nPlace = 0;
+    for (int t = nFirst; t <= nLast; ++t) {
+        if (tables[t] == nullptr) {
+            continue;
+        }
+        StarRecord star;
+        int nCursor = tables[t]->GetFirstStar(&star);
+        if (nCursor < 0) {
+            continue;
+        }
+        do {
+            if (nPlace++ == nSource) {
+                *pStar = star;
+                return true;
+            }
+        } while (tables[t]->GetNextStar(&nCursor, &star));
+    }
+    return false;
+}
+
 void ComputeSolarSystem(const SkyMoment& moment, bool bMoonParallax) {
     for (int nStep = STEP_SUN; nStep <= STEP_NEPTUNE; ++nStep) {
         RunSolarSystemStep(nStep, moment, bMoonParallax);

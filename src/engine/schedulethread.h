@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "catalogue/starfile.h"
+#include "projection/skyprojection.h"
 #include "settings/skysettings.h"
 
 constexpr int DEFAULT_CYCLE_PERIOD_MS = 1000;
@@ -39,6 +41,12 @@ void RunSolarSystemStep(int nStep, const SkyMoment& moment, bool bMoonParallax);
 // for a moment, or for the moment of g_settings.
 void ComputeSolarSystem(const SkyMoment& moment, bool bMoonParallax);
 void ComputeSolarSystem(bool bMoonParallax);
+
+// The record at place nSource of a view's pass, as the engine feeds the
+// passes: the northern table's walk then the southern table's for the
+// Equatorial, Sky and Horizon views, each polar view its own hemisphere's
+// table alone (terminators included). False for a place beyond them.
+bool StarOfPass(SkyView view, int nSource, StarRecord* pStar);
 
 // A probe called on the schedule thread before each step runs (steps 0 to
 // 15; -1 for the projections made once at the thread's start). Tests use it

@@ -10,6 +10,10 @@
 
 constexpr int BODY_COUNT = PLANET_COUNT + 2;
 constexpr int BODY_MOON = PLANET_COUNT;  // its index in AllBodies()
+
+// The bodies' names, in the order of AllBodies().
+constexpr const wchar_t* BODY_NAMES[9] = {L"Mercury", L"Venus",   L"Mars", L"Jupiter", L"Saturn",
+                                          L"Uranus",  L"Neptune", L"Moon", L"Sun"};
 constexpr int BODY_SUN = PLANET_COUNT + 1;
 
 inline const std::array<CPlanet*, BODY_COUNT>& AllBodies() {

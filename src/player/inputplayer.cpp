@@ -44,8 +44,9 @@ template <class Action>
 constexpr bool ON_MAIN_WINDOW =
     std::is_same_v<Action, play::View> || std::is_same_v<Action, play::Zoom> ||
     std::is_same_v<Action, play::Wheel> || std::is_same_v<Action, play::Pinch> ||
-    std::is_same_v<Action, play::Drag> || std::is_same_v<Action, play::Open> ||
-    std::is_same_v<Action, play::Reload> || std::is_same_v<Action, play::Exit>;
+    std::is_same_v<Action, play::Tap> || std::is_same_v<Action, play::Drag> ||
+    std::is_same_v<Action, play::Open> || std::is_same_v<Action, play::Reload> ||
+    std::is_same_v<Action, play::Exit>;
 
 // The steps that may have to be taken again, or set their own time for the next.
 template <class Action>
@@ -192,6 +193,18 @@ bool ParseLine(const std::vector<std::string>& words, const std::string& rest, P
             return false;
         }
         *pAction = play::Answer{nValue};
+        return true;
+    }
+    if (op == "tap") {
+        play::Tap tap{0, 0};
+        if (nArgs != 2) {
+            *pError = "'tap' takes X Y";
+            return false;
+        }
+        if (!number(1, -10000, 10000, &tap.x) || !number(2, -10000, 10000, &tap.y)) {
+            return false;
+        }
+        *pAction = tap;
         return true;
     }
     if (op == "wheel" || op == "pinch") {
@@ -499,6 +512,26 @@ bool CInputPlayer::Do(const PlayStep& step, const play::Drag& drag) {
         send(QEvent::MouseMove, from + (to - from) * i / drag.nMoves, Qt::LeftButton);
     }
     send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    return true;
+}
+
+bool CInputPlayer::Do(const PlayStep& step, const play::Tap& tap) {
+    (void)step;
+    const QPoint at(tap.x, tap.y);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(at), QPointF(m_dlg.mapToGlobal(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&m_dlg, &event);
+    }
+    std::string line = "tap:";
+    const char* separator = " ";
+    for (const std::wstring& text : m_dlg.IdentifiedText()) {
+        line += separator + WideToUtf8(text.c_str());
+        separator = " | ";
+    }
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
     return true;
 }
 

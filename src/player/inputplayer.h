@@ -11,6 +11,8 @@
 //   view NAME                 equatorial, north, south, sky or horizon
 //   zoom in|out [N]           the magnifier buttons, N times (default 1)
 //   drag X1 Y1 X2 Y2 [STEPS]  a stylus drag on the chart in STEPS moves (default 5)
+//   tap X Y                   a stylus tap on the chart; prints "tap:" and the
+//                             identify panel's lines, joined by " | "
 //   wheel in|out [N]          N notches of the mouse wheel on the chart (default 1)
 //   pinch in|out [N]          N two-finger pinches on the chart (in: fingers apart)
 //   open NAME                 constellations, stars, planets, sunmoon, scale, setup, files
@@ -56,6 +58,10 @@ struct View {
 struct Zoom {
     int nDirection;  // +1 in, -1 out
     int nCount;
+};
+struct Tap {
+    int x;  // in the window
+    int y;
 };
 struct Wheel {
     int nDirection;  // +1 away from the user (in), -1 toward (out)
@@ -104,9 +110,9 @@ struct Exit {};
 }  // namespace play
 
 using PlayAction =
-    std::variant<play::Ready, play::View, play::Zoom, play::Wheel, play::Pinch, play::Drag,
-                 play::Open, play::Menu, play::Button, play::Key, play::Answer, play::Wait,
-                 play::Reload, play::Report, play::Repeat, play::End, play::Exit>;
+    std::variant<play::Ready, play::View, play::Zoom, play::Tap, play::Wheel, play::Pinch,
+                 play::Drag, play::Open, play::Menu, play::Button, play::Key, play::Answer,
+                 play::Wait, play::Reload, play::Report, play::Repeat, play::End, play::Exit>;
 
 struct PlayStep {
     PlayAction action;
@@ -148,6 +154,7 @@ class CInputPlayer : public QObject, private IMessageSink {
     bool Do(const PlayStep& step, const play::Ready& ready);
     bool Do(const PlayStep& step, const play::View& view);
     bool Do(const PlayStep& step, const play::Zoom& zoom);
+    bool Do(const PlayStep& step, const play::Tap& tap);
     bool Do(const PlayStep& step, const play::Wheel& wheel);
     bool Do(const PlayStep& step, const play::Pinch& pinch);
     bool Do(const PlayStep& step, const play::Drag& drag);

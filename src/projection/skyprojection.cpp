@@ -79,9 +79,8 @@ void CSkyProjection::BeginPass(const Observer& observer) {
     m_frame = ObserverFrame::Of(observer);
 }
 
-CStarMemo::Entry& CSkyProjection::EntryOf(const StarRecord& star) {
-    CStarMemo::Entry* pEntry = m_pMemo != nullptr ? m_pMemo->At(m_nInputPos) : nullptr;
-    ++m_nInputPos;
+CStarMemo::Entry& CSkyProjection::EntryOf(const StarRecord& star, std::int32_t nSource) {
+    CStarMemo::Entry* pEntry = m_pMemo != nullptr ? m_pMemo->At(nSource) : nullptr;
     const bool bScratch = pEntry == nullptr;
     CStarMemo::Entry& e = bScratch ? m_scratch : *pEntry;
     const std::uint64_t raBits = std::bit_cast<std::uint64_t>(star.ra);
@@ -119,34 +118,39 @@ double CSkyProjection::Azimuth(const StarRecord& star, CStarMemo::Entry& e) cons
     return e.A;
 }
 
-void CSkyProjection::Store(std::int32_t x, std::int32_t y, double magnitude) {
+void CSkyProjection::Store(std::int32_t x, std::int32_t y, double magnitude, std::int32_t nSource) {
     const std::uint32_t g = GreyLevel(magnitude);
-    m_slots[m_nWriteSlot].pEntries[m_nWritePos] = ProjectedStar{x, y, g + 256 * g + 65536 * g};
+    m_slots[m_nWriteSlot].pEntries[m_nWritePos] =
+        ProjectedStar{x, y, g + 256 * g + 65536 * g, nSource};
     ++m_nWritePos;
 }
 
 void CSkyProjection::ProjectEquatorial(const StarRecord& star) {
+    const std::int32_t nSource = m_nInputPos++;
     if (m_nWritePos >= m_nCapacity) {
         return;
     }
     Store(SaturatingSub(m_nWidth128, Trunc(m_dWidth64 * star.ra * sky::INV_PI)),
-          SaturatingSub(m_nHeight64, Trunc(m_dHeight128 * star.dec * sky::INV_PI)), star.magnitude);
+          SaturatingSub(m_nHeight64, Trunc(m_dHeight128 * star.dec * sky::INV_PI)), star.magnitude,
+          nSource);
 }
 
 void CSkyProjection::ProjectPolarNorth(const StarRecord& star) {
+    const std::int32_t nSource = m_nInputPos++;
     if (m_nWritePos >= m_nCapacity) {
         return;
     }
     const double rho = m_dWidth64 - m_dWidth128 * star.dec * sky::INV_PI;
-    Store(Trunc(rho * std::sin(star.ra)), Trunc(rho * std::cos(star.ra)), star.magnitude);
+    Store(Trunc(rho * std::sin(star.ra)), Trunc(rho * std::cos(star.ra)), star.magnitude, nSource);
 }
 
 void CSkyProjection::ProjectPolarSouth(const StarRecord& star) {
+    const std::int32_t nSource = m_nInputPos++;
     if (m_nWritePos >= m_nCapacity) {
         return;
     }
     const double rho = m_dWidth128 * star.dec * sky::INV_PI + m_dWidth64;
-    Store(Trunc(rho * std::sin(star.ra)), Trunc(rho * std::cos(star.ra)), star.magnitude);
+    Store(Trunc(rho * std::sin(star.ra)), Trunc(rho * std::cos(star.ra)), star.magnitude, nSource);
 }
 
 // The Sky and Horizon routines compute the altitude h and azimuth A by the
@@ -154,10 +158,11 @@ void CSkyProjection::ProjectPolarSouth(const StarRecord& star) {
 // and the rest from the memo where it holds, and leave a star that cannot be
 // stored before its asin and atan2.
 void CSkyProjection::ProjectSky(const StarRecord& star) {
+    const std::int32_t nSource = m_nInputPos++;
     if (m_nWritePos >= m_nCapacity) {
         return;
     }
-    CStarMemo::Entry& e = EntryOf(star);
+    CStarMemo::Entry& e = EntryOf(star, nSource);
     // sin h <= 0 (or NaN) gives h <= 0, rho >= W64: on or below the horizon.
     if (!(e.sinAlt > 0)) {
         return;
@@ -167,14 +172,15 @@ void CSkyProjection::ProjectSky(const StarRecord& star) {
         return;  // on or below the horizon
     }
     const double A = Azimuth(star, e);
-    Store(Trunc(std::sin(A) * rho), Trunc(std::cos(A) * rho), star.magnitude);
+    Store(Trunc(std::sin(A) * rho), Trunc(std::cos(A) * rho), star.magnitude, nSource);
 }
 
 void CSkyProjection::ProjectHorizon(const StarRecord& star) {
+    const std::int32_t nSource = m_nInputPos++;
     if (m_nWritePos >= m_nCapacity) {
         return;
     }
-    CStarMemo::Entry& e = EntryOf(star);
+    CStarMemo::Entry& e = EntryOf(star, nSource);
     // sin h < -0.001 (or NaN) gives h < -0.001, far below the -0.0001 kept.
     if (!(e.sinAlt >= -0.001)) {
         return;
@@ -183,7 +189,7 @@ void CSkyProjection::ProjectHorizon(const StarRecord& star) {
     if (!(h > -0.0001)) {
         return;
     }
-    Store(Trunc(Azimuth(star, e) * 4096.0), Trunc(h * 4096.0), star.magnitude);
+    Store(Trunc(Azimuth(star, e) * 4096.0), Trunc(h * 4096.0), star.magnitude, nSource);
 }
 
 void CSkyProjection::EndPass() {
@@ -217,6 +223,11 @@ bool CSkyProjection::SkipToVisible(ProjectedStar* pStar) {
 
 bool CSkyProjection::FirstVisible(ProjectedStar* pStar) {
     PublishedCount();
+    m_nReadPos = 0;
+    return SkipToVisible(pStar);
+}
+
+bool CSkyProjection::FirstOfLastWalk(ProjectedStar* pStar) {
     m_nReadPos = 0;
     return SkipToVisible(pStar);
 }

@@ -27,6 +27,7 @@ struct ProjectedStar {
     std::int32_t x;       // horizontal, in the view's plane
     std::int32_t y;       // vertical, in the view's plane
     std::uint32_t color;  // grey g in red, green and blue: g + 256 g + 65536 g
+    std::int32_t source;  // the record's place in the pass (0 for its first record)
 };
 
 // What the Sky and Horizon passes computed for each record of a pass, by the
@@ -97,6 +98,9 @@ class CSkyProjection : public CMapSize {
     // at least m_nThreshold, in buffer order.
     bool FirstVisible(ProjectedStar* pStar);
     bool NextVisible(ProjectedStar* pStar);
+    // The same walk over the pass the last walk read, without taking a
+    // newer one: what the picture drawn from that walk shows.
+    bool FirstOfLastWalk(ProjectedStar* pStar);
 
     // The published count of the slot the walk reads (the reader's side).
     int PublishedCount();
@@ -114,10 +118,10 @@ class CSkyProjection : public CMapSize {
         ProjectedStar* pEntries;
         std::int32_t nCount;
     };
-    void Store(std::int32_t x, std::int32_t y, double magnitude);
-    // The memo entry of the next record, made good for the star and the
-    // pass's observer: its declination's trigonometry, cos H and sin h.
-    CStarMemo::Entry& EntryOf(const StarRecord& star);
+    void Store(std::int32_t x, std::int32_t y, double magnitude, std::int32_t nSource);
+    // The memo entry of the record at nSource in the pass, made good for the
+    // star and the pass's observer: its declination's trigonometry, cos H and sin h.
+    CStarMemo::Entry& EntryOf(const StarRecord& star, std::int32_t nSource);
     // h and A of an entry, computed when the entry does not have them yet.
     double Altitude(CStarMemo::Entry& e) const;
     double Azimuth(const StarRecord& star, CStarMemo::Entry& e) const;

@@ -380,25 +380,62 @@ namespace bodies {
 struct BodyStyle {
     int nBitmap;
     std::uint32_t symbol;
-    const wchar_t* name;
     std::uint32_t nameColour;
     std::uint32_t cross;
 };
 
 // In drawing order: the seven planets, the Moon, the Sun on top.
 constexpr BodyStyle STYLES[9] = {
-    {163, DARK_RED, L"Mercury", RED, WHITE},
-    {166, DARK_RED, L"Venus", RED, WHITE},
-    {169, DARK_RED, L"Mars", RED, WHITE},
-    {167, DARK_RED, L"Jupiter", RED, WHITE},
-    {168, DARK_RED, L"Saturn", RED, WHITE},
-    {170, DARK_RED, L"Uranus", RED, WHITE},
-    {171, DARK_RED, L"Neptune", RED, WHITE},
-    {165, WHITE, L"Moon", Rgb(208, 208, 208), WHITE},
-    {164, Rgb(255, 255, 0), L"Sun", YELLOW, Rgb(255, 255, 0)},
+    {163, DARK_RED, RED, WHITE},
+    {166, DARK_RED, RED, WHITE},
+    {169, DARK_RED, RED, WHITE},
+    {167, DARK_RED, RED, WHITE},
+    {168, DARK_RED, RED, WHITE},
+    {170, DARK_RED, RED, WHITE},
+    {171, DARK_RED, RED, WHITE},
+    {165, WHITE, Rgb(208, 208, 208), WHITE},
+    {164, Rgb(255, 255, 0), YELLOW, Rgb(255, 255, 0)},
 };
 
 }  // namespace bodies
+
+template <class TView>
+std::optional<SkyHit> CSkyRenderer<TView>::Identify(SurfacePoint p, int nRadius) {
+    std::optional<SkyHit> best;
+    const int nLimit = nRadius * nRadius;
+    auto consider = [&](SkyHit::Kind kind, int nIndex, SurfacePoint at) {
+        const long long dx = static_cast<long long>(at.x) - p.x;
+        const long long dy = static_cast<long long>(at.y) - p.y;
+        const long long d2 = dx * dx + dy * dy;
+        if (d2 <= nLimit && (!best || d2 < best->nDistance2)) {
+            best = SkyHit{kind, nIndex, at, static_cast<int>(d2)};
+        }
+    };
+    // The bodies first: on a tie the body, drawn over the star, wins.
+    for (int i = 0; i < BODY_COUNT; ++i) {
+        const CPlanet& body = *AllBodies()[i];
+        const bool bMarked =
+            body.m_bShowSymbol != 0 || body.m_bShowCross != 0 || body.m_bShowName != 0;
+        if (body.m_bShow == 0 || !bMarked || !Self().Hemisphere(body.m_dDec)) {
+            continue;
+        }
+        const SurfacePoint at = Self().SkyToScreen(body.m_dRA, body.m_dDec);
+        if (Inside(at)) {
+            consider(SkyHit::BODY, i, at);
+        }
+    }
+    CSkyProjection& projection = Self().Projection();
+    ProjectedStar star;
+    for (bool bMore = projection.FirstOfLastWalk(&star); bMore;
+         bMore = projection.NextVisible(&star)) {
+        bool bDraw = true;
+        const SurfacePoint at = Self().StarPixel(star, &bDraw);
+        if (bDraw && Inside(at)) {
+            consider(SkyHit::STAR, star.source, at);
+        }
+    }
+    return best;
+}
 
 template <class TView>
 void CSkyRenderer<TView>::DrawBodies() {
@@ -421,8 +458,8 @@ void CSkyRenderer<TView>::DrawBodies() {
             const SurfacePoint p = Self().SkyToScreen(ra, dec);
             if (Self().NameTest(p)) {
                 m_surface.SetTextColour(style.nameColour);
-                m_surface.DrawText(style.name, static_cast<int>(std::wcslen(style.name)), p.x - 2,
-                                   p.y - 2, p.x + 2, p.y + 2, TA_HCENTRE | TA_BOTTOM);
+                m_surface.DrawText(BODY_NAMES[i], static_cast<int>(std::wcslen(BODY_NAMES[i])),
+                                   p.x - 2, p.y - 2, p.x + 2, p.y + 2, TA_HCENTRE | TA_BOTTOM);
             }
         }
         if (body.m_bShowCross != 0) {
@@ -1120,4 +1157,10 @@ void PanSkyView(int nView, int dx, int dy, int nTick, int nWidth, int nHeight) {
 
 void ZoomSkyView(int nView, int nDirection, int nTick, int nWidth, int nHeight) {
     WithView(nView, [&](auto& view) { view.Zoom(nDirection, nTick, nWidth, nHeight); });
+}
+
+std::optional<SkyHit> IdentifyInSkyView(int nView, SurfacePoint p, int nRadius) {
+    std::optional<SkyHit> hit;
+    WithView(nView, [&](auto& view) { hit = view.Identify(p, nRadius); });
+    return hit;
 }

@@ -43,6 +43,17 @@ constexpr int NAMED_MARK_BITMAP = 192;
 constexpr std::uint32_t ZODIAC_COLOUR = Rgb(96, 96, 96);
 constexpr int FIGURE_POLYLINE_POINTS = 30;
 
+// What a tap found: the nearest drawn object within the touch radius.
+struct SkyHit {
+    enum Kind { STAR, BODY } kind;
+    int nIndex;       // STAR: the record's place in the view's pass; BODY: its index in AllBodies()
+    SurfacePoint at;  // where the picture draws it
+    int nDistance2;   // squared distance from the tap, in image pixels
+};
+
+// A tap's touch radius at scale 1, in image pixels: a fingertip.
+constexpr int TOUCH_RADIUS = 12;
+
 template <class TView>
 class CSkyRenderer : public CMapSize {
   public:
@@ -56,6 +67,11 @@ class CSkyRenderer : public CMapSize {
     void Pan(int dx, int dy, int nTick, int nWidth, int nHeight);
     // One zoom level in (direction >= 0) or out, within the view's limits.
     void Zoom(int nDirection, int nTick, int nWidth, int nHeight);
+
+    // The object the last picture draws nearest to an image point, within
+    // nRadius pixels: a star of the pass that picture shows, or a body that
+    // it marks; the nearer wins, a body on a tie. None for empty sky.
+    std::optional<SkyHit> Identify(SurfacePoint p, int nRadius);
 
     // Draws a monochrome symbol centred on a point of the sky, when the
     // view's symbol condition holds.
@@ -345,3 +361,5 @@ const CSurface* SkyViewSurface(int nView);
 void DrawSkyView(int nView, int nTick, int nWidth, int nHeight);
 void PanSkyView(int nView, int dx, int dy, int nTick, int nWidth, int nHeight);
 void ZoomSkyView(int nView, int nDirection, int nTick, int nWidth, int nHeight);
+// Identify of a view by its index; none for another index or no renderers.
+std::optional<SkyHit> IdentifyInSkyView(int nView, SurfacePoint p, int nRadius);

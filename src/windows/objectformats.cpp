@@ -1,12 +1,18 @@
 #include "windows/objectformats.h"
 
 #include <cmath>
+#include <cstring>
 #include <cwchar>
 
 #include "base/numeric.h"
 #include "base/skyconstants.h"
+#include "catalogue/constellationfile.h"
+#include "catalogue/namedobjectfile.h"
+#include "catalogue/starfile.h"
+#include "ephemeris/bodies.h"
 #include "ephemeris/orbitmath.h"
 #include "platform/surface.h"
+#include "platform/widetext.h"
 #include "settings/skysettings.h"
 
 namespace {
@@ -73,4 +79,71 @@ void DrawMoonPicture(CSurface& surface, double psi) {
     DrawMoonMask(surface, psi);
     surface.CombineBitmap(IDB_MOON_DARK, 0, 0, CSurface::COMBINE_OR);
     surface.CombineBitmap(IDB_MOON_BRIGHT, 0, 0, CSurface::COMBINE_AND);
+}
+
+namespace {
+
+// The coordinate lines shared by stars and bodies.
+void AppendPlace(std::vector<std::wstring>& lines, double ra, double dec,
+                 const Observer& observer) {
+    wchar_t first[24];
+    wchar_t second[24];
+    FormatEquatorial(ra, dec, first, second, 24);
+    lines.push_back(std::wstring(L"RA ") + first + L"  Dec " + second);
+    FormatHorizontal(observer, ra, dec, first, second, 24);
+    lines.push_back(std::wstring(L"Elv ") + first + L"  Az " + second);
+}
+
+}  // namespace
+
+std::vector<std::wstring> DescribeStar(const StarRecord& star, const Observer& observer,
+                                       CNamedObjectFile* pNamed, CConstellationFile* pFigures) {
+    constexpr double SAME_PLACE = 0.01 * sky::RAD_PER_DEG;
+    std::wstring name;
+    if (pNamed != nullptr) {
+        ForEachNamedObject(*pNamed,
+                           [&](int, std::int32_t, const char* text, double ra, double dec) {
+                               if (name.empty() && std::fabs(ra - star.ra) < SAME_PLACE &&
+                                   std::fabs(dec - star.dec) < SAME_PLACE) {
+                                   name = CatalogueText(text, NAMED_OBJECT_NAME_BYTES);
+                               }
+                           });
+    }
+    const std::wstring abbreviation = CatalogueText(star.abbreviation, 3);
+    std::vector<std::wstring> lines;
+    lines.push_back(name.empty() ? L"Star in " + abbreviation : name);
+    wchar_t text[40];
+    std::swprintf(text, 40, L"Magnitude %.2f", star.magnitude);
+    lines.emplace_back(text);
+    AppendPlace(lines, star.ra, star.dec, observer);
+    if (pFigures != nullptr) {
+        std::wstring figure;
+        ForEachConstellation(
+            *pFigures, [&](int, const char* abbr, const char* full, std::uint32_t) {
+                if (figure.empty() && std::strncmp(abbr, star.abbreviation, 3) == 0) {
+                    figure = CatalogueText(full, CConstellationFile::NAME_POOL_BYTES);
+                }
+            });
+        if (!figure.empty()) {
+            lines.push_back(figure);
+        }
+    }
+    return lines;
+}
+
+std::vector<std::wstring> DescribeBody(int nBody, const Observer& observer) {
+    std::vector<std::wstring> lines;
+    if (nBody < 0 || nBody >= BODY_COUNT) {
+        return lines;
+    }
+    const CPlanet& body = *AllBodies()[static_cast<std::size_t>(nBody)];
+    lines.emplace_back(BODY_NAMES[nBody]);
+    if (nBody == BODY_MOON) {
+        wchar_t text[40];
+        const double lit = (1.0 - std::cos(body.m_dPhaseAngle)) / 2.0;
+        std::swprintf(text, 40, L"Phase: %d %% lit", static_cast<int>(std::lround(lit * 100)));
+        lines.emplace_back(text);
+    }
+    AppendPlace(lines, body.m_dRA, body.m_dDec, observer);
+    return lines;
 }

@@ -4,7 +4,14 @@
 
 #include <cstddef>
 
+#include <string>
+#include <vector>
+
 #include "base/horizontal.h"
+
+struct StarRecord;
+class CConstellationFile;
+class CNamedObjectFile;
 
 class CSurface;
 
@@ -39,3 +46,13 @@ void DrawMoonPicture(CSurface& surface, double psi);
 
 constexpr int IDB_MOON_BRIGHT = 174;  // 100 x 99, the full Moon
 constexpr int IDB_MOON_DARK = 175;    // the same, about one sixth as bright
+
+// What a tap names, as the lines of its panel: the name (a star's named-star
+// name when one lies within a hundredth of a degree of it, else "Star in"
+// its constellation's abbreviation), the magnitude (the Moon: how much of it
+// is lit), right ascension and declination, elevation and azimuth for the
+// observer, and the constellation's full name when the table has it.
+std::vector<std::wstring> DescribeStar(const StarRecord& star, const Observer& observer,
+                                       CNamedObjectFile* pNamed, CConstellationFile* pFigures);
+// A body by its index in AllBodies().
+std::vector<std::wstring> DescribeBody(int nBody, const Observer& observer);

@@ -15,12 +15,17 @@
 #include "app/commandids.h"
 #include "app/scaledlg.h"
 #include "app/stellarodlg.h"
+#include "base/skyconstants.h"
+#include "catalogue/catalogues.h"
+#include "catalogue/namedobjectfile.h"
 #include "engine/schedmessages.h"
 #include "engine/schedulethread.h"
+#include "ephemeris/bodies.h"
 #include "platform/paths.h"
 #include "platform/qt/qtbridge.h"
 #include "platform/qt/surfaceimage.h"
 #include "platform/registry.h"
+#include "platform/widetext.h"
 #include "settings/skysettings.h"
 #include "support/testsupport.h"
 #include "views/skyviews.h"
@@ -94,6 +99,97 @@ class CommandsTest : public ::testing::Test {
     CTempFolder m_folder;
     CRecordingSink m_sink;
 };
+
+// A tap names the nearest drawn object, on every view, at two zooms and both
+// sizes: a named star by its name, the Moon with its phase, the nearer of
+// two planets, and empty sky as nothing.
+TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
+    for (const bool bLandscape : {false, true}) {
+        CStellaroDlg dlg(bLandscape);
+        Start(dlg);
+        for (CPlanet* pBody : AllBodies()) {
+            pBody->m_bShow = 1;
+            pBody->m_bShowCross = 1;
+        }
+        for (int nView = 0; nView < SKY_VIEW_COUNT; ++nView) {
+            dlg.OnCommand(VIEW_COMMANDS[nView]);
+            for (int nZoomSteps = 0; nZoomSteps < 2; ++nZoomSteps) {
+                SCOPED_TRACE(testing::Message() << (bLandscape ? "landscape" : "portrait")
+                                                << " view " << nView << " zoom in " << nZoomSteps);
+                const SkyView view = static_cast<SkyView>(nView);
+                auto screen = [view](double ra, double dec) {
+                    SurfacePoint p{-1, -1};
+                    WithSkyRenderer(view, [&](auto& r) { p = r.SkyToScreen(ra, dec); });
+                    return p;
+                };
+                auto inside = [&dlg](SurfacePoint p) {
+                    return p.x >= 2 && p.y >= 2 && p.x < dlg.m_nClientWidth - 2 &&
+                           p.y < dlg.m_nClientHeight - 2;
+                };
+                auto tap = [&dlg](SurfacePoint p) {
+                    dlg.TapAt(QPoint(p.x, p.y));
+                    return dlg.IdentifiedText();
+                };
+                // The brightest named star the view shows.
+                bool bNamed = false;
+                ForEachNamedObject(*g_pNamedObjects,
+                                   [&](int, std::int32_t, const char* name, double ra, double dec) {
+                                       const SurfacePoint p = screen(ra, dec);
+                                       if (bNamed || !inside(p) ||
+                                           IdentifyInSkyView(nView, p, 0).has_value() == false) {
+                                           return;
+                                       }
+                                       bNamed = true;
+                                       const std::vector<std::wstring> lines = tap(p);
+                                       ASSERT_GE(lines.size(), 4U);
+                                       EXPECT_EQ(lines[0], Utf8ToWide(name));
+                                       EXPECT_EQ(lines[1].rfind(L"Magnitude ", 0), 0U);
+                                   });
+                EXPECT_TRUE(bNamed);
+                // The Moon, and two planets a few pixels apart: the nearer.
+                const SurfacePoint moon = screen(g_moon.m_dRA, g_moon.m_dDec);
+                if (inside(moon)) {
+                    const std::vector<std::wstring> lines = tap(moon);
+                    ASSERT_GE(lines.size(), 2U);
+                    EXPECT_EQ(lines[0], L"Moon");
+                    EXPECT_EQ(lines[1].rfind(L"Phase: ", 0), 0U);
+                }
+                // Empty sky: a point with nothing drawn within the radius.
+                bool bEmpty = false;
+                for (int y = 10; y < dlg.m_nClientHeight - 10 && !bEmpty; y += 6) {
+                    for (int x = 10; x < dlg.m_nClientWidth - 10 && !bEmpty; x += 6) {
+                        if (!IdentifyInSkyView(nView, {x, y}, TOUCH_RADIUS)) {
+                            bEmpty = true;
+                            EXPECT_EQ(tap({x, y}), std::vector<std::wstring>{L"Nothing here"});
+                        }
+                    }
+                }
+                dlg.OnCommand(ID_ZOOM_IN);
+            }
+            for (int i = 0; i < 2; ++i) {
+                dlg.OnCommand(ID_ZOOM_OUT);
+            }
+        }
+        // Two planets 5 pixels apart on the Equatorial chart, both within the
+        // radius of either: a tap on one names that one, the nearer.
+        dlg.OnCommand(VIEW_COMMANDS[0]);
+        CPlanet& mars = g_planets[PLANET_MARS];
+        CPlanet& jupiter = g_planets[PLANET_JUPITER];
+        mars.m_dRA = 3.0;
+        mars.m_dDec = 0.2;
+        const SurfacePoint a = g_pEquatorialView->SkyToScreen(3.0, 0.2);
+        jupiter.m_dRA = 3.0 - 5.0 / (dlg.m_nClientWidth / sky::TWO_PI);  // 5 pixels east
+        jupiter.m_dDec = 0.2;
+        const SurfacePoint b = g_pEquatorialView->SkyToScreen(jupiter.m_dRA, 0.2);
+        ASSERT_GE(b.x - a.x, 4);
+        dlg.TapAt(QPoint(a.x, a.y));
+        EXPECT_EQ(dlg.IdentifiedText().front(), L"Mars");
+        dlg.TapAt(QPoint(b.x, b.y));
+        EXPECT_EQ(dlg.IdentifiedText().front(), L"Jupiter");
+        dlg.OnCancel();
+        dlg.StopThreadsAndRelease();
+    }
+}
 
 TEST_F(CommandsTest, PlanetsReportRedrawsOnlyInRealTime) {
     CStellaroDlg dlg(false);

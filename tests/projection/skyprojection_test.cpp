@@ -187,7 +187,7 @@ TEST(SkyProjection, SkyAndHorizonPassesMatchTheDirectFormulasOnTheBundledStars) 
     }
     auto entry = [](std::int32_t x, std::int32_t y, double magnitude) {
         const std::uint32_t g = CSkyProjection::GreyLevel(magnitude);
-        return ProjectedStar{x, y, g + 256 * g + 65536 * g};
+        return ProjectedStar{x, y, g + 256 * g + 65536 * g, 0};  // the source is not compared
     };
     auto same = [](const std::vector<ProjectedStar>& a, const std::vector<ProjectedStar>& b) {
         return a.size() == b.size() &&
