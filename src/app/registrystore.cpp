@@ -402,6 +402,8 @@ bool CRegistryStore::LoadGeneral(int* pnView) {
     if (pnView != nullptr && LoadSigned(hKey, L"SkyType", &value)) {
         *pnView = value;  // outside 0..4 no view is shown until one is chosen
     }
+    // A value of its own beside the others; missing means off.
+    g_settings.m_bNightVision = LoadSigned(hKey, L"NightVision", &value) && value == 1 ? 1 : 0;
     RegCloseKey(hKey);
     return true;
 }
@@ -421,6 +423,7 @@ bool CRegistryStore::SaveGeneral(int nView) {
     SaveFixedText(hKey, L"Port", 10, text);
     SaveSigned(hKey, L"Baud", g_settings.m_nBaud);
     SaveSigned(hKey, L"SkyType", nView);
+    SaveSigned(hKey, L"NightVision", g_settings.m_bNightVision);
     RegCloseKey(hKey);
     return true;
 }

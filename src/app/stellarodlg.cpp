@@ -30,6 +30,7 @@
 #include "engine/schedulethread.h"
 #include "gps/gpsmessages.h"
 #include "platform/messagebox.h"
+#include "platform/qt/nightvision.h"
 #include "platform/qt/surfaceimage.h"
 #include "platform/resourcestrings.h"
 #include "platform/thread.h"
@@ -138,8 +139,9 @@ bool CStellaroDlg::OnInitDialog() {
     // 9. Every other stored setting, and the view index.
     store.LoadAll(&m_nView);
 
-    // 10. The current view's menu item.
+    // 10. The current view's menu item, and night vision as stored.
     CheckViewItem(m_nView);
+    ApplyNightVision();
 
     // 11. The engine.
     if (m_pScheduleThread == nullptr) {
@@ -200,6 +202,8 @@ void CStellaroDlg::CreateMenuBar() {
     addItem(pView, QStringLiteral("Planets"), ID_VIEW_PLANETS, false);
     addItem(pView, QStringLiteral("Sun/Moon"), ID_VIEW_SUNMOON, false);
     addItem(pView, QStringLiteral("Scale"), ID_VIEW_SCALE, false);
+    pView->addSeparator();
+    m_pNightAction = addItem(pView, QStringLiteral("Night Vision"), ID_VIEW_NIGHT, true);
 
     QMenu* pSetUp = addMenuButton(QStringLiteral("SetUp"));
     addItem(pSetUp, QStringLiteral("Basic"), ID_SETUP_BASIC, false);
@@ -252,6 +256,10 @@ void CStellaroDlg::OnCommand(int nId) {
             break;
         case ID_HELP_ABOUT:
             OnAbout();
+            break;
+        case ID_VIEW_NIGHT:
+            g_settings.m_bNightVision = g_settings.m_bNightVision != 0 ? 0 : 1;
+            ApplyNightVision();
             break;
         case ID_ZOOM_OUT:
             OnZoom(-1);
@@ -323,6 +331,15 @@ void CStellaroDlg::OnPan(int nTenthsX, int nTenthsY) {
     repaint();
 }
 
+void CStellaroDlg::ApplyNightVision() {
+    const bool bOn = g_settings.m_bNightVision != 0;
+    SetNightVision(bOn);
+    if (m_pNightAction != nullptr) {
+        m_pNightAction->setChecked(bOn);
+    }
+    repaint();
+}
+
 void CStellaroDlg::OnAbout() {
     const std::wstring text = L"Stellaro " STELLARO_VERSION
                               L"\n"
@@ -335,8 +352,8 @@ void CStellaroDlg::OnAbout() {
                               L"(GPL-2+); the Moon's picture from kstars-data (GPL-2+).\n\n"
                               L"Keys: + and - or the mouse wheel zoom; the arrow keys pan; "
                               L"1 to 5 choose Equatorial, Polar - North, Polar - South, Sky, "
-                              L"Horizon. On a touch screen, drag with one finger and pinch "
-                              L"with two to zoom.";
+                              L"Horizon; N switches night vision. On a touch screen, drag "
+                              L"with one finger, pinch with two to zoom, and tap to name a star.";
     ShowMessageBox(text.c_str(), L"About Stellaro", MB_OK);
 }
 
@@ -746,6 +763,7 @@ void CStellaroDlg::keyPressEvent(QKeyEvent* pEvent) {
         {Qt::Key_Left, ID_PAN_LEFT},   {Qt::Key_Right, ID_PAN_RIGHT}, {Qt::Key_Up, ID_PAN_UP},
         {Qt::Key_Down, ID_PAN_DOWN},   {Qt::Key_1, VIEW_COMMANDS[0]}, {Qt::Key_2, VIEW_COMMANDS[1]},
         {Qt::Key_3, VIEW_COMMANDS[2]}, {Qt::Key_4, VIEW_COMMANDS[3]}, {Qt::Key_5, VIEW_COMMANDS[4]},
+        {Qt::Key_N, ID_VIEW_NIGHT},
     };
     switch (pEvent->key()) {
         case Qt::Key_Return:

@@ -136,6 +136,8 @@ class CStellaroDlg : public QDialog {
     // A drag of a tenth of the view, as a full picture at its end.
     void OnPan(int nTenthsX, int nTenthsY);
     void OnAbout();
+    // Night vision as g_settings holds it, on every window and the menu item.
+    void ApplyNightVision();
     // Two touch points: their distance drives the pinch; fewer end it.
     bool OnTouch(QTouchEvent* pEvent);
     // A tap: a press and release within TAP_SLOP_PIXELS (of the sky) and
@@ -163,6 +165,7 @@ class CStellaroDlg : public QDialog {
     bool m_bTraceStartup = false;
     QImage m_startupImage;
     QAction* m_viewActions[5] = {};
+    QAction* m_pNightAction = nullptr;
     bool m_bDragging = false;
     static constexpr int TAP_SLOP_PIXELS = 4;
     static constexpr int TAP_MILLISECONDS = 500;

@@ -67,12 +67,13 @@ constexpr Name WINDOW_NAMES[] = {{"constellations", ID_VIEW_CONSTELLATIONS},
                                  {"scale", ID_VIEW_SCALE},
                                  {"setup", ID_SETUP_BASIC},
                                  {"files", ID_SETUP_FILES}};
-constexpr Name KEY_NAMES[] = {
-    {"enter", Qt::Key_Return}, {"escape", Qt::Key_Escape}, {"plus", Qt::Key_Plus},
-    {"minus", Qt::Key_Minus},  {"left", Qt::Key_Left},     {"right", Qt::Key_Right},
-    {"up", Qt::Key_Up},        {"down", Qt::Key_Down},     {"1", Qt::Key_1},
-    {"2", Qt::Key_2},          {"3", Qt::Key_3},           {"4", Qt::Key_4},
-    {"5", Qt::Key_5}};
+constexpr Name KEY_NAMES[] = {{"enter", Qt::Key_Return}, {"escape", Qt::Key_Escape},
+                              {"plus", Qt::Key_Plus},    {"minus", Qt::Key_Minus},
+                              {"left", Qt::Key_Left},    {"right", Qt::Key_Right},
+                              {"up", Qt::Key_Up},        {"down", Qt::Key_Down},
+                              {"1", Qt::Key_1},          {"2", Qt::Key_2},
+                              {"3", Qt::Key_3},          {"4", Qt::Key_4},
+                              {"5", Qt::Key_5},          {"n", Qt::Key_N}};
 constexpr Name ANSWER_NAMES[] = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
 constexpr Name ZOOM_NAMES[] = {{"in", +1}, {"out", -1}};
 
@@ -181,7 +182,7 @@ bool ParseLine(const std::vector<std::string>& words, const std::string& rest, P
         return true;
     }
     if (op == "key") {
-        if (!named(KEY_NAMES, "enter, escape, plus, minus, left, right, up, down or 1 to 5",
+        if (!named(KEY_NAMES, "enter, escape, plus, minus, left, right, up, down, 1 to 5 or n",
                    &nValue)) {
             return false;
         }

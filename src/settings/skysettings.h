@@ -101,6 +101,7 @@ class CSkySettings {
     CSharedText<SETTINGS_PORT_CHARS> m_szPort;  // GPS port name ("COM2", "gpsd")
     int m_bScales[SCALE_COUNT];                 // display switches, 0 or 1
     std::atomic<int> m_bSlaveHeading;           // the Horizon view follows the GPS course
+    int m_bNightVision = 0;                     // red on black only (user interface only)
     wchar_t m_szNorthStarFile[SETTINGS_PATH_CHARS];
     wchar_t m_szSouthStarFile[SETTINGS_PATH_CHARS];
     wchar_t m_szConstellationFile[SETTINGS_PATH_CHARS];

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/commandids.h"
+#include "app/registrystore.h"
 #include "engine/schedmessages.h"
 #include "engine/schedulethread.h"
 #include "platform/messagebox.h"
@@ -182,6 +183,35 @@ TEST_F(MainWindowTest, ALargerWindowShowsTheSkyInWholeStepsCentred) {
     EXPECT_EQ(nDiffering, 0);
     EXPECT_EQ(shot.pixel(5, 5) & 0xFFFFFFU, 0U);  // the margin is black
     EXPECT_EQ(dragPan(QPoint(200, 200), QPoint(240, 200)), dNative);
+    dlg.OnCancel();
+}
+
+// View > Night Vision (and the N key): the chart and its menu bar in red on
+// black only, stored in the settings under a value of its own; off again
+// gives the colours back.
+TEST_F(MainWindowTest, NightVisionIsRedOnBlackAndStored) {
+    CStellaroDlg dlg(false);
+    dlg.show();
+    ASSERT_TRUE(WaitUntil([&] { return dlg.IsDataReady(); }));
+    auto coloured = [&dlg] {
+        const QImage shot = dlg.grab().toImage();
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                n += qGreen(shot.pixel(x, y)) > 8 || qBlue(shot.pixel(x, y)) > 8 ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(coloured(), 1000);
+    dlg.OnCommand(ID_VIEW_NIGHT);
+    EXPECT_EQ(g_settings.m_bNightVision, 1);
+    EXPECT_EQ(coloured(), 0);
+    CRegistryStore().SaveAll(dlg.CurrentView());
+    EXPECT_NE(ReadTextFile(UserHive()).find("\"NightVision\"=dword:00000001"), std::string::npos);
+    QTest::keyClick(&dlg, Qt::Key_N);
+    EXPECT_EQ(g_settings.m_bNightVision, 0);
+    EXPECT_GT(coloured(), 1000);
     dlg.OnCancel();
 }
 

@@ -1,0 +1,85 @@
+// Night vision: every window, rendered with it on, has no pixel with a blue
+// or green part above a small bound; with it off the windows are as before.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMessageBox>
+#include <functional>
+#include <memory>
+
+#include "catalogue/catalogues.h"
+#include "platform/paths.h"
+#include "platform/qt/nightvision.h"
+#include "settings/skysettings.h"
+#include "support/testsupport.h"
+#include "windows/constellationdlg.h"
+#include "windows/filesdlg.h"
+#include "windows/planetdlg.h"
+#include "windows/setupdlg.h"
+#include "windows/starsdlg.h"
+#include "windows/sunmoondlg.h"
+
+namespace {
+
+int ColouredPixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            n += (qGreen(c) > 8 || qBlue(c) > 8) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST(NightVision, EveryWindowIsRedOnBlackOnly) {
+    SetInstallFolder(StagedInstallation());
+    SetDefaultCataloguePaths(g_settings);
+    CreateCatalogueTables();
+    CRecordingSink sink;
+    const std::function<std::unique_ptr<QWidget>()> windows[] = {
+        [] { return std::make_unique<CSetUpDlg>(240, 268, nullptr); },
+        [] { return std::make_unique<CFilesDlg>(320, 188, nullptr); },
+        [] { return std::make_unique<CStarsDlg>(240, 268, nullptr); },
+        [] { return std::make_unique<CConstellationDlg>(320, 188, nullptr); },
+        [] { return std::make_unique<CPlanetDlg>(240, 268, nullptr); },
+        [] { return std::make_unique<CSunMoonDlg>(240, 268, nullptr); },
+        [] {
+            auto pBox = std::make_unique<QMessageBox>();
+            pBox->setText(QStringLiteral("OK to Exit Stellaro?"));
+            pBox->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            return std::unique_ptr<QWidget>(std::move(pBox));
+        },
+        [] {
+            auto pMenu = std::make_unique<QMenu>();
+            pMenu->addAction(QStringLiteral("Night Vision"));
+            pMenu->addAction(QStringLiteral("Equatorial"));
+            return std::unique_ptr<QWidget>(std::move(pMenu));
+        },
+    };
+    int nColouredByDay = 0;
+    for (const bool bNight : {false, true}) {
+        SetNightVision(bNight);
+        for (const auto& make : windows) {
+            const std::unique_ptr<QWidget> pWindow = make();
+            pWindow->show();
+            QApplication::processEvents();
+            const int n = ColouredPixels(pWindow->grab().toImage());
+            if (bNight) {
+                EXPECT_EQ(n, 0) << pWindow->metaObject()->className();
+            } else {
+                nColouredByDay += n;
+            }
+            pWindow->hide();
+        }
+    }
+    SetNightVision(false);
+    EXPECT_GT(nColouredByDay, 1000);  // by day the windows have their colours
+    ReleaseCatalogueTables();
+    SetInstallFolder("");
+}
+
+}  // namespace
