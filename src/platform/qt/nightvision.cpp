@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "platform/qt/qtbridge.h"
+
 namespace {
 
 constexpr char VEIL_NAME[] = "nightVisionVeil";
@@ -73,6 +75,9 @@ class CNightFilter : public QObject {
         auto* pWidget = qobject_cast<QWidget*>(pObject);
         if (pWidget != nullptr && pWidget->isWindow() &&
             pWidget->objectName() != QLatin1String(VEIL_NAME)) {
+            // The event may have been posted by another thread: the hand-off
+            // before it is looked at, as every receiver of posted events does.
+            CMessageEvent::SeePostedEvents();
             switch (pEvent->type()) {
                 case QEvent::Show:
                 case QEvent::Resize:
@@ -90,11 +95,16 @@ class CNightFilter : public QObject {
 }  // namespace
 
 void SetNightVision(bool bOn) {
+    // The filter watches the windows only while night vision is on.
     static CNightFilter* s_pFilter = nullptr;
     g_bNight = bOn;
-    if (s_pFilter == nullptr && qApp != nullptr) {
+    if (bOn && s_pFilter == nullptr && qApp != nullptr) {
         s_pFilter = new CNightFilter;
         qApp->installEventFilter(s_pFilter);
+    } else if (!bOn && s_pFilter != nullptr) {
+        qApp->removeEventFilter(s_pFilter);
+        delete s_pFilter;
+        s_pFilter = nullptr;
     }
     for (QWidget* pWindow : QApplication::topLevelWidgets()) {
         Veil(pWindow);
