@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -33,6 +34,30 @@ bool HasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+// The whole-number scale that suits the primary screen for the window the
+// options ask for; 1 without a screen.
+int ScaleForScreen(const StartOptions& options) {
+    const QScreen* pScreen = QGuiApplication::primaryScreen();
+    if (pScreen == nullptr) {
+        return 1;
+    }
+    const ScreenFacts facts{pScreen->physicalDotsPerInch(), pScreen->logicalDotsPerInch(),
+                            pScreen->devicePixelRatio(), pScreen->availableGeometry().height()};
+    // The window with its menu bar, and room for a title bar.
+    const int nWindowHeight =
+        (options.bLandscape ? CStellaroDlg::LANDSCAPE_HEIGHT : CStellaroDlg::PORTRAIT_HEIGHT) +
+        CStellaroDlg::MENU_BAR_HEIGHT + 40;
+    const int nScale = AutomaticScale(facts, nWindowHeight);
+    if (options.bTraceStartup) {
+        std::fprintf(stderr,
+                     "stellaro: screen %.0f dpi (logical %.0f, ratio %.2f), %d pixels high: "
+                     "scale %d\n",
+                     facts.dPhysicalDpi, facts.dLogicalDpi, facts.dPixelRatio,
+                     facts.nAvailableHeight, nScale);
+    }
+    return nScale;
 }
 
 }  // namespace
@@ -68,35 +93,19 @@ int main(int argc, char** argv) {
     }
     if (options.dScale > 0) {
         qputenv("QT_SCALE_FACTOR", QByteArray::number(options.dScale));
-    } else if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
-        // No scale asked for: one that suits the screen, read by a first
-        // toolkit object that is gone before the real one starts.
-        int nScale = 1;
-        {
-            QGuiApplication probe(argc, argv);
-            if (const QScreen* pScreen = QGuiApplication::primaryScreen()) {
-                const ScreenFacts facts{pScreen->physicalDotsPerInch(),
-                                        pScreen->logicalDotsPerInch(), pScreen->devicePixelRatio(),
-                                        pScreen->availableGeometry().height()};
-                // The window with its menu bar, and room for a title bar.
-                const int nWindowHeight = (options.bLandscape ? CStellaroDlg::LANDSCAPE_HEIGHT
-                                                              : CStellaroDlg::PORTRAIT_HEIGHT) +
-                                          CStellaroDlg::MENU_BAR_HEIGHT + 40;
-                nScale = AutomaticScale(facts, nWindowHeight);
-                if (options.bTraceStartup) {
-                    std::fprintf(stderr,
-                                 "stellaro: screen %.0f dpi (logical %.0f, ratio %.2f), %d "
-                                 "pixels high: scale %d\n",
-                                 facts.dPhysicalDpi, facts.dLogicalDpi, facts.dPixelRatio,
-                                 facts.nAvailableHeight, nScale);
-                }
-            }
-        }
+    }
+    std::optional<QApplication> application(std::in_place, argc, argv);
+    if (options.dScale <= 0 && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
+        // No scale asked for: one that suits the screen. The toolkit takes a
+        // scale only as it starts, so on the rare screen that wants one it
+        // starts again; every other start pays nothing.
+        const int nScale = ScaleForScreen(options);
         if (nScale > 1) {
+            application.reset();
             qputenv("QT_SCALE_FACTOR", QByteArray::number(nScale));
+            application.emplace(argc, argv);
         }
     }
-    QApplication application(argc, argv);
     // The toolkit's style caches pixmaps under keys made from each widget's
     // palette, new for every window, and the cache's bookkeeping of those
     // keys grows with every list window opened (kilobytes each, never given
