@@ -690,7 +690,9 @@ void CStellaroDlg::OnScheduleStopped() {
     }
     CRegistryStore store;
     store.SaveAll(m_nView);
-    const CatalogueChoices choices = TakeCatalogueChoices();
+    // A reload gives the new tables the choices made on the old ones.
+    const CatalogueChoices choices =
+        m_bExitOnThreadStop == 1 ? CatalogueChoices{} : TakeCatalogueChoices();
     ReleaseCatalogues();
     if (m_bExitOnThreadStop == 1) {
         EndDialog(QDialog::Accepted);

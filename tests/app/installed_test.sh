@@ -23,9 +23,22 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake 
 program="$prefix/bin/stellaro"
 [ -x "$program" ] || fail "no installed program at $program"
 
+# play NAME SCRIPT [TIMEOUT]: runs the installed program with a script, its
+# output in $work/NAME.out and .err; sets rc to its exit code.
+play() {
+  set +e
+  timeout "${3:-120}" "$program" --play "$2" >"$work/$1.out" 2>"$work/$1.err"
+  rc=$?
+  set -e
+}
+# play_ok NAME SCRIPT: the same, for a run that must end well.
+play_ok() {
+  play "$1" "$2"
+  [ "$rc" -eq 0 ] || { cat "$work/$1.out" "$work/$1.err" >&2; fail "the $1 run ended with $rc"; }
+}
+
 # First start.
-timeout 120 "$program" --play "$scripts/first-start.play" >"$work/first.out" 2>"$work/first.err" ||
-  { cat "$work/first.out" "$work/first.err" >&2; fail "first start ended with $?"; }
+play_ok first "$scripts/first-start.play"
 cat "$work/first.out"
 grep -qx 'first sky shown' "$work/first.out" || fail "the first sky was never shown"
 hive="$XDG_CONFIG_HOME/stellaro/user.reg"
@@ -47,8 +60,7 @@ grep -q "\"North\"=\"$prefix/share/stellaro/Data/Reduced50North.ctd\"" "$hive" |
   fail "the catalogue paths do not name the installation"
 
 # Second start: the same state comes back.
-timeout 120 "$program" --play "$scripts/restart.play" >"$work/second.out" 2>"$work/second.err" ||
-  { cat "$work/second.out" "$work/second.err" >&2; fail "second start ended with $?"; }
+play_ok second "$scripts/restart.play"
 cat "$work/second.out"
 restored="$(grep '^report: ' "$work/second.out" | head -n 1)"
 [ "$restored" = "$saved" ] || fail "restored state differs: $restored"
@@ -59,18 +71,15 @@ fi
 # window is open) ends the program with exit code 3, without saving.
 printf 'ready\nopen stars\nview horizon\n' >"$work/blocked.play"
 before="$(cat "$hive")"
-set +e
-timeout 120 "$program" --play "$work/blocked.play" >"$work/third.out" 2>"$work/third.err"
-rc=$?
-set -e
+play third "$work/blocked.play"
 [ "$rc" -eq 3 ] || fail "a failed script step ended with $rc, not 3"
 grep -q 'play: line 3: a window is open in front of the main window' "$work/third.err" ||
   fail "the failed step was not reported"
 [ "$(cat "$hive")" = "$before" ] || fail "a failed script changed the settings"
 # A second start on the same settings while the first runs: it brings the
 # first window to the front, says so and ends at once without touching the
-# settings; the first goes on. The lock file the
-# first leaves behind blocks no later start (the reload run below).
+# settings; the first goes on. The lock file the first leaves behind blocks
+# no later start (the reload run below).
 printf 'ready\nwait 5000\nanswer ok\nexit\n' >"$work/long.play"
 timeout 120 "$program" --play "$work/long.play" >"$work/long.out" 2>"$work/long.err" &
 first_pid=$!
@@ -80,10 +89,7 @@ for _ in $(seq 1 200); do
 done
 grep -qx 'first sky shown' "$work/long.out" || fail "the first of two starts showed no sky"
 before="$(cat "$hive")"
-set +e
-timeout 20 "$program" --play "$work/long.play" >"$work/again.out" 2>"$work/again.err"
-rc=$?
-set -e
+play again "$work/long.play" 20
 [ "$rc" -eq 1 ] || fail "a second start on the same settings ended with $rc, not 1"
 grep -q 'Stellaro is already running.*its window was brought to the front' "$work/again.err" ||
   fail "the second start did not bring the first window to the front"
@@ -95,16 +101,14 @@ grep -q 'another start asked for this window' "$work/long.err" ||
 [ -e "$hive.instance" ] || fail "no lock file beside the settings"
 
 # Keys, wheel and pinch.
-timeout 120 "$program" --play "$scripts/keys.play" >"$work/keys.out" 2>"$work/keys.err" ||
-  { cat "$work/keys.out" "$work/keys.err" >&2; fail "the keys run ended with $?"; }
+play_ok keys "$scripts/keys.play"
 keys="$(grep '^report: ' "$work/keys.out" | sed 's/.*view=\([0-9]\).* sky=\([0-9]*\):\([0-9,]*\) .*/\1 \2 \3/')"
 zooms="$(echo "$keys" | cut -d' ' -f1,2 | tr '\n' ';')"
 [ "$zooms" = "3 5;3 7;3 5;3 5;0 5;" ] || fail "keys, wheel and pinch gave views and zooms '$zooms'"
 [ "$(echo "$keys" | sed -n 3p)" != "$(echo "$keys" | sed -n 4p)" ] || fail "the arrows did not pan"
 
 # A catalogue reload keeps the figures, the zodiac symbols, the ticks and the marks.
-timeout 120 "$program" --play "$scripts/reload.play" >"$work/reload.out" 2>"$work/reload.err" ||
-  { cat "$work/reload.out" "$work/reload.err" >&2; fail "the reload run ended with $?"; }
+play_ok reload "$scripts/reload.play"
 grep '^report: ' "$work/reload.out"
 [ "$(grep -c '^report: ' "$work/reload.out")" -eq 2 ] || fail "the reload run did not report twice"
 before_reload="$(grep '^report: ' "$work/reload.out" | head -n 1)"
