@@ -21,14 +21,9 @@
 #include "catalogue/catalogues.h"
 #include "platform/paths.h"
 #include "settings/skysettings.h"
+#include "sidewindows.h"
 #include "support/qttestmain.h"
 #include "support/testsupport.h"
-#include "windows/constellationdlg.h"
-#include "windows/filesdlg.h"
-#include "windows/planetdlg.h"
-#include "windows/setupdlg.h"
-#include "windows/starsdlg.h"
-#include "windows/sunmoondlg.h"
 
 namespace {
 
@@ -132,24 +127,13 @@ class LayoutTest : public ::testing::TestWithParam<std::pair<int, int>> {
 
 TEST_P(LayoutTest, EveryWindowFitsItsControlsAndTexts) {
     const auto [w, h] = GetParam();
-    const struct {
-        const char* name;
-        std::function<std::unique_ptr<QWidget>()> make;
-        bool bLongFieldsScroll;  // the Files dialog's paths scroll in their fields
-    } windows[] = {
-        {"Set Up", [&] { return std::make_unique<CSetUpDlg>(w, h, nullptr); }, false},
-        {"Files", [&] { return std::make_unique<CFilesDlg>(w, h, nullptr); }, true},
-        {"Stars", [&] { return std::make_unique<CStarsDlg>(w, h, nullptr); }, false},
-        {"Constellations", [&] { return std::make_unique<CConstellationDlg>(w, h, nullptr); },
-         false},
-        {"Planets", [&] { return std::make_unique<CPlanetDlg>(w, h, nullptr); }, false},
-        {"Sun/Moon", [&] { return std::make_unique<CSunMoonDlg>(w, h, nullptr); }, false},
-    };
-    for (const auto& window : windows) {
+    for (const SideWindowMaker& window : EverySideWindow()) {
         SCOPED_TRACE(window.name);
-        const std::unique_ptr<QWidget> pWindow = window.make();
+        const std::unique_ptr<QWidget> pWindow = window.make(w, h);
         pWindow->show();
-        for (const std::string& fault : LayoutFaults(*pWindow, window.bLongFieldsScroll)) {
+        // The Files dialog's paths scroll in their fields.
+        const bool bLongFieldsScroll = std::string(window.name) == "Files";
+        for (const std::string& fault : LayoutFaults(*pWindow, bLongFieldsScroll)) {
             ADD_FAILURE() << window.name << " at " << w << " x " << h << ": " << fault;
         }
         pWindow->hide();

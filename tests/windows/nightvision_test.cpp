@@ -8,19 +8,16 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "catalogue/catalogues.h"
 #include "platform/paths.h"
 #include "platform/qt/nightvision.h"
 #include "settings/skysettings.h"
+#include "sidewindows.h"
 #include "support/testsupport.h"
-#include "windows/constellationdlg.h"
-#include "windows/filesdlg.h"
-#include "windows/planetdlg.h"
-#include "windows/setupdlg.h"
-#include "windows/starsdlg.h"
-#include "windows/sunmoondlg.h"
 
 namespace {
 
@@ -40,13 +37,13 @@ TEST(NightVision, EveryWindowIsRedOnBlackOnly) {
     SetDefaultCataloguePaths(g_settings);
     CreateCatalogueTables();
     CRecordingSink sink;
-    const std::function<std::unique_ptr<QWidget>()> windows[] = {
-        [] { return std::make_unique<CSetUpDlg>(240, 268, nullptr); },
-        [] { return std::make_unique<CFilesDlg>(320, 188, nullptr); },
-        [] { return std::make_unique<CStarsDlg>(240, 268, nullptr); },
-        [] { return std::make_unique<CConstellationDlg>(320, 188, nullptr); },
-        [] { return std::make_unique<CPlanetDlg>(240, 268, nullptr); },
-        [] { return std::make_unique<CSunMoonDlg>(240, 268, nullptr); },
+    // Every side window in both layouts, a message box and a menu.
+    std::vector<std::function<std::unique_ptr<QWidget>()>> windows;
+    for (const SideWindowMaker& window : EverySideWindow()) {
+        windows.emplace_back([&window] { return window.make(240, 268); });
+        windows.emplace_back([&window] { return window.make(320, 188); });
+    }
+    const std::function<std::unique_ptr<QWidget>()> others[] = {
         [] {
             auto pBox = std::make_unique<QMessageBox>();
             pBox->setText(QStringLiteral("OK to Exit Stellaro?"));
@@ -60,6 +57,7 @@ TEST(NightVision, EveryWindowIsRedOnBlackOnly) {
             return std::unique_ptr<QWidget>(std::move(pMenu));
         },
     };
+    windows.insert(windows.end(), std::begin(others), std::end(others));
     int nColouredByDay = 0;
     for (const bool bNight : {false, true}) {
         SetNightVision(bNight);

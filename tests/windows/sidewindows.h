@@ -1,0 +1,33 @@
+#pragma once
+// Every side window and dialog of the windows layer, made at a client size,
+// for the tests that go over all of them.
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "windows/constellationdlg.h"
+#include "windows/filesdlg.h"
+#include "windows/planetdlg.h"
+#include "windows/setupdlg.h"
+#include "windows/starsdlg.h"
+#include "windows/sunmoondlg.h"
+
+struct SideWindowMaker {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>(int nWidth, int nHeight)> make;
+};
+
+inline const std::vector<SideWindowMaker>& EverySideWindow() {
+    static const std::vector<SideWindowMaker> s_windows = {
+        {"Set Up", [](int w, int h) { return std::make_unique<CSetUpDlg>(w, h, nullptr); }},
+        {"Files", [](int w, int h) { return std::make_unique<CFilesDlg>(w, h, nullptr); }},
+        {"Stars", [](int w, int h) { return std::make_unique<CStarsDlg>(w, h, nullptr); }},
+        {"Constellations",
+         [](int w, int h) { return std::make_unique<CConstellationDlg>(w, h, nullptr); }},
+        {"Planets", [](int w, int h) { return std::make_unique<CPlanetDlg>(w, h, nullptr); }},
+        {"Sun/Moon", [](int w, int h) { return std::make_unique<CSunMoonDlg>(w, h, nullptr); }},
+    };
+    return s_windows;
+}
