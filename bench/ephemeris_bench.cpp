@@ -7,6 +7,7 @@
 #include "ephemeris/erfaplaces.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"
+#include "ephemeris/riseset.h"
 #include "ephemeris/sun.h"
 #include "settings/skysettings.h"
 
@@ -35,6 +36,18 @@ void BM_NineBodiesErfa(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NineBodiesErfa)->Unit(benchmark::kMicrosecond);
+
+// The Rise/Set window's table: a day's events of the nine bodies and the
+// three twilights at Greenwich.
+void BM_RiseSetDay(benchmark::State& state) {
+    const RiseSetPlace place =
+        RiseSetPlaceOf((51 + 28.9 / 60) * ERFA_DD2R, -0.2 / 60 * ERFA_DD2R, L"21/12/2026");
+    for (auto _ : state) {
+        const RiseSetDay day = ComputeRiseSet(place);
+        benchmark::DoNotOptimize(day.bodies[BODY_SUN].rises[0].hours);
+    }
+}
+BENCHMARK(BM_RiseSetDay)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

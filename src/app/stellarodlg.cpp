@@ -41,6 +41,7 @@
 #include "windows/filesdlg.h"
 #include "windows/objectformats.h"
 #include "windows/planetdlg.h"
+#include "windows/risesetdlg.h"
 #include "windows/setupdlg.h"
 #include "windows/sidewindow.h"
 #include "windows/starsdlg.h"
@@ -201,6 +202,7 @@ void CStellaroDlg::CreateMenuBar() {
     addItem(pView, QStringLiteral("Stars"), ID_VIEW_STARS, false);
     addItem(pView, QStringLiteral("Planets"), ID_VIEW_PLANETS, false);
     addItem(pView, QStringLiteral("Sun/Moon"), ID_VIEW_SUNMOON, false);
+    addItem(pView, QStringLiteral("Rise/Set"), ID_VIEW_RISESET, false);
     addItem(pView, QStringLiteral("Scale"), ID_VIEW_SCALE, false);
     pView->addSeparator();
     m_pNightAction = addItem(pView, QStringLiteral("Night Vision"), ID_VIEW_NIGHT, true);
@@ -298,6 +300,11 @@ void CStellaroDlg::OnCommand(int nId) {
         }
         case ID_VIEW_SUNMOON: {
             CSunMoonDlg window(m_nClientWidth, m_nClientHeight, this);
+            RunSideWindow(window);
+            break;
+        }
+        case ID_VIEW_RISESET: {
+            CRiseSetDlg window(m_nClientWidth, m_nClientHeight, this);
             RunSideWindow(window);
             break;
         }

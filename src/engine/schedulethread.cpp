@@ -12,6 +12,7 @@
 #include "engine/yieldcounter.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"
+#include "ephemeris/solarsystem.h"
 #include "ephemeris/sun.h"
 #include "gps/gpsreceiver.h"
 #include "platform/clock.h"
@@ -28,13 +29,10 @@ std::atomic<ScheduleProbe> g_probe{nullptr};
 std::atomic<void*> g_pProbeContext{nullptr};
 
 constexpr int STEP_TIME = 0;
-constexpr int STEP_SUN = 1;
-constexpr int STEP_MOON = 2;
-constexpr int STEP_PLANET_ELEMENTS = 3;
-constexpr int STEP_PERTURBATIONS = 4;
-constexpr int STEP_FIRST_PLANET = 5;  // Mercury; Neptune is step 11
-constexpr int STEP_NEPTUNE = 11;
+constexpr int STEP_SUN = 1;  // steps 1 to 11: the solar system's stages
+constexpr int STEP_NEPTUNE = STEP_SUN + STAGE_COUNT - 1;
 constexpr int STEP_CONSTELLATIONS = 12;
+static_assert(STEP_CONSTELLATIONS == STEP_NEPTUNE + 1);
 constexpr int STEP_SKY_PASS = 13;
 constexpr int STEP_HORIZON_PASS = 14;
 constexpr int STEP_END_OF_CYCLE = 15;
@@ -286,44 +284,9 @@ class CScheduleLoop {
 }  // namespace
 
 void RunSolarSystemStep(int nStep, const SkyMoment& moment, bool bMoonParallax) {
-    const double d = moment.dayNumber;
-    switch (nStep) {
-        case STEP_SUN:
-            g_sun.UpdateElements(d);
-            g_sun.ComputePosition();
-            break;
-        case STEP_MOON:
-            g_moon.UpdateElements(d);
-            g_moon.ComputePerturbations(g_sun.m_current.M, g_sun.m_current.w);
-            g_moon.ComputePosition();
-            if (bMoonParallax) {
-                // The hour angle is left as the difference, without normalising.
-                g_moon.ApplyParallax(moment.observer.latitude,
-                                     moment.observer.siderealTime - g_moon.m_dRA);
-            }
-            g_moon.ComputePhase(g_sun.m_dEclLongitude);
-            break;
-        case STEP_PLANET_ELEMENTS:
-            for (CPlanet& planet : g_planets) {
-                planet.UpdateElements(d);
-            }
-            break;
-        case STEP_PERTURBATIONS: {
-            const double Mj = g_planets[PLANET_JUPITER].m_current.M;
-            const double Ms = g_planets[PLANET_SATURN].m_current.M;
-            const double Mu = g_planets[PLANET_URANUS].m_current.M;
-            for (CPlanet& planet : g_planets) {
-                planet.ComputePerturbations(Mj, Ms, Mu);
-            }
-            break;
-        }
-        default:
-            // Steps 5 to 11: one planet's position each, Mercury to Neptune.
-            if (nStep >= STEP_FIRST_PLANET && nStep <= STEP_NEPTUNE) {
-                g_planets[nStep - STEP_FIRST_PLANET].ComputePosition(g_sun.m_dX, g_sun.m_dY, d,
-                                                                     moment.decimalYear);
-            }
-            break;
+    if (nStep >= STEP_SUN && nStep <= STEP_NEPTUNE) {
+        RunBodyStage(ProgramSolarSystem(), nStep - STEP_SUN, moment.dayNumber, moment.decimalYear,
+                     bMoonParallax ? &moment.observer : nullptr);
     }
 }
 

@@ -43,6 +43,8 @@ class CPlanet {
     // w, a, e, M; angles in degrees, a in AU.
     CPlanet(std::int32_t nId, double N0, double N1, double i0, double i1, double w0, double w1,
             double a0, double a1, double e0, double e1, double M0, double M1);
+    // A planet of the given elements at day number 0 and rates per day.
+    CPlanet(std::int32_t nId, const OrbitalElements& atEpoch, const OrbitalElements& perDay);
     virtual ~CPlanet() = default;
     CPlanet(const CPlanet&) = delete;
     CPlanet& operator=(const CPlanet&) = delete;

@@ -64,6 +64,7 @@ constexpr Name WINDOW_NAMES[] = {{"constellations", ID_VIEW_CONSTELLATIONS},
                                  {"stars", ID_VIEW_STARS},
                                  {"planets", ID_VIEW_PLANETS},
                                  {"sunmoon", ID_VIEW_SUNMOON},
+                                 {"riseset", ID_VIEW_RISESET},
                                  {"scale", ID_VIEW_SCALE},
                                  {"setup", ID_SETUP_BASIC},
                                  {"files", ID_SETUP_FILES}};
@@ -174,7 +175,8 @@ bool ParseLine(const std::vector<std::string>& words, const std::string& rest, P
         return true;
     }
     if (op == "open") {
-        if (!named(WINDOW_NAMES, "constellations, stars, planets, sunmoon, scale, setup or files",
+        if (!named(WINDOW_NAMES,
+                   "constellations, stars, planets, sunmoon, riseset, scale, setup or files",
                    &nValue)) {
             return false;
         }

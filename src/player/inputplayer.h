@@ -15,7 +15,8 @@
 //                             identify panel's lines, joined by " | "
 //   wheel in|out [N]          N notches of the mouse wheel on the chart (default 1)
 //   pinch in|out [N]          N two-finger pinches on the chart (in: fingers apart)
-//   open NAME                 constellations, stars, planets, sunmoon, scale, setup, files
+//   open NAME                 constellations, stars, planets, sunmoon, riseset, scale,
+//                             setup, files
 //   menu TEXT                 trigger the active window's menu item TEXT
 //   button TEXT               click the active window's button (its text or tool tip)
 //   key NAME                  a key to the active window: enter, escape (its OK or

@@ -334,6 +334,7 @@ TEST_F(CommandsTest, SmokeEveryViewThenExit) {
     // closed with OK.
     for (const auto& [command, name] :
          {std::pair{ID_VIEW_PLANETS, "planets"}, std::pair{ID_VIEW_SUNMOON, "sunmoon"},
+          std::pair{ID_VIEW_RISESET, "riseset"},
           std::pair{ID_VIEW_CONSTELLATIONS, "constellations"}, std::pair{ID_VIEW_STARS, "stars"},
           std::pair{ID_SETUP_BASIC, "setup"}, std::pair{ID_SETUP_FILES, "files"}}) {
         const QString file = QStringLiteral(STELLARO_SCREENSHOT_FOLDER "/%1.png").arg(name);

@@ -26,24 +26,43 @@ inline double DeltaT(double year) {
 
 enum Body { SUN = -2, MOON = -1 };  // planets: ERFA's numbers 1 (Mercury) to 8
 
+// The Earth's place and the frame of date at one moment: what every body's
+// apparent place at that moment shares.
+struct Epoch {
+    double tt1;
+    double tt2;
+    double pvh[2][3];   // the Earth, heliocentric (AU, AU/day)
+    double pvb[2][3];   // the Earth, barycentric
+    double rnpb[3][3];  // GCRS to the true equator and equinox of date
+
+    Epoch(double t1, double t2) : tt1(t1), tt2(t2) {
+        eraEpv00(tt1, tt2, pvh, pvb);
+        eraPnm06a(tt1, tt2, rnpb);
+    }
+};
+
+struct Apparent {
+    double ra;        // rad, [0, 2pi)
+    double dec;       // rad
+    double distance;  // AU, geocentric
+};
+
 // ERFA's geocentric apparent right ascension and declination of date.
-inline void ErfaApparent(int body, double tt1, double tt2, double* pRa, double* pDec) {
-    double pvh[2][3];
-    double pvb[2][3];
-    eraEpv00(tt1, tt2, pvh, pvb);
+// (ERFA takes no const arrays: the epoch comes as a copy.)
+inline Apparent ApparentAt(Epoch epoch, int body) {
     double p[3];
     if (body == MOON) {
         double pv[2][3];
-        eraMoon98(tt1, tt2, pv);
+        eraMoon98(epoch.tt1, epoch.tt2, pv);
         eraCp(pv[0], p);
     } else if (body == SUN) {
-        eraSxp(-1.0, pvh[0], p);
+        eraSxp(-1.0, epoch.pvh[0], p);
     } else {
         double tau = 0;
         for (int k = 0; k < 3; ++k) {  // light time
             double pv[2][3];
-            eraPlan94(tt1, tt2 - tau, body, pv);
-            eraPmp(pv[0], pvh[0], p);
+            eraPlan94(epoch.tt1, epoch.tt2 - tau, body, pv);
+            eraPmp(pv[0], epoch.pvh[0], p);
             tau = eraPm(p) * AU_LIGHT_DAYS;
         }
     }
@@ -55,19 +74,22 @@ inline void ErfaApparent(int body, double tt1, double tt2, double* pRa, double* 
         eraCp(n, apparent);  // the Moon moves with the Earth: no annual aberration
     } else {
         double v[3];
-        eraSxp(AU_LIGHT_DAYS, pvb[1], v);
+        eraSxp(AU_LIGHT_DAYS, epoch.pvb[1], v);
         const double bm1 = std::sqrt(1 - eraPdp(v, v));
-        eraAb(n, v, eraPm(pvh[0]), bm1, apparent);
+        eraAb(n, v, eraPm(epoch.pvh[0]), bm1, apparent);
     }
-    double rnpb[3][3];
-    eraPnm06a(tt1, tt2, rnpb);
     double ofDate[3];
-    eraRxp(rnpb, apparent, ofDate);
+    eraRxp(epoch.rnpb, apparent, ofDate);
     double ra = 0;
     double dec = 0;
     eraC2s(ofDate, &ra, &dec);
-    *pRa = eraAnp(ra);
-    *pDec = dec;
+    return {eraAnp(ra), dec, modulus};
+}
+
+inline void ErfaApparent(int body, double tt1, double tt2, double* pRa, double* pDec) {
+    const Apparent a = ApparentAt(Epoch(tt1, tt2), body);
+    *pRa = a.ra;
+    *pDec = a.dec;
 }
 
 }  // namespace erfaref

@@ -10,6 +10,7 @@
 #include "windows/constellationdlg.h"
 #include "windows/filesdlg.h"
 #include "windows/planetdlg.h"
+#include "windows/risesetdlg.h"
 #include "windows/setupdlg.h"
 #include "windows/starsdlg.h"
 #include "windows/sunmoondlg.h"
@@ -28,6 +29,7 @@ inline const std::vector<SideWindowMaker>& EverySideWindow() {
          [](int w, int h) { return std::make_unique<CConstellationDlg>(w, h, nullptr); }},
         {"Planets", [](int w, int h) { return std::make_unique<CPlanetDlg>(w, h, nullptr); }},
         {"Sun/Moon", [](int w, int h) { return std::make_unique<CSunMoonDlg>(w, h, nullptr); }},
+        {"Rise/Set", [](int w, int h) { return std::make_unique<CRiseSetDlg>(w, h, nullptr); }},
     };
     return s_windows;
 }

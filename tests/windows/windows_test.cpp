@@ -17,6 +17,7 @@
 #include "settings/skysettings.h"
 #include "windows/objectformats.h"
 #include "windows/planetdlg.h"
+#include "windows/risesetdlg.h"
 #include "windows/sunmoondlg.h"
 
 namespace {
@@ -193,6 +194,57 @@ TEST(SunMoonWindow, LayoutsSwitchesAndOk) {
     }
     const QRect picture(320 - 100, (188 - 100) / 2, 100, 100);
     EXPECT_GT(100 * 100 - CountColour(image, qRgb(0, 0, 0), picture), 500);
+}
+
+// The table for the settings' place and date: a row per body, the
+// twilights after them, the circumpolar texts where the Sun neither rises
+// nor sets, and every row painted.
+TEST(RiseSetWindow, RowsForThePlaceAndDate) {
+    const struct {
+        int latitude;
+        const wchar_t* date;
+        const wchar_t* sun[RISE_SET_COLUMNS];
+        const wchar_t* civil[RISE_SET_COLUMNS];
+    } cases[] = {
+        {51,
+         L"21/12/2026",
+         {L"Sun", L"08:03", L"308\u00b0", L"11:58", L"15\u00b0", L"15:53", L"52\u00b0"},
+         {L"Civil", L"", L"", L"07:23", L"", L"16:33", L""}},
+        {70,
+         L"21/06/2026",
+         {L"Sun", L"always up", L"", L"10:42", L"43\u00b0", L"", L""},
+         {L"Civil", L"", L"", L"all night", L"", L"", L""}},
+        {70,
+         L"21/12/2026",
+         {L"Sun", L"never rises", L"", L"10:38", L"-3\u00b0", L"", L""},
+         {L"Civil", L"", L"", L"08:34", L"", L"12:42", L""}},
+    };
+    for (const auto& c : cases) {
+        g_settings.SetDateTime(L"22:00:00", c.date);
+        g_settings.SetLatitude(c.latitude, c.latitude == 51 ? 28.9 : 0, L'N');
+        g_settings.SetLongitude(c.latitude == 51 ? 0 : 20, c.latitude == 51 ? 0.2 : 0,
+                                c.latitude == 51 ? L'W' : L'E');
+        CRiseSetDlg window(240, 268, nullptr);
+        EXPECT_EQ(window.Heading().substr(0, 10), c.date);
+        const std::vector<RiseSetRow>& rows = window.Rows();
+        ASSERT_EQ(rows.size(), 1U + 9 + 1 + 3) << "one line per body and twilight";
+        for (int k = 0; k < RISE_SET_COLUMNS; ++k) {
+            EXPECT_EQ(rows[9][static_cast<std::size_t>(k)], c.sun[k]) << "Sun, column " << k;
+            EXPECT_EQ(rows[11][static_cast<std::size_t>(k)], c.civil[k]) << "civil, column " << k;
+        }
+        QImage image(window.size(), QImage::Format_RGB32);
+        window.render(&image);
+        const int rowHeight = 16;  // 15 lines in 268 pixels: the tallest row
+        for (int r = 0; r < 15; ++r) {
+            EXPECT_GT(
+                CountColour(image, qRgb(208, 0, 0), QRect(0, r * rowHeight, 240, rowHeight)) +
+                    CountColour(image, qRgb(255, 64, 64), QRect(0, r * rowHeight, 240, rowHeight)),
+                10)
+                << "row " << r;
+        }
+    }
+    g_settings.SetLatitude(51, 28.9, L'N');
+    g_settings.SetLongitude(0, 0.2, L'W');
 }
 
 // The mask: white where the Moon is lit. Counts white pixels in the left

@@ -1,0 +1,158 @@
+#include "windows/risesetdlg.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+
+#include "base/skyconstants.h"
+#include "ephemeris/orbitmath.h"
+#include "platform/qt/qtbridge.h"
+#include "settings/skysettings.h"
+#include "views/skyviews.h"
+
+namespace {
+
+const QColor TEXT_COLOUR(208, 0, 0);
+const QColor HEAD_COLOUR(255, 64, 64);
+
+std::wstring Clock(double hours) {
+    // To the nearest minute, the last minute of the day held at 23:59.
+    const int minutes = std::min(static_cast<int>(std::lround(hours * 60)), 24 * 60 - 1);
+    wchar_t text[8];
+    std::swprintf(text, 8, L"%02d:%02d", minutes / 60, minutes % 60);
+    return text;
+}
+
+std::wstring Degrees(double angle) {
+    wchar_t text[8];
+    std::swprintf(text, 8, L"%d\u00b0", static_cast<int>(std::lround(angle * sky::DEG_PER_RAD)));
+    return text;
+}
+
+std::wstring Azimuth(double azimuth) {
+    std::wstring text = Degrees(NormalizeAngle(azimuth));
+    return text == L"360\u00b0" ? L"0\u00b0" : text;
+}
+
+// The rows of one body or twilight: one line per crossing of the kind that
+// has most, at least one.
+void AddRows(std::vector<RiseSetRow>& rows, const std::wstring& name, const DayCrossings& e,
+             bool bTwilight) {
+    const int lines =
+        std::max({1, std::min(e.nRises, MAX_DAY_CROSSINGS), std::min(e.nSets, MAX_DAY_CROSSINGS),
+                  bTwilight ? 0 : std::min(e.nTransits, MAX_DAY_CROSSINGS)});
+    for (int i = 0; i < lines; ++i) {
+        RiseSetRow row;
+        row[0] = i == 0 ? name : L"";
+        if (i < e.nRises && i < MAX_DAY_CROSSINGS) {
+            row[bTwilight ? 3 : 1] = Clock(e.rises[i].hours);
+            row[2] = bTwilight ? L"" : Azimuth(e.rises[i].angle);
+        }
+        if (!bTwilight && i < e.nTransits && i < MAX_DAY_CROSSINGS) {
+            row[3] = Clock(e.transits[i].hours);
+            row[4] = Degrees(e.transits[i].angle);
+        }
+        if (i < e.nSets && i < MAX_DAY_CROSSINGS) {
+            row[5] = Clock(e.sets[i].hours);
+            row[6] = bTwilight ? L"" : Azimuth(e.sets[i].angle);
+        }
+        if (i == 0 && (e.bAlwaysUp || e.bNeverRises)) {
+            row[bTwilight ? 3 : 1] = bTwilight ? (e.bAlwaysUp ? L"all night" : L"none")
+                                               : (e.bAlwaysUp ? L"always up" : L"never rises");
+        }
+        rows.push_back(row);
+    }
+}
+
+}  // namespace
+
+std::vector<RiseSetRow> RiseSetRows(const RiseSetDay& day) {
+    std::vector<RiseSetRow> rows;
+    rows.push_back({L"", L"Rise", L"Az", L"Transit", L"Alt", L"Set", L"Az"});
+    for (int b = 0; b < BODY_COUNT; ++b) {
+        AddRows(rows, BODY_NAMES[b], day.bodies[b], false);
+    }
+    rows.push_back({L"Twilight", L"", L"", L"Begins", L"", L"Ends", L""});
+    const wchar_t* const twilights[TWILIGHT_COUNT] = {L"Civil", L"Nautical", L"Astronomical"};
+    for (int w = 0; w < TWILIGHT_COUNT; ++w) {
+        AddRows(rows, twilights[w], day.twilights[w], true);
+    }
+    return rows;
+}
+
+CRiseSetDlg::CRiseSetDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
+    : CSideWindow(nClientWidth, nClientHeight, QStringLiteral("Rise/Set"), pParent) {
+    CreateMenuBar(QString());
+    const SkyMoment moment = g_settings.Moment();
+    const RiseSetDay day =
+        ComputeRiseSet(RiseSetPlaceOf(moment.observer.latitude, moment.longitude, moment.date));
+    m_rows = RiseSetRows(day);
+    while (m_nFirstTwilightRow < m_rows.size() && m_rows[m_nFirstTwilightRow][0] != L"Twilight") {
+        ++m_nFirstTwilightRow;
+    }
+    ++m_nFirstTwilightRow;  // the row after the twilights' head
+    wchar_t latitude[40];
+    wchar_t longitude[40];
+    FormatPositionLine(moment.observer.latitude, L'N', L'S', latitude, 40);
+    FormatPositionLine(moment.longitude, L'E', L'W', longitude, 40);
+    m_heading = std::wstring(moment.date) + L" UT  " + latitude + L" " + longitude;
+}
+
+void CRiseSetDlg::paintEvent(QPaintEvent* pEvent) {
+    CSideWindow::paintEvent(pEvent);
+    QPainter painter(this);
+    QFont font = PaintedTextFont();
+    const int margin = 4;
+    const int minimumGap = 3;
+    // Each column as wide as its widest text (a twilight's name and a
+    // circumpolar text run on into the empty columns beside them), the room
+    // left over shared out between the columns; a narrower font where the
+    // texts would not fit.
+    const auto isTwilight = [this](std::size_t r) { return r >= m_nFirstTwilightRow; };
+    int widths[RISE_SET_COLUMNS] = {};
+    int total = 0;
+    for (int pixels = font.pixelSize(); pixels >= 8; --pixels) {
+        font.setPixelSize(pixels);
+        const QFontMetrics metrics(font);
+        total = 0;
+        for (int c = 0; c < RISE_SET_COLUMNS; ++c) {
+            widths[c] = 0;
+            for (std::size_t r = 0; r < m_rows.size(); ++r) {
+                const bool bRunsOn = (c == 0 && isTwilight(r)) ||
+                                     (c == 1 && m_rows[r][2].empty() && !isTwilight(r)) ||
+                                     (c == 3 && isTwilight(r));
+                if (!bRunsOn) {
+                    const std::wstring& text = m_rows[r][static_cast<std::size_t>(c)];
+                    widths[c] =
+                        std::max(widths[c], metrics.horizontalAdvance(ToQString(text.c_str())));
+                }
+            }
+            total += widths[c];
+        }
+        if (total + (RISE_SET_COLUMNS - 1) * minimumGap + 2 * margin <= m_nWidth) {
+            break;
+        }
+    }
+    painter.setFont(font);
+    const int gap = std::max(minimumGap, (m_nWidth - 2 * margin - total) / (RISE_SET_COLUMNS - 1));
+    int left[RISE_SET_COLUMNS];
+    left[0] = margin;
+    for (int c = 1; c < RISE_SET_COLUMNS; ++c) {
+        left[c] = left[c - 1] + widths[c - 1] + gap;
+    }
+    const int lines = static_cast<int>(m_rows.size()) + 1;
+    const int rowHeight = std::clamp((m_nHeight - 4) / lines, 10, 16);
+    const int flags = Qt::TextDontClip | Qt::AlignLeft | Qt::AlignVCenter;
+    painter.setPen(HEAD_COLOUR);
+    painter.drawText(QRect(margin, 0, m_nWidth, rowHeight), flags, ToQString(m_heading.c_str()));
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        const bool bHead = r == 0 || r + 1 == m_nFirstTwilightRow;
+        painter.setPen(bHead ? HEAD_COLOUR : TEXT_COLOUR);
+        const int top = rowHeight * static_cast<int>(r + 1);
+        for (int c = 0; c < RISE_SET_COLUMNS; ++c) {
+            painter.drawText(QRect(left[c], top, 1, rowHeight), flags,
+                             ToQString(m_rows[r][static_cast<std::size_t>(c)].c_str()));
+        }
+    }
+}
