@@ -26,6 +26,7 @@ constexpr int ID_PAN_DOWN = 32903;
 constexpr int ID_HELP_ABOUT = 32910;
 constexpr int ID_VIEW_NIGHT = 32911;    // View > Night Vision
 constexpr int ID_VIEW_RISESET = 32912;  // View > Rise/Set
+constexpr int ID_VIEW_PRINT = 32913;    // View > Print...
 
 constexpr int VIEW_COUNT = SKY_VIEW_COUNT;
 // The View menu item of each view, in the views' order.

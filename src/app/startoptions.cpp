@@ -4,8 +4,13 @@
 #include <cmath>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
+
+#include "base/timebase.h"
+#include "platform/widetext.h"
 
 namespace {
 
@@ -23,7 +28,197 @@ bool ReadNumber(const char* text, double dMin, double dMax, double* pValue) {
     return true;
 }
 
+// "D/M/YYYY" of a real day from 1 March 1900 to 28 February 2100, the
+// time base's exact range, as "dd/mm/yyyy".
+bool ReadDate(const char* text, std::wstring* pDate) {
+    int d = 0;
+    int m = 0;
+    int y = 0;
+    char tail = 0;
+    if (text == nullptr || std::sscanf(text, "%2d/%2d/%4d%c", &d, &m, &y, &tail) != 3) {
+        return false;
+    }
+    const bool bLeap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+    const int days[] = {31, bLeap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m < 1 || m > 12 || d < 1 || d > days[m - 1] || y < 1900 || y > 2100 ||
+        (y == 1900 && m < 3) || (y == 2100 && m > 2)) {
+        return false;
+    }
+    wchar_t date[16];
+    std::swprintf(date, 16, L"%02d/%02d/%04d", d, m, y);
+    *pDate = date;
+    return true;
+}
+
+bool ReadTime(const char* text, std::wstring* pTime) {
+    int h = 0;
+    int m = 0;
+    int s = 0;
+    char tail = 0;
+    if (text == nullptr || std::sscanf(text, "%2d:%2d:%2d%c", &h, &m, &s, &tail) != 3 || h < 0 ||
+        h > 23 || m < 0 || m > 59 || s < 0 || s > 59) {
+        return false;
+    }
+    wchar_t time[16];
+    std::swprintf(time, 16, L"%02d:%02d:%02d", h, m, s);
+    *pTime = time;
+    return true;
+}
+
+// "51 28.9 N" (blanks before the letter allowed), degrees up to nMaxDegrees.
+bool ReadPosition(const char* text, const wchar_t* szLetters, int nMaxDegrees, int* pnDegrees,
+                  double* pdMinutes, wchar_t* pLetter) {
+    if (text == nullptr || std::strlen(text) > 40) {
+        return false;
+    }
+    std::wstring wide = Utf8ToWide(text);
+    const std::size_t letter = wide.find_last_not_of(L" \t");
+    if (letter == std::wstring::npos) {
+        return false;
+    }
+    std::size_t end = letter;
+    while (end > 0 && (wide[end - 1] == L' ' || wide[end - 1] == L'\t')) {
+        --end;
+    }
+    wide = wide.substr(0, end) + wide[letter];
+    wchar_t letterRead = 0;
+    if (!ReadDegreesMinutes(wide.c_str(), szLetters, pnDegrees, pdMinutes, &letterRead) ||
+        *pnDegrees < 0 || *pdMinutes < 0 || *pdMinutes >= 60 ||
+        *pnDegrees * 60 + *pdMinutes > nMaxDegrees * 60.0) {
+        return false;
+    }
+    *pLetter = letterRead;
+    return true;
+}
+
+bool EndsWith(const std::string& text, const char* suffix) {
+    const std::size_t n = std::strlen(suffix);
+    if (text.size() < n) {
+        return false;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = text[text.size() - n + i];
+        if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != suffix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+bool ParseRenderOptions(int argc, char** argv, RenderOptions* pOptions, std::string* pError) {
+    const char* const views[] = {"equatorial", "north", "south", "sky", "horizon"};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        bool bTakesValue = true;
+        if (arg == "--view") {
+            pOptions->nView = -1;
+            for (int v = 0; v < 5; ++v) {
+                if (next != nullptr && std::strcmp(next, views[v]) == 0) {
+                    pOptions->nView = v;
+                }
+            }
+            if (pOptions->nView < 0) {
+                *pError = "--view takes sky, horizon, equatorial, north or south";
+                return false;
+            }
+        } else if (arg == "--date") {
+            if (!ReadDate(next, &pOptions->date)) {
+                *pError = "--date takes a day as DD/MM/YYYY, from 01/03/1900 to 28/02/2100";
+                return false;
+            }
+        } else if (arg == "--time") {
+            if (!ReadTime(next, &pOptions->time)) {
+                *pError = "--time takes a universal time as HH:MM:SS";
+                return false;
+            }
+        } else if (arg == "--lat") {
+            if (!ReadPosition(next, L"NS", 90, &pOptions->nLatDegrees, &pOptions->dLatMinutes,
+                              &pOptions->latLetter)) {
+                *pError = "--lat takes degrees, minutes and N or S, as \"51 28.9 N\"";
+                return false;
+            }
+            pOptions->bPlace = true;
+        } else if (arg == "--lon") {
+            if (!ReadPosition(next, L"EW", 180, &pOptions->nLonDegrees, &pOptions->dLonMinutes,
+                              &pOptions->lonLetter)) {
+                *pError = "--lon takes degrees, minutes and E or W, as \"0 0.2 W\"";
+                return false;
+            }
+            pOptions->bPlace = true;
+        } else if (arg == "--zoom") {
+            double value = 0;
+            if (!ReadNumber(next, 0, 8, &value) || value != std::floor(value)) {
+                *pError = "--zoom takes a whole number of steps from 0 to 8";
+                return false;
+            }
+            pOptions->nZoom = static_cast<int>(value);
+        } else if (arg == "--size") {
+            int w = 0;
+            int h = 0;
+            char tail = 0;
+            bool bGood = next != nullptr && std::sscanf(next, "%5dx%5d%c", &w, &h, &tail) == 2;
+            bGood = bGood && w > 0 && h > 0;
+            const bool bPortrait = bGood && w % 240 == 0 && h % 268 == 0 && w / 240 == h / 268;
+            const bool bLandscape = bGood && w % 320 == 0 && h % 188 == 0 && w / 320 == h / 188;
+            const int k = bPortrait ? w / 240 : w / 320;
+            if ((!bPortrait && !bLandscape) || k > 16) {
+                *pError = "--size takes 240x268 or 320x188, or a whole multiple of either up to 16";
+                return false;
+            }
+            pOptions->bLandscape = bLandscape;
+            pOptions->nEnlarge = k;
+        } else if (arg == "-o" || arg == "--output") {
+            if (next == nullptr || *next == '\0') {
+                *pError = "-o takes the file to write";
+                return false;
+            }
+            pOptions->output = next;
+        } else {
+            bTakesValue = false;
+            if (arg == "--night") {
+                pOptions->bNight = true;
+            } else if (arg == "--help" || arg == "-h") {
+                pOptions->bHelp = true;
+            } else {
+                *pError = "unknown option " + arg;
+                return false;
+            }
+        }
+        if (bTakesValue) {
+            ++i;
+        }
+    }
+    if (pOptions->bHelp) {
+        return true;
+    }
+    if (pOptions->output.empty()) {
+        *pError = "render needs -o FILE";
+        return false;
+    }
+    pOptions->bSvg = EndsWith(pOptions->output, ".svg");
+    if (!pOptions->bSvg && !EndsWith(pOptions->output, ".png")) {
+        *pError = "the output file must end in .png or .svg";
+        return false;
+    }
+    return true;
+}
+
+const char* RenderOptionsHelp() {
+    return "Usage: stellaro render [options] -o FILE\n"
+           "  --view V         sky, horizon, equatorial, north or south (default: the stored "
+           "view)\n"
+           "  --date DD/MM/YYYY, --time HH:MM:SS   universal time (default: the settings')\n"
+           "  --lat \"51 28.9 N\", --lon \"0 0.2 W\"   the place (default: the settings')\n"
+           "  --zoom N         N zoom steps in from the view's widest (default: as stored)\n"
+           "  --size WxH       240x268 (default) or 320x188, or a whole multiple of either\n"
+           "  --night          red on black only\n"
+           "  -o FILE          a PNG picture, or SVG vectors when FILE ends in .svg\n"
+           "The layer switches, figures and names are the user's settings (or the\n"
+           "defaults); the settings are only read.\n";
+}
 
 bool ParseStartOptions(int argc, char** argv, StartOptions* pOptions, std::string* pError) {
     for (int i = 1; i < argc; ++i) {

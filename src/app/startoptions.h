@@ -41,3 +41,39 @@ struct ScreenFacts {
 // of the available height, whichever is larger; never more than the height
 // holds, never less than 1. A handheld gets 1, a 4K monitor 2.
 int AutomaticScale(const ScreenFacts& screen, int nWindowHeight);
+
+// The options of "stellaro render": a chart to a file, without a display.
+//
+//   --view sky|horizon|equatorial|north|south   (default: the stored view)
+//   --date DD/MM/YYYY --time HH:MM:SS           universal time (default: the
+//                                               settings' moment)
+//   --lat "51 28.9 N" --lon "0 0.2 W"           (default: the settings' place)
+//   --zoom N        N zoom steps in from the view's widest (default: as stored)
+//   --size WxH      240x268 or 320x188, or a whole multiple of either
+//   --night         red on black only
+//   -o FILE         .png, or .svg for vectors
+struct RenderOptions {
+    int nView = -1;     // 0 Equatorial .. 4 Horizon; -1: the stored view
+    std::wstring date;  // "dd/mm/yyyy", empty: the settings' own
+    std::wstring time;  // "hh:mm:ss"
+    bool bPlace = false;
+    int nLatDegrees = 0;
+    double dLatMinutes = 0;
+    wchar_t latLetter = L'N';
+    int nLonDegrees = 0;
+    double dLonMinutes = 0;
+    wchar_t lonLetter = L'E';
+    int nZoom = -1;  // -1: the stored zoom
+    bool bLandscape = false;
+    int nEnlarge = 1;  // the size over the chart's own
+    bool bNight = false;
+    std::string output;
+    bool bSvg = false;
+    bool bHelp = false;
+};
+
+// argv[0] is "render". False with *pError set for an unknown option, a
+// value out of range or a missing output file.
+bool ParseRenderOptions(int argc, char** argv, RenderOptions* pOptions, std::string* pError);
+
+const char* RenderOptionsHelp();

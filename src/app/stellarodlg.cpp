@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -30,6 +32,7 @@
 #include "engine/schedulethread.h"
 #include "gps/gpsmessages.h"
 #include "platform/messagebox.h"
+#include "platform/qt/chartexport.h"
 #include "platform/qt/nightvision.h"
 #include "platform/qt/surfaceimage.h"
 #include "platform/resourcestrings.h"
@@ -206,6 +209,7 @@ void CStellaroDlg::CreateMenuBar() {
     addItem(pView, QStringLiteral("Scale"), ID_VIEW_SCALE, false);
     pView->addSeparator();
     m_pNightAction = addItem(pView, QStringLiteral("Night Vision"), ID_VIEW_NIGHT, true);
+    addItem(pView, QStringLiteral("Print\u2026"), ID_VIEW_PRINT, false);
 
     QMenu* pSetUp = addMenuButton(QStringLiteral("SetUp"));
     addItem(pSetUp, QStringLiteral("Basic"), ID_SETUP_BASIC, false);
@@ -258,6 +262,9 @@ void CStellaroDlg::OnCommand(int nId) {
             break;
         case ID_HELP_ABOUT:
             OnAbout();
+            break;
+        case ID_VIEW_PRINT:
+            OnPrint();
             break;
         case ID_VIEW_NIGHT:
             g_settings.m_bNightVision = g_settings.m_bNightVision != 0 ? 0 : 1;
@@ -345,6 +352,47 @@ void CStellaroDlg::ApplyNightVision() {
         m_pNightAction->setChecked(bOn);
     }
     repaint();
+}
+
+SurfaceRecord CStellaroDlg::RecordCurrentView() {
+    SurfaceRecord record;
+    if (m_nView < 0 || m_nView >= VIEW_COUNT) {
+        return record;
+    }
+    ReadClientSize();
+    WithSkyRenderer(static_cast<SkyView>(m_nView), [&](auto& renderer) {
+        renderer.Surface().Record(&record);
+        renderer.Draw(m_nTick, m_nClientWidth, m_nClientHeight);
+        renderer.Surface().Record(nullptr);
+    });
+    return record;
+}
+
+void CStellaroDlg::PrintCurrentView(QPrinter& printer) {
+    const SurfaceRecord record = RecordCurrentView();
+    QPainter painter;
+    if (record.empty() || !painter.begin(&printer)) {
+        ShowMessageBox(L"The chart could not be printed.", nullptr, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const QRect page = painter.viewport();
+    const double scale = std::min(page.width() / static_cast<double>(m_nClientWidth),
+                                  page.height() / static_cast<double>(m_nClientHeight));
+    painter.translate(page.x() + (page.width() - scale * m_nClientWidth) / 2,
+                      page.y() + (page.height() - scale * m_nClientHeight) / 2);
+    painter.scale(scale, scale);
+    painter.setClipRect(QRect(0, 0, m_nClientWidth, m_nClientHeight));
+    PaintChart(painter, record, ChartScheme::Paper);
+    painter.end();
+}
+
+void CStellaroDlg::OnPrint() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Print Chart"));
+    if (dialog.exec() == QDialog::Accepted) {
+        PrintCurrentView(printer);
+    }
 }
 
 void CStellaroDlg::OnAbout() {

@@ -20,6 +20,7 @@
 #include "app/inputsteps.h"
 #include "platform/messages.h"
 #include "platform/qt/qtbridge.h"
+#include "platform/surfacerecord.h"
 
 class CPlatformThread;
 class QAction;
@@ -27,6 +28,7 @@ class QMenu;
 class QWidget;
 
 class QPainter;
+class QPrinter;
 class QTouchEvent;
 
 class CStellaroDlg : public QDialog {
@@ -73,6 +75,11 @@ class CStellaroDlg : public QDialog {
     void ReloadCatalogues();
 
     // What the window is doing, for the script player and the tests.
+    // The current view drawn again as it stands, its drawing operations kept.
+    SurfaceRecord RecordCurrentView();
+    // The current view on the printer's page, scaled to fit it as vectors,
+    // in the paper scheme (white ground, black stars).
+    void PrintCurrentView(QPrinter& printer);
     int CurrentView() const { return m_nView; }  // 0 Equatorial .. 4 Horizon, or another value
     bool IsDataReady() const { return m_bDataReady == 1; }  // the first cycle was reported
     bool IsEngineRunning() const { return m_pScheduleThread != nullptr; }
@@ -136,6 +143,7 @@ class CStellaroDlg : public QDialog {
     // A drag of a tenth of the view, as a full picture at its end.
     void OnPan(int nTenthsX, int nTenthsY);
     void OnAbout();
+    void OnPrint();
     // Night vision as g_settings holds it, on every window and the menu item.
     void ApplyNightVision();
     // Two touch points: their distance drives the pinch; fewer end it.

@@ -80,6 +80,63 @@ void UpdateTime() {
     // Fixed time: the stored moment and position stay.
 }
 
+using ProjectFn = void (CSkyProjection::*)(const StarRecord&);
+
+// Every record of one table's walk, terminator included; nothing for a
+// table that could not be read.
+template <class Fn>
+void ForEachStar(const CStarFile* pTable, Fn fn) {
+    if (pTable == nullptr) {
+        return;
+    }
+    StarRecord star;
+    int nCursor = pTable->GetFirstStar(&star);
+    if (nCursor < 0) {
+        return;
+    }
+    do {
+        fn(star);
+    } while (pTable->GetNextStar(&nCursor, &star));
+}
+
+void StaticPolarPass(const CStarFile* pTable, CSkyProjection& buffer, ProjectFn project) {
+    StarRecord first;
+    if (pTable == nullptr || pTable->GetFirstStar(&first) == -1) {
+        return;  // an empty table leaves the buffer as it was
+    }
+    buffer.BeginPass();
+    ForEachStar(pTable, [&buffer, project](const StarRecord& s) { (buffer.*project)(s); });
+    buffer.EndPass();
+}
+
+// The Equatorial and polar buffers depend on no time: they are filled
+// once, from both tables for the Equatorial view and from its own
+// hemisphere's table for each polar view (an empty table leaves its
+// buffer alone).
+void ProjectStaticViews() {
+    g_projEquatorial.BeginPass();
+    ForEachStar(g_pNorthStars, [](const StarRecord& s) { g_projEquatorial.ProjectEquatorial(s); });
+    ForEachStar(g_pSouthStars, [](const StarRecord& s) { g_projEquatorial.ProjectEquatorial(s); });
+    g_projEquatorial.EndPass();
+    StaticPolarPass(g_pNorthStars, g_projPolarNorth, &CSkyProjection::ProjectPolarNorth);
+    StaticPolarPass(g_pSouthStars, g_projPolarSouth, &CSkyProjection::ProjectPolarSouth);
+}
+
+// Projects every star of the northern table, then of the southern table,
+// into the buffer of one time-dependent view for an observer; tick() after
+// each star.
+template <class Tick>
+void TimedPass(CSkyProjection& buffer, ProjectFn project, const Observer& observer, Tick tick) {
+    buffer.BeginPass(observer);
+    auto each = [&buffer, project, &tick](const StarRecord& s) {
+        (buffer.*project)(s);
+        tick();
+    };
+    ForEachStar(g_pNorthStars, each);
+    ForEachStar(g_pSouthStars, each);
+    buffer.EndPass();
+}
+
 class CScheduleLoop {
   public:
     explicit CScheduleLoop(WindowHandle hTarget) : m_hTarget(hTarget) {}
@@ -135,51 +192,6 @@ class CScheduleLoop {
         }
     }
 
-    // The Equatorial and polar buffers depend on no time: they are filled
-    // once, from both tables for the Equatorial view and from its own
-    // hemisphere's table for each polar view (an empty table leaves its
-    // buffer alone). No yields, no requests taken.
-    void ProjectStaticViews() {
-        g_projEquatorial.BeginPass();
-        ForEachStar(g_pNorthStars,
-                    [](const StarRecord& s) { g_projEquatorial.ProjectEquatorial(s); });
-        ForEachStar(g_pSouthStars,
-                    [](const StarRecord& s) { g_projEquatorial.ProjectEquatorial(s); });
-        g_projEquatorial.EndPass();
-        StaticPolarPass(g_pNorthStars, g_projPolarNorth, &CSkyProjection::ProjectPolarNorth);
-        StaticPolarPass(g_pSouthStars, g_projPolarSouth, &CSkyProjection::ProjectPolarSouth);
-    }
-
-    using ProjectFn = void (CSkyProjection::*)(const StarRecord&);
-
-    static void StaticPolarPass(const CStarFile* pTable, CSkyProjection& buffer,
-                                ProjectFn project) {
-        StarRecord first;
-        if (pTable == nullptr || pTable->GetFirstStar(&first) == -1) {
-            return;  // an empty table leaves the buffer as it was
-        }
-        buffer.BeginPass();
-        ForEachStar(pTable, [&buffer, project](const StarRecord& s) { (buffer.*project)(s); });
-        buffer.EndPass();
-    }
-
-    // Every record of one table's walk, terminator included; nothing for a
-    // table that could not be read.
-    template <class Fn>
-    static void ForEachStar(const CStarFile* pTable, Fn fn) {
-        if (pTable == nullptr) {
-            return;
-        }
-        StarRecord star;
-        int nCursor = pTable->GetFirstStar(&star);
-        if (nCursor < 0) {
-            return;
-        }
-        do {
-            fn(star);
-        } while (pTable->GetNextStar(&nCursor, &star));
-    }
-
     void RunStep() {
         switch (m_nStep) {
             case STEP_TIME:
@@ -193,11 +205,13 @@ class CScheduleLoop {
                 }
                 break;
             case STEP_SKY_PASS:
-                StarPass(g_projSky, &CSkyProjection::ProjectSky);
+                TimedPass(g_projSky, &CSkyProjection::ProjectSky, m_moment.observer,
+                          [this] { m_yield.Tick(); });
                 Notify(WM_SCHED_SKY_READY);
                 break;
             case STEP_HORIZON_PASS:
-                StarPass(g_projHorizon, &CSkyProjection::ProjectHorizon);
+                TimedPass(g_projHorizon, &CSkyProjection::ProjectHorizon, m_moment.observer,
+                          [this] { m_yield.Tick(); });
                 Notify(WM_SCHED_HORIZON_READY);
                 break;
             case STEP_END_OF_CYCLE:
@@ -212,20 +226,6 @@ class CScheduleLoop {
                 break;
         }
         m_nStep = m_nStep == STEP_END_OF_CYCLE ? STEP_TIME : m_nStep + 1;
-    }
-
-    // Projects every star of the northern table, then of the southern table,
-    // into the buffer of one time-dependent view, counting each star on the
-    // yield counter.
-    void StarPass(CSkyProjection& buffer, ProjectFn project) {
-        buffer.BeginPass(m_moment.observer);
-        auto each = [this, &buffer, project](const StarRecord& s) {
-            (buffer.*project)(s);
-            m_yield.Tick();
-        };
-        ForEachStar(g_pNorthStars, each);
-        ForEachStar(g_pSouthStars, each);
-        buffer.EndPass();
     }
 
     // A per-step notification goes out only while a target is set.
@@ -322,6 +322,17 @@ void ComputeSolarSystem(const SkyMoment& moment, bool bMoonParallax) {
 
 void ComputeSolarSystem(bool bMoonParallax) {
     ComputeSolarSystem(g_settings.Moment(), bMoonParallax);
+}
+
+void ComputeSkyNow() {
+    const SkyMoment moment = g_settings.Moment();
+    ProjectStaticViews();
+    ComputeSolarSystem(moment, true);
+    if (g_pConstellations != nullptr) {
+        g_pConstellations->ClassifyVisibility(moment.observer);
+    }
+    TimedPass(g_projSky, &CSkyProjection::ProjectSky, moment.observer, [] {});
+    TimedPass(g_projHorizon, &CSkyProjection::ProjectHorizon, moment.observer, [] {});
 }
 
 unsigned ScheduleThreadProc(void* pParam) {

@@ -42,6 +42,12 @@ void RunSolarSystemStep(int nStep, const SkyMoment& moment, bool bMoonParallax);
 void ComputeSolarSystem(const SkyMoment& moment, bool bMoonParallax);
 void ComputeSolarSystem(bool bMoonParallax);
 
+// One whole cycle for the settings' moment and place, on the caller's
+// thread, with the schedule thread not running: the five projection
+// buffers, the solar system and the constellations' visibility, as the
+// engine's cycle leaves them (the time stays as the settings hold it).
+void ComputeSkyNow();
+
 // The record at place nSource of a view's pass, as the engine feeds the
 // passes: the northern table's walk then the southern table's for the
 // Equatorial, Sky and Horizon views, each polar view its own hemisphere's

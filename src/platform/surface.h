@@ -11,6 +11,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+struct SurfaceOp;  // platform/surfacerecord.h
 
 struct SurfacePoint {
     int x;
@@ -64,6 +67,8 @@ class CSurface {
 
     void FillRect(int nLeft, int nTop, int nRight, int nBottom, std::uint32_t colour);
     void SetPixel(int x, int y, std::uint32_t colour);
+    // A star's pixel: the same pixel as SetPixel, kept as a star by a record.
+    void PlotStar(int x, int y, std::uint32_t colour);
     std::uint32_t GetPixel(int x, int y) const;  // 0 outside the image
 
     void SetPen(std::uint32_t colour);    // solid, one pixel wide
@@ -93,6 +98,11 @@ class CSurface {
     bool CombineBitmap(int nBitmapId, int x, int y, CombineOp op);
 
     std::size_t MemoryBytes() const;
+
+    // While a record is set, every drawing operation is also appended to it
+    // (platform/surfacerecord.h); nullptr stops recording. The record must
+    // outlive its use here.
+    void Record(std::vector<SurfaceOp>* pRecord);
 
     struct Impl;
     Impl& Get() { return *m_pImpl; }

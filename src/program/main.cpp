@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "app/rendercommand.h"
 #include "app/startoptions.h"
 #include "app/startuptrace.h"
 #include "app/stellaroapp.h"
@@ -64,6 +65,9 @@ int ScaleForScreen(const StartOptions& options) {
 
 int main(int argc, char** argv) {
     MarkProcessStart();
+    if (argc > 1 && std::string(argv[1]) == "render") {
+        return RunRenderCommand(argc - 1, argv + 1);
+    }
     StartOptions options;
     std::string error;
     if (!ParseStartOptions(argc, argv, &options, &error)) {

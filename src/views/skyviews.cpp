@@ -226,7 +226,7 @@ void CSkyRenderer<TView>::DrawStars() {
         bool bDraw = true;
         const SurfacePoint p = Self().StarPixel(star, &bDraw);
         if (bDraw) {
-            m_surface.SetPixel(p.x, p.y, star.color);
+            m_surface.PlotStar(p.x, p.y, star.color);
         }
     }
 }

@@ -27,7 +27,7 @@
 #include "platform/registry.h"
 #include "platform/widetext.h"
 #include "settings/skysettings.h"
-#include "support/testsupport.h"
+#include "support/stagedsettings.h"
 #include "views/skyviews.h"
 #include "views/viewfonts.h"
 
@@ -38,11 +38,6 @@ constexpr std::uint32_t MARK = Rgb(1, 2, 3);
 class CommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        WriteTextFile(m_folder.File("template.reg"), UserHiveTemplate());
-        RegConfigure(m_folder.File("user.reg"), m_folder.File("machine.reg"),
-                     m_folder.File("template.reg"));
-        SetInstallFolder(StagedInstallation());
-        SetDefaultCataloguePaths(g_settings);
         g_settings.m_bRealTime = 0;
         for (int& s : g_settings.m_bScales) {
             s = 1;
@@ -51,8 +46,6 @@ class CommandsTest : public ::testing::Test {
     }
     void TearDown() override {
         SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
-        RegUseDefaultPaths();
-        SetInstallFolder("");
         g_settings.m_bRealTime = 0;
         delete g_pFonts;
         g_pFonts = nullptr;
@@ -97,6 +90,7 @@ class CommandsTest : public ::testing::Test {
     }
 
     CTempFolder m_folder;
+    CStagedSettings m_staged{m_folder};
     CRecordingSink m_sink;
 };
 

@@ -118,4 +118,24 @@ case "$before_reload" in
   *" zodiac=1 constellations=88 figures=49 "*" ticked=0 "*) ;;
   *) fail "the reload run's choices were not made" ;;
 esac
-echo "installed program: first start, restored settings and reload as expected"
+
+# Charts to files, with no display: a PNG of the window's size and an SVG at
+# twice it; the settings are only read; bad options end with 2.
+before="$(cat "$hive")"
+env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$program" render --view horizon \
+  --date 21/12/2026 --time 22:00:00 --lat "51 28.9 N" --lon "0 0.2 W" -o "$work/chart.png" ||
+  fail "render to PNG ended with $?"
+env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$program" render --view sky --zoom 1 \
+  --size 480x536 --night -o "$work/chart.svg" || fail "render to SVG ended with $?"
+head -c 8 "$work/chart.png" | od -An -c | grep -q 'P   N   G' || fail "the PNG is no PNG"
+grep -q '<svg xmlns="http://www.w3.org/2000/svg" width="480" height="536"' "$work/chart.svg" ||
+  fail "the SVG has not the size asked for"
+[ "$(grep -c 'class="star"' "$work/chart.svg")" -gt 100 ] || fail "the SVG holds no stars"
+[ "$(cat "$hive")" = "$before" ] || fail "render changed the settings"
+set +e
+"$program" render --view moon -o "$work/x.png" 2>"$work/badrender.err"
+rc=$?
+set -e
+[ "$rc" -eq 2 ] || fail "a bad render option ended with $rc, not 2"
+grep -q -- '--view takes' "$work/badrender.err" || fail "the bad option was not explained"
+echo "installed program: first start, restored settings, reload and render as expected"

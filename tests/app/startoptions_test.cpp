@@ -67,3 +67,74 @@ TEST(StartOptions, AutomaticScaleSuitsTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+bool ParseRender(std::vector<const char*> args, RenderOptions* pOptions, std::string* pError) {
+    args.insert(args.begin(), "render");
+    return ParseRenderOptions(static_cast<int>(args.size()), const_cast<char**>(args.data()),
+                              pOptions, pError);
+}
+
+TEST(RenderOptions, ReadsTheChartsStateAndFile) {
+    RenderOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseRender(
+        {"--view", "horizon", "--date", "1/3/2026", "--time", "7:05:09", "--lat", "33 52.1 S",
+         "--lon", "151 12.5E", "--zoom", "2", "--size", "640x376", "--night", "-o", "Chart.SVG"},
+        &options, &error))
+        << error;
+    EXPECT_EQ(options.nView, 4);
+    EXPECT_EQ(options.date, L"01/03/2026");
+    EXPECT_EQ(options.time, L"07:05:09");
+    EXPECT_TRUE(options.bPlace);
+    EXPECT_EQ(options.nLatDegrees, 33);
+    EXPECT_DOUBLE_EQ(options.dLatMinutes, 52.1);
+    EXPECT_EQ(options.latLetter, L'S');
+    EXPECT_EQ(options.nLonDegrees, 151);
+    EXPECT_EQ(options.lonLetter, L'E');
+    EXPECT_EQ(options.nZoom, 2);
+    EXPECT_TRUE(options.bLandscape);
+    EXPECT_EQ(options.nEnlarge, 2);
+    EXPECT_TRUE(options.bNight);
+    EXPECT_TRUE(options.bSvg);
+
+    RenderOptions plain;
+    ASSERT_TRUE(ParseRender({"-o", "sky.png"}, &plain, &error)) << error;
+    EXPECT_EQ(plain.nView, -1);  // the stored view, moment and place
+    EXPECT_TRUE(plain.date.empty());
+    EXPECT_FALSE(plain.bPlace);
+    EXPECT_EQ(plain.nEnlarge, 1);
+    EXPECT_FALSE(plain.bSvg);
+}
+
+TEST(RenderOptions, RefusesBadInput) {
+    const std::vector<std::vector<const char*>> rows = {
+        {},  // no file
+        {"-o", "chart.jpg"},
+        {"--view", "moon", "-o", "a.png"},
+        {"--date", "31/02/2026", "-o", "a.png"},
+        {"--date", "01/01/1900", "-o", "a.png"},  // before the time base is exact
+        {"--date", "2026-12-21", "-o", "a.png"},
+        {"--time", "24:00:00", "-o", "a.png"},
+        {"--lat", "91 0 N", "-o", "a.png"},
+        {"--lat", "51 60 N", "-o", "a.png"},
+        {"--lat", "51 28.9 E", "-o", "a.png"},
+        {"--lon", "181 0 W", "-o", "a.png"},
+        {"--zoom", "1.5", "-o", "a.png"},
+        {"--zoom", "9", "-o", "a.png"},
+        {"--size", "300x300", "-o", "a.png"},
+        {"--size", "480x268", "-o", "a.png"},
+        {"--size", "99999x99999", "-o", "a.png"},
+        {"--bogus", "-o", "a.png"},
+        {"-o"},
+    };
+    for (const auto& row : rows) {
+        RenderOptions options;
+        std::string error;
+        EXPECT_FALSE(ParseRender(row, &options, &error)) << (row.empty() ? "(none)" : row[0]);
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace

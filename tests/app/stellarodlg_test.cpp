@@ -25,7 +25,7 @@
 #include "platform/registry.h"
 #include "platform/thread.h"
 #include "settings/skysettings.h"
-#include "support/testsupport.h"
+#include "support/stagedsettings.h"
 #include "views/skyviews.h"
 
 namespace {
@@ -90,19 +90,8 @@ TEST(WindowTarget, RedrawNotificationsWaitInTheQueueOnceAtMost) {
 
 class MainWindowTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        WriteTextFile(m_folder.File("template.reg"), UserHiveTemplate());
-        RegConfigure(UserHive(), m_folder.File("machine.reg"), m_folder.File("template.reg"));
-        SetScheduleCyclePeriod(0);
-        // The bundled catalogues, as the built program finds them.
-        SetInstallFolder(StagedInstallation());
-        SetDefaultCataloguePaths(g_settings);
-    }
-    void TearDown() override {
-        SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
-        RegUseDefaultPaths();
-        SetInstallFolder("");
-    }
+    void SetUp() override { SetScheduleCyclePeriod(0); }
+    void TearDown() override { SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS); }
     std::string UserHive() const { return m_folder.File("user.reg"); }
     // The stop handler saves the catalogue paths: their values show a save.
     bool Saved() const { return ReadTextFile(UserHive()).find("\"North\"=") != std::string::npos; }
@@ -111,6 +100,7 @@ class MainWindowTest : public ::testing::Test {
     }
 
     CTempFolder m_folder;
+    CStagedSettings m_staged{m_folder};
     CRecordingSink m_sink;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
@@ -16,6 +17,7 @@
 
 #include "platform/qt/qtbridge.h"
 #include "platform/qt/surfaceimage.h"
+#include "platform/surfacerecord.h"
 
 namespace {
 
@@ -67,6 +69,14 @@ CPlatformFont::CPlatformFont(const wchar_t* face, int nTenthsOfPoint) : m_pImpl(
 }
 
 CPlatformFont::~CPlatformFont() = default;
+
+QFont ToolkitFont(const CPlatformFont* pFont) {
+    return pFont != nullptr ? pFont->Get().font : QFont();
+}
+
+const QImage& MonoBitmapImage(int nBitmapId) {
+    return MonoBitmap(nBitmapId);
+}
 
 // Texts as they were drawn once: the pixels of each on a transparent image
 // cut to them, and where that image stands from the top left corner of the
@@ -201,6 +211,24 @@ struct CSurface::Impl {
     mutable QPainter painter;  // open on the image, or not
     QFont initialFont;         // the painter's font when it opens
     bool bOutlinePen = false;  // the painter's pen is the outline pen of colour `pen`
+    std::uint32_t penColour = 0xFFFFFF;
+    std::uint32_t brushColour = 0;
+    SurfaceRecord* pRecord = nullptr;
+
+    // Appends an operation to the record, when one is set.
+    void Keep(SurfaceOp op) const {
+        if (pRecord != nullptr) {
+            pRecord->push_back(std::move(op));
+        }
+    }
+    SurfaceOp Op(SurfaceOpKind kind, SurfaceRect rect, std::uint32_t colour) const {
+        SurfaceOp op;
+        op.kind = kind;
+        op.rect = rect;
+        op.colour = colour;
+        op.brush = brushColour;
+        return op;
+    }
 
     // The open painter, never antialiasing.
     QPainter& Painter() {
@@ -277,12 +305,17 @@ bool CSurface::DrawPicture(int nBitmapId) {
         return false;
     }
     m_pImpl->Painter().drawImage(0, 0, picture);
+    SurfaceOp op =
+        m_pImpl->Op(SurfaceOpKind::Picture, {0, 0, picture.width(), picture.height()}, 0);
+    op.nBitmap = nBitmapId;
+    m_pImpl->Keep(std::move(op));
     return true;
 }
 
 void CSurface::FillRect(int nLeft, int nTop, int nRight, int nBottom, std::uint32_t colour) {
     m_pImpl->Painter().fillRect(QRect(QPoint(nLeft, nTop), QPoint(nRight - 1, nBottom - 1)),
                                 ToQColor(colour));
+    m_pImpl->Keep(m_pImpl->Op(SurfaceOpKind::Fill, {nLeft, nTop, nRight, nBottom}, colour));
 }
 
 void CSurface::SetPixel(int x, int y, std::uint32_t colour) {
@@ -292,6 +325,17 @@ void CSurface::SetPixel(int x, int y, std::uint32_t colour) {
         return;
     }
     reinterpret_cast<QRgb*>(image.scanLine(y))[x] = ToQRgb(colour);
+    m_pImpl->Keep(m_pImpl->Op(SurfaceOpKind::Pixel, {x, y, x + 1, y + 1}, colour));
+}
+
+void CSurface::PlotStar(int x, int y, std::uint32_t colour) {
+    SurfaceRecord* pRecord = m_pImpl->pRecord;
+    m_pImpl->pRecord = nullptr;
+    SetPixel(x, y, colour);
+    m_pImpl->pRecord = pRecord;
+    if (x >= 0 && y >= 0 && x < Width() && y < Height()) {
+        m_pImpl->Keep(m_pImpl->Op(SurfaceOpKind::Star, {x, y, x + 1, y + 1}, colour));
+    }
 }
 
 std::uint32_t CSurface::GetPixel(int x, int y) const {
@@ -306,10 +350,12 @@ std::uint32_t CSurface::GetPixel(int x, int y) const {
 
 void CSurface::SetPen(std::uint32_t colour) {
     m_pImpl->pen = ToQColor(colour);
+    m_pImpl->penColour = colour;
 }
 
 void CSurface::SetBrush(std::uint32_t colour) {
     m_pImpl->brush = ToQColor(colour);
+    m_pImpl->brushColour = colour;
 }
 
 void CSurface::Polyline(const SurfacePoint* pPoints, int nCount) {
@@ -328,6 +374,11 @@ void CSurface::Polyline(const SurfacePoint* pPoints, int nCount) {
         painter.drawPolyline(points, n);
         nStart += n - 1;
     }
+    if (m_pImpl->pRecord != nullptr) {
+        SurfaceOp op = m_pImpl->Op(SurfaceOpKind::Polyline, {}, m_pImpl->penColour);
+        op.points.assign(pPoints, pPoints + nCount);
+        m_pImpl->Keep(std::move(op));
+    }
 }
 
 void CSurface::RoundRect(int nLeft, int nTop, int nRight, int nBottom, int nCornerW, int nCornerH) {
@@ -337,12 +388,19 @@ void CSurface::RoundRect(int nLeft, int nTop, int nRight, int nBottom, int nCorn
     // columns: the shape covers left..right-1 and top..bottom-1.
     painter.drawRoundedRect(QRect(nLeft, nTop, nRight - nLeft - 1, nBottom - nTop - 1),
                             nCornerW / 2.0, nCornerH / 2.0);
+    SurfaceOp op =
+        m_pImpl->Op(SurfaceOpKind::RoundRect, {nLeft, nTop, nRight, nBottom}, m_pImpl->penColour);
+    op.cornerW = nCornerW;
+    op.cornerH = nCornerH;
+    m_pImpl->Keep(std::move(op));
 }
 
 void CSurface::Ellipse(int nLeft, int nTop, int nRight, int nBottom) {
     QPainter& painter = m_pImpl->OutlinePainter();
     painter.setBrush(m_pImpl->brush);
     painter.drawEllipse(QRect(nLeft, nTop, nRight - nLeft - 1, nBottom - nTop - 1));
+    m_pImpl->Keep(
+        m_pImpl->Op(SurfaceOpKind::Ellipse, {nLeft, nTop, nRight, nBottom}, m_pImpl->penColour));
 }
 
 void CSurface::SetFont(const CPlatformFont* pFont) {
@@ -362,6 +420,17 @@ void CSurface::DrawText(const wchar_t* text, int nLength, int nLeft, int nTop, i
                         int nBottom, unsigned align) {
     if (text == nullptr || nLength <= 0) {
         return;
+    }
+    if (m_pImpl->pRecord != nullptr) {
+        SurfaceOp op =
+            m_pImpl->Op(SurfaceOpKind::Text, {nLeft, nTop, nRight, nBottom}, m_pImpl->textColour);
+        op.align = align;
+        const QFont font = ToolkitFont(m_pImpl->pFont);
+        op.fontFamily = font.family().toStdWString();
+        op.fontPixels = QFontInfo(font).pixelSize();
+        op.bFontBold = font.bold();
+        op.text.assign(text, static_cast<std::size_t>(nLength));
+        m_pImpl->Keep(std::move(op));
     }
     QPainter& painter = m_pImpl->Painter();
     const int flags = ToolkitTextFlags(align);
@@ -413,6 +482,10 @@ bool CSurface::BlitMono(int nBitmapId, int x, int y) {
             line[tx] = line[tx] | add;
         }
     }
+    SurfaceOp op = m_pImpl->Op(SurfaceOpKind::Mono, {x, y, x + bitmap.width(), y + bitmap.height()},
+                               m_pImpl->textColour);
+    op.nBitmap = nBitmapId;
+    m_pImpl->Keep(std::move(op));
     return true;
 }
 
@@ -451,6 +524,10 @@ bool CSurface::CombineBitmap(int nBitmapId, int x, int y, CombineOp op) {
         }
     }
     return true;
+}
+
+void CSurface::Record(SurfaceRecord* pRecord) {
+    m_pImpl->pRecord = pRecord;
 }
 
 std::size_t CSurface::MemoryBytes() const {

@@ -15,3 +15,9 @@ int ToolkitTextFlags(unsigned align);
 // texts drawn before (the default), or draw every operation afresh with a
 // painter of its own: the reference that tests hold the fast form to.
 void SetSurfaceReuse(bool bReuse);
+
+// The toolkit font of a platform font; the toolkit's default for nullptr.
+QFont ToolkitFont(const CPlatformFont* pFont);
+
+// The set pixels of a monochrome bitmap resource, or a null image.
+const QImage& MonoBitmapImage(int nBitmapId);

@@ -1,0 +1,140 @@
+#include "app/rendercommand.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <cstdio>
+
+#include "app/registrystore.h"
+#include "app/stellarodlg.h"
+#include "catalogue/catalogues.h"
+#include "engine/schedulethread.h"
+#include "platform/clock.h"
+#include "platform/qt/chartexport.h"
+#include "platform/qt/surfaceimage.h"
+#include "projection/skyprojection.h"
+#include "settings/skysettings.h"
+#include "views/skyviews.h"
+#include "views/viewfonts.h"
+
+namespace {
+
+constexpr int WIDEST_ZOOM = 7;  // every view opens at it
+
+// The time and place of the options over the settings'; a stored real time
+// is the clock's minute, as the engine's first step would make it.
+void ApplyMoment(const RenderOptions& options) {
+    if (g_settings.m_bRealTime == 1 && (options.date.empty() || options.time.empty())) {
+        const UtcDateTime now = PlatformClock().Now();
+        g_settings.SetDateTimeToTheMinute(now.day, now.month, now.year, now.hour, now.minute);
+    }
+    g_settings.m_bGps = 0;
+    g_settings.m_bRealTime = 0;
+    const SkyMoment moment = g_settings.Moment();
+    const std::wstring time = options.time.empty() ? std::wstring(moment.time) : options.time;
+    const std::wstring date = options.date.empty() ? std::wstring(moment.date) : options.date;
+    g_settings.SetDateTime(time.c_str(), date.c_str());
+    if (options.bPlace) {
+        g_settings.SetLatitude(options.nLatDegrees, options.dLatMinutes, options.latLetter);
+        g_settings.SetLongitude(options.nLonDegrees, options.dLonMinutes, options.lonLetter);
+    }
+}
+
+}  // namespace
+
+bool RenderChart(const RenderOptions& options, RenderedChart* pChart, std::string* pError) {
+    const int nWidth =
+        options.bLandscape ? CStellaroDlg::LANDSCAPE_WIDTH : CStellaroDlg::PORTRAIT_WIDTH;
+    const int nHeight =
+        options.bLandscape ? CStellaroDlg::LANDSCAPE_HEIGHT : CStellaroDlg::PORTRAIT_HEIGHT;
+    // As the main window starts: the buffers' size, the renderers, the
+    // catalogues, then every stored setting.
+    g_pFonts = new CViewFonts;
+    for (CSkyProjection* pBuffer : AllProjections()) {
+        pBuffer->SetSize(nWidth, nHeight);
+    }
+    CreateSkyViews(options.bLandscape);
+    int nView = 0;
+    {
+        CRegistryStore store;
+        store.LoadFilePaths();
+        CreateCatalogueTables();
+        store.LoadAll(&nView);
+    }
+    if (options.nView >= 0) {
+        nView = options.nView;
+    }
+    ApplyMoment(options);
+    const bool bMade = g_pNorthStars != nullptr || g_pSouthStars != nullptr;
+    if (!bMade) {
+        *pError = "no star catalogue could be read";
+    } else {
+        ComputeSkyNow();
+        if (options.nZoom >= 0) {
+            WithSkyRenderer(static_cast<SkyView>(nView),
+                            [](auto& renderer) { renderer.m_nZoom = WIDEST_ZOOM; });
+            for (int i = 0; i < options.nZoom; ++i) {
+                ZoomSkyView(nView, +1, 0, nWidth, nHeight);
+            }
+        }
+        WithSkyRenderer(static_cast<SkyView>(nView), [&](auto& renderer) {
+            pChart->record.clear();
+            renderer.Surface().Record(&pChart->record);
+            renderer.Draw(0, nWidth, nHeight);
+            renderer.Surface().Record(nullptr);
+            pChart->image = SurfaceImage(renderer.Surface()).copy();
+        });
+    }
+    ReleaseSkyViews();
+    ReleaseCatalogueTables();
+    delete g_pFonts;
+    g_pFonts = nullptr;
+    return bMade;
+}
+
+int RunRenderCommand(int argc, char** argv) {
+    RenderOptions options;
+    std::string error;
+    if (!ParseRenderOptions(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "stellaro render: %s\n\n%s", error.c_str(), RenderOptionsHelp());
+        return 2;
+    }
+    if (options.bHelp) {
+        std::fputs(RenderOptionsHelp(), stdout);
+        return 0;
+    }
+    // No display: the toolkit's off-screen platform draws the same pixels.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    qputenv("QT_SCALE_FACTOR", "1");
+    int nArgs = 1;
+    QGuiApplication application(nArgs, argv);
+    RenderedChart chart;
+    if (!RenderChart(options, &chart, &error)) {
+        std::fprintf(stderr, "stellaro render: %s\n", error.c_str());
+        return 1;
+    }
+    const ChartScheme scheme = options.bNight ? ChartScheme::Night : ChartScheme::Screen;
+    const int k = options.nEnlarge;
+    bool bWritten = false;
+    if (options.bSvg) {
+        const std::string svg = ChartSvg(chart.record, chart.image.width(), chart.image.height(),
+                                         chart.image.width() * k, chart.image.height() * k, scheme);
+        QFile file(QString::fromStdString(options.output));
+        bWritten = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                   file.write(svg.data(), static_cast<qint64>(svg.size())) ==
+                       static_cast<qint64>(svg.size()) &&
+                   file.flush();
+    } else {
+        QImage image = SchemeImage(chart.image, scheme);
+        if (k > 1) {
+            image = image.scaled(image.size() * k, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        }
+        bWritten = image.save(QString::fromStdString(options.output), "PNG");
+    }
+    if (!bWritten) {
+        std::fprintf(stderr, "stellaro render: could not write %s\n", options.output.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// "stellaro render": one chart to a PNG or SVG file, drawn as the main
+// window draws it, with no display, no engine thread and no GPS; the user's
+// settings are read and never written.
+
+#include <QImage>
+#include <string>
+
+#include "app/startoptions.h"
+#include "platform/surfacerecord.h"
+
+struct RenderedChart {
+    QImage image;          // the chart's own pixels (the size over nEnlarge), as drawn
+    SurfaceRecord record;  // its drawing operations
+};
+
+// The chart of the options, from the user's settings with the options laid
+// over them; false with *pError set when the catalogues cannot be read. Sets
+// up and releases the views, catalogues and fonts itself: not while a main
+// window runs. Needs a toolkit application.
+bool RenderChart(const RenderOptions& options, RenderedChart* pChart, std::string* pError);
+
+// argv[0] is "render". Returns the process's exit code: 0 written, 1 the
+// chart could not be made or the file not written, 2 bad options.
+int RunRenderCommand(int argc, char** argv);

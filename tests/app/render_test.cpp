@@ -1,0 +1,169 @@
+// Charts to files: the render command's picture against the main window's
+// for the same state, its SVG as vectors, and the paper and night schemes.
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QTest>
+#include <QXmlStreamReader>
+#include <algorithm>
+
+#include "app/commandids.h"
+#include "app/rendercommand.h"
+#include "app/stellarodlg.h"
+#include "engine/schedmessages.h"
+#include "engine/schedulethread.h"
+#include "platform/paths.h"
+#include "platform/qt/chartexport.h"
+#include "platform/registry.h"
+#include "platform/thread.h"
+#include "settings/skysettings.h"
+#include "support/stagedsettings.h"
+#include "views/skyviews.h"
+#include "views/viewfonts.h"
+
+namespace {
+
+class RenderTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
+        g_settings.m_bRealTime = 0;
+    }
+    static RenderOptions Options(int nView) {
+        RenderOptions options;
+        options.nView = nView;
+        options.date = L"21/12/2026";
+        options.time = L"22:00:00";
+        options.bPlace = true;
+        options.nLatDegrees = 51;
+        options.dLatMinutes = 28.9;
+        options.latLetter = L'N';
+        options.nLonDegrees = 0;
+        options.dLonMinutes = 0.2;
+        options.lonLetter = L'W';
+        return options;
+    }
+    CTempFolder m_folder;
+    CStagedSettings m_staged{m_folder};
+};
+
+// The main window at the same moment and place, each view as it shows it
+// (the sky's part of the window, at scale 1), then the render command's
+// chart of each view: the same pixels.
+TEST_F(RenderTest, PictureEqualsTheWindowsOnEveryView) {
+    QImage window[VIEW_COUNT];
+    {
+        g_pFonts = new CViewFonts;
+        CStellaroDlg dlg(false);
+        SetScheduleCyclePeriod(3600 * 1000);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
+        g_settings.m_bRealTime = 0;
+        g_settings.m_bGps = 0;
+        g_settings.SetDateTime(L"22:00:00", L"21/12/2026");
+        g_settings.SetLatitude(51, 28.9, L'N');
+        g_settings.SetLongitude(0, 0.2, L'W');
+        const int tick = dlg.Tick();
+        const_cast<CPlatformThread*>(dlg.EngineThread())->PostThreadMessage(WM_SCHED_REFRESH);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.Tick() != tick; }, 20000));
+        QTest::qWait(100);  // the cycle's last notifications
+        for (int v = 0; v < VIEW_COUNT; ++v) {
+            dlg.OnCommand(VIEW_COMMANDS[v]);
+            QImage image(dlg.size(), QImage::Format_RGB32);
+            dlg.render(&image);
+            window[v] =
+                image.copy(0, 0, CStellaroDlg::PORTRAIT_WIDTH, CStellaroDlg::PORTRAIT_HEIGHT);
+        }
+        dlg.OnCancel();
+        dlg.StopThreadsAndRelease();
+    }
+    delete g_pFonts;
+    g_pFonts = nullptr;
+    for (int v = 0; v < VIEW_COUNT; ++v) {
+        RenderedChart chart;
+        std::string error;
+        ASSERT_TRUE(RenderChart(Options(v), &chart, &error)) << error;
+        ASSERT_EQ(chart.image.size(), window[v].size());
+        int nDiffering = 0;
+        for (int y = 0; y < chart.image.height(); ++y) {
+            for (int x = 0; x < chart.image.width(); ++x) {
+                nDiffering +=
+                    (chart.image.pixel(x, y) & 0xFFFFFF) != (window[v].pixel(x, y) & 0xFFFFFF);
+            }
+        }
+        EXPECT_EQ(nDiffering, 0) << "view " << v;
+        int nLit = 0;
+        for (int y = 0; y < chart.image.height(); ++y) {
+            for (int x = 0; x < chart.image.width(); ++x) {
+                nLit += (chart.image.pixel(x, y) & 0xFFFFFF) != 0;
+            }
+        }
+        EXPECT_GT(nLit, 1000) << "view " << v << " is drawn";
+    }
+}
+
+// The SVG parses as XML and holds a circle for every star the chart draws
+// and a text element for every text; night vision leaves no green or blue.
+TEST_F(RenderTest, SvgHoldsEveryStarAsACircleAndEveryTextAsText) {
+    for (const int v : {3, 0}) {
+        RenderedChart chart;
+        std::string error;
+        ASSERT_TRUE(RenderChart(Options(v), &chart, &error)) << error;
+        const auto count = [&chart](SurfaceOpKind kind) {
+            return std::count_if(chart.record.begin(), chart.record.end(),
+                                 [kind](const SurfaceOp& op) { return op.kind == kind; });
+        };
+        ASSERT_GT(count(SurfaceOpKind::Star), 500) << "view " << v;
+        for (const ChartScheme scheme : {ChartScheme::Screen, ChartScheme::Night}) {
+            const std::string svg = ChartSvg(chart.record, 240, 268, 480, 536, scheme);
+            QXmlStreamReader xml(QByteArray::fromStdString(svg));
+            long stars = 0;
+            long texts = 0;
+            bool bOnlyRed = true;
+            while (!xml.atEnd()) {
+                if (xml.readNext() != QXmlStreamReader::StartElement) {
+                    continue;
+                }
+                const QXmlStreamAttributes attributes = xml.attributes();
+                stars += xml.name() == QStringLiteral("circle") &&
+                         attributes.value(QStringLiteral("class")) == QStringLiteral("star");
+                texts += xml.name() == QStringLiteral("text");
+                for (const char* paint : {"fill", "stroke"}) {
+                    const QString colour = attributes.value(QString::fromLatin1(paint)).toString();
+                    if (colour.startsWith(QLatin1Char('#')) &&
+                        !colour.endsWith(QStringLiteral("0000"))) {
+                        bOnlyRed = false;
+                    }
+                }
+            }
+            ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+            EXPECT_EQ(stars, count(SurfaceOpKind::Star)) << "view " << v;
+            EXPECT_EQ(texts, count(SurfaceOpKind::Text)) << "view " << v;
+            EXPECT_EQ(bOnlyRed, scheme == ChartScheme::Night) << "view " << v;
+        }
+        // On paper: a white ground, the stars in black.
+        QImage page(480, 536, QImage::Format_RGB32);
+        page.fill(Qt::gray);
+        QPainter painter(&page);
+        painter.scale(2, 2);
+        PaintChart(painter, chart.record, ChartScheme::Paper);
+        painter.end();
+        int nWhite = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                nWhite += (page.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+            }
+        }
+        EXPECT_GT(nWhite, page.width() * page.height() / 2) << "the ground is white";
+        const auto star =
+            std::find_if(chart.record.begin(), chart.record.end(), [](const SurfaceOp& op) {
+                return op.kind == SurfaceOpKind::Star && (op.colour & 0xFF) > 200;
+            });
+        ASSERT_NE(star, chart.record.end());
+        EXPECT_LT(qGray(page.pixel(2 * star->rect.left + 1, 2 * star->rect.top + 1)), 128)
+            << "a bright star is dark on paper";
+    }
+}
+
+}  // namespace
