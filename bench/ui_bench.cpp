@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
@@ -26,9 +27,11 @@
 #include <vector>
 
 #include "app/commandids.h"
+#include "app/rendercommand.h"
 #include "app/stellarodlg.h"
 #include "engine/schedulethread.h"
 #include "platform/paths.h"
+#include "platform/qt/chartexport.h"
 #include "platform/registry.h"
 #include "settings/skysettings.h"
 #include "views/viewfonts.h"
@@ -53,14 +56,21 @@ void RunEventLoopFor(int nMilliseconds) {
     loop.exec();
 }
 
-void BM_UserInterfaceSkyViewRealTime(benchmark::State& state) {
-    constexpr int kSeconds = 10;
+// Settings in a new temporary folder, from the template, and the staged
+// installation's catalogues; returns the user hive's path.
+std::string UseFreshSettings() {
     char folder[] = "/tmp/stellaro-bench-XXXXXX";
     const std::string root = mkdtemp(folder);
     const std::string user = root + "/user.reg";
     RegConfigure(user, root + "/machine.reg", STELLARO_USER_TEMPLATE);
     SetInstallFolder(STELLARO_STAGED_INSTALLATION);
     SetDefaultCataloguePaths(g_settings);
+    return user;
+}
+
+void BM_UserInterfaceSkyViewRealTime(benchmark::State& state) {
+    constexpr int kSeconds = 10;
+    const std::string user = UseFreshSettings();
     SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
     g_pFonts = new CViewFonts;
     double dUi = 0;
@@ -90,6 +100,45 @@ void BM_UserInterfaceSkyViewRealTime(benchmark::State& state) {
 }
 
 BENCHMARK(BM_UserInterfaceSkyViewRealTime)->Iterations(1)->Unit(benchmark::kSecond);
+
+// "stellaro render" without its process start: the settings and catalogues
+// read, one cycle computed, the view drawn and encoded, as PNG (argument 1:
+// 0) or SVG (1), for each view (argument 0: 0 Equatorial .. 4 Horizon).
+void BM_RenderChart(benchmark::State& state) {
+    const std::string user = UseFreshSettings();
+    RenderOptions options;
+    options.nView = static_cast<int>(state.range(0));
+    options.date = L"21/12/2026";
+    options.time = L"22:00:00";
+    const bool bSvg = state.range(1) == 1;
+    std::size_t nBytes = 0;
+    for (auto _ : state) {
+        RenderedChart chart;
+        std::string error;
+        if (!RenderChart(options, &chart, &error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        if (bSvg) {
+            nBytes = ChartSvg(chart.record, chart.image.width(), chart.image.height(),
+                              chart.image.width(), chart.image.height(), ChartScheme::Screen)
+                         .size();
+        } else {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            chart.image.save(&buffer, "PNG");
+            nBytes = static_cast<std::size_t>(bytes.size());
+        }
+    }
+    std::remove(user.c_str());
+    state.counters["file_kib"] = static_cast<double>(nBytes) / 1024;
+}
+
+BENCHMARK(BM_RenderChart)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->ArgNames({"view", "svg"})
+    ->Unit(benchmark::kMillisecond);
 
 // One start of the staged program with a fresh configuration folder, playing
 // a script; onLine sees each line it prints (standard output and standard

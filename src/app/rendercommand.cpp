@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/qt/chartexport.h"
 #include "platform/qt/surfaceimage.h"
+#include "platform/registry.h"
 #include "projection/skyprojection.h"
 #include "settings/skysettings.h"
 #include "views/skyviews.h"
@@ -107,6 +108,7 @@ int RunRenderCommand(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     qputenv("QT_SCALE_FACTOR", "1");
+    RegSetReadOnly(true);
     int nArgs = 1;
     QGuiApplication application(nArgs, argv);
     RenderedChart chart;
@@ -114,7 +116,9 @@ int RunRenderCommand(int argc, char** argv) {
         std::fprintf(stderr, "stellaro render: %s\n", error.c_str());
         return 1;
     }
-    const ChartScheme scheme = options.bNight ? ChartScheme::Night : ChartScheme::Screen;
+    const ChartScheme scheme = options.bNight   ? ChartScheme::Night
+                               : options.bPaper ? ChartScheme::Paper
+                                                : ChartScheme::Screen;
     const int k = options.nEnlarge;
     bool bWritten = false;
     if (options.bSvg) {

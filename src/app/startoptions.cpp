@@ -180,6 +180,8 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions* pOptions, std::str
             bTakesValue = false;
             if (arg == "--night") {
                 pOptions->bNight = true;
+            } else if (arg == "--paper") {
+                pOptions->bPaper = true;
             } else if (arg == "--help" || arg == "-h") {
                 pOptions->bHelp = true;
             } else {
@@ -193,6 +195,10 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions* pOptions, std::str
     }
     if (pOptions->bHelp) {
         return true;
+    }
+    if (pOptions->bNight && pOptions->bPaper) {
+        *pError = "--night and --paper are two colour schemes: choose one";
+        return false;
     }
     if (pOptions->output.empty()) {
         *pError = "render needs -o FILE";
@@ -215,6 +221,7 @@ const char* RenderOptionsHelp() {
            "  --zoom N         N zoom steps in from the view's widest (default: as stored)\n"
            "  --size WxH       240x268 (default) or 320x188, or a whole multiple of either\n"
            "  --night          red on black only\n"
+           "  --paper          white ground and black stars, as printed\n"
            "  -o FILE          a PNG picture, or SVG vectors when FILE ends in .svg\n"
            "The layer switches, figures and names are the user's settings (or the\n"
            "defaults); the settings are only read.\n";
@@ -270,7 +277,8 @@ const char* StartOptionsHelp() {
            "  --trace-startup  print the time from start to the first computed sky\n"
            "  --play FILE      play a script of user input (views, drags, windows, exit)\n"
            "  --version        print the version and exit\n"
-           "  --help           print this help and exit\n";
+           "  --help           print this help and exit\n"
+           "       stellaro render [options] -o FILE   (stellaro render --help)\n";
 }
 
 int AutomaticScale(const ScreenFacts& screen, int nWindowHeight) {

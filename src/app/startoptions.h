@@ -51,6 +51,7 @@ int AutomaticScale(const ScreenFacts& screen, int nWindowHeight);
 //   --zoom N        N zoom steps in from the view's widest (default: as stored)
 //   --size WxH      240x268 or 320x188, or a whole multiple of either
 //   --night         red on black only
+//   --paper         white ground, black stars (as printed)
 //   -o FILE         .png, or .svg for vectors
 struct RenderOptions {
     int nView = -1;     // 0 Equatorial .. 4 Horizon; -1: the stored view
@@ -67,6 +68,7 @@ struct RenderOptions {
     bool bLandscape = false;
     int nEnlarge = 1;  // the size over the chart's own
     bool bNight = false;
+    bool bPaper = false;  // white ground, black stars: the printed chart's colours
     std::string output;
     bool bSvg = false;
     bool bHelp = false;

@@ -29,6 +29,7 @@ bool g_bConfigured = false;
 std::string g_userPath;
 std::string g_machinePath;
 std::string g_templatePath;
+bool g_bReadOnly = false;
 RootState g_roots[2] = {RootState{false, false, CHive("HKEY_CURRENT_USER")},
                         RootState{false, false, CHive("HKEY_LOCAL_MACHINE")}};
 
@@ -101,6 +102,14 @@ void LoadRootLocked(RegRoot root, std::string* pWarning) {
     }
     // The current user: a missing hive is a first start; a damaged one is kept aside.
     state.hive = TemplateHive(rootName);
+    if (g_bReadOnly) {
+        // Only reading: the template's defaults, and no file made or moved.
+        if (!bMissing) {
+            *pWarning = "Your settings file cannot be read:\n" + path + "\n(" + error +
+                        ")\n\nThe default settings are used; the file is left as it is.";
+        }
+        return;
+    }
     if (!bMissing) {
         const std::string aside = SetAside(path);
         *pWarning =
@@ -294,6 +303,12 @@ bool RegFlush(RegRoot root, std::string* pError) {
     if (!state.bLoaded || !state.bDirty) {
         return true;
     }
+    if (g_bReadOnly) {
+        if (pError != nullptr) {
+            *pError = "the settings are open for reading only";
+        }
+        return false;
+    }
     const std::string& path = root == REG_ROOT_CURRENT_USER ? g_userPath : g_machinePath;
     MakeFolders(ParentFolder(path), 0700);
     std::string error;
@@ -319,6 +334,11 @@ void RegConfigure(const std::string& userHive, const std::string& machineHive,
         state.bDirty = false;
         state.hive = CHive(state.hive.RootName());
     }
+}
+
+void RegSetReadOnly(bool bReadOnly) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_bReadOnly = bReadOnly;
 }
 
 void RegUseDefaultPaths() {

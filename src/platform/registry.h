@@ -64,3 +64,9 @@ bool RegFlush(RegRoot root, std::string* pError = nullptr);
 void RegConfigure(const std::string& userHive, const std::string& machineHive,
                   const std::string& userTemplate);
 void RegUseDefaultPaths();
+
+// Reading only (for a program that shows the settings and never keeps any):
+// a missing user hive is not made from the template and a damaged one is not
+// set aside (the template's defaults are read instead), and RegFlush writes
+// nothing and fails if anything changed.
+void RegSetReadOnly(bool bReadOnly);

@@ -132,6 +132,8 @@ grep -q '<svg xmlns="http://www.w3.org/2000/svg" width="480" height="536"' "$wor
   fail "the SVG has not the size asked for"
 [ "$(grep -c 'class="star"' "$work/chart.svg")" -gt 100 ] || fail "the SVG holds no stars"
 [ "$(cat "$hive")" = "$before" ] || fail "render changed the settings"
+XDG_CONFIG_HOME="$work/fresh" "$program" render -o "$work/fresh.png" || fail "render ended with $?"
+[ ! -e "$work/fresh" ] || fail "render without settings made a settings file"
 set +e
 "$program" render --view moon -o "$work/x.png" 2>"$work/badrender.err"
 rc=$?

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPainter>
+#include <QPrinter>
 #include <QTest>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -164,6 +166,36 @@ TEST_F(RenderTest, SvgHoldsEveryStarAsACircleAndEveryTextAsText) {
         EXPECT_LT(qGray(page.pixel(2 * star->rect.left + 1, 2 * star->rect.top + 1)), 128)
             << "a bright star is dark on paper";
     }
+}
+
+// View > Print... without its dialog: the current view on a PDF page, as
+// vectors (a text a PDF reader can find, not only an image).
+TEST_F(RenderTest, PrintPutsTheViewOnThePage) {
+    g_pFonts = new CViewFonts;
+    {
+        CStellaroDlg dlg(false);
+        SetScheduleCyclePeriod(3600 * 1000);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
+        dlg.OnCommand(ID_VIEW_SKY);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
+        const QString file = QString::fromStdString(m_folder.File("chart.pdf"));
+        printer.setOutputFileName(file);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        dlg.PrintCurrentView(printer);
+        QFile pdf(file);
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        EXPECT_TRUE(bytes.startsWith("%PDF"));
+        EXPECT_GT(bytes.size(), 20000) << "a page of some thousand stars and lines";
+        EXPECT_FALSE(bytes.contains("/Subtype /Image")) << "vectors, not a picture";
+        dlg.OnCancel();
+        dlg.StopThreadsAndRelease();
+    }
+    delete g_pFonts;
+    g_pFonts = nullptr;
 }
 
 }  // namespace

@@ -127,6 +127,7 @@ TEST(RenderOptions, RefusesBadInput) {
         {"--size", "480x268", "-o", "a.png"},
         {"--size", "99999x99999", "-o", "a.png"},
         {"--bogus", "-o", "a.png"},
+        {"--night", "--paper", "-o", "a.png"},
         {"-o"},
     };
     for (const auto& row : rows) {

@@ -145,6 +145,30 @@ TEST_F(RegistryTest, DamagedHiveIsKeptAsideReportedAndReplaced) {
     EXPECT_NE(seeded.FindKey("Software\\Orvane\\Stellaro\\Files"), nullptr);
 }
 
+// Reading only: the template's defaults for a missing or damaged hive, no
+// file made, moved or written, and a flush of a change refused.
+TEST_F(RegistryTest, ReadOnlyMakesMovesAndWritesNoFile) {
+    RegSetReadOnly(true);
+    HREGKEY hKey = Open(L"Software\\Orvane\\Stellaro\\Files");
+    EXPECT_TRUE(RegSetDword(hKey, L"Changed", 1));
+    RegCloseKey(hKey);
+    std::string error;
+    EXPECT_FALSE(RegFlush(REG_ROOT_CURRENT_USER, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(FileExists(UserHive()));
+
+    const std::string damaged = "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\X\n";
+    ASSERT_TRUE(MakeFolders(m_folder.File("config/stellaro"), 0700));
+    WriteTextFile(UserHive(), damaged);
+    Configure();
+    hKey = Open(L"Software\\Orvane\\Stellaro\\Files");
+    RegCloseKey(hKey);
+    RegSetReadOnly(false);
+    ASSERT_EQ(m_sink.requests.size(), 1U);
+    EXPECT_EQ(FolderEntries(m_folder.File("config/stellaro")).size(), 1U);
+    EXPECT_EQ(ReadTextFile(UserHive()), damaged);
+}
+
 TEST_F(RegistryTest, MachineHiveNamesTheInstallation) {
     WriteTextFile(m_folder.File("machine.reg"),
                   "Windows Registry Editor Version 5.00\n\n"

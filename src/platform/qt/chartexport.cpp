@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 
 #include "platform/qt/qtbridge.h"
@@ -83,10 +84,25 @@ std::string Hex(std::uint32_t colour) {
     return text;
 }
 
-std::string Number(double x) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", x);
-    return text;
+// printf into the end of a text.
+[[gnu::format(printf, 2, 3)]] void Append(std::string& out, const char* format, ...) {
+    char buffer[512];
+    std::va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (n < 0) {
+        return;
+    }
+    if (static_cast<std::size_t>(n) < sizeof buffer) {
+        out.append(buffer, static_cast<std::size_t>(n));
+        return;
+    }
+    std::string longer(static_cast<std::size_t>(n) + 1, '\0');
+    va_start(args, format);
+    std::vsnprintf(longer.data(), longer.size(), format, args);
+    va_end(args);
+    out.append(longer.data(), static_cast<std::size_t>(n));
 }
 
 std::string Escaped(const std::wstring& text) {
@@ -165,55 +181,52 @@ QImage SchemeImage(const QImage& image, ChartScheme scheme) {
 
 std::string ChartSvg(const SurfaceRecord& record, int nWidth, int nHeight, int nOutWidth,
                      int nOutHeight, ChartScheme scheme) {
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(nOutWidth) +
-           "\" height=\"" + std::to_string(nOutHeight) + "\" viewBox=\"0 0 " +
-           std::to_string(nWidth) + " " + std::to_string(nHeight) + "\">\n";
+    std::string svg;
+    Append(svg,
+           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
+           "viewBox=\"0 0 %d %d\">\n",
+           nOutWidth, nOutHeight, nWidth, nHeight);
     // Every chart starts on its own ground, whatever the first layer is.
-    svg += "<rect width=\"" + std::to_string(nWidth) + "\" height=\"" + std::to_string(nHeight) +
-           "\" fill=\"" + Hex(SchemeColour(scheme, 0)) + "\"/>\n";
+    Append(svg, "<rect width=\"%d\" height=\"%d\" fill=\"%s\"/>\n", nWidth, nHeight,
+           Hex(SchemeColour(scheme, 0)).c_str());
     const auto colour = [scheme](std::uint32_t c) { return Hex(SchemeColour(scheme, c)); };
     for (const SurfaceOp& op : record) {
         const SurfaceRect& r = op.rect;
         switch (op.kind) {
             case SurfaceOpKind::Fill:
             case SurfaceOpKind::Pixel:
-                svg += "<rect x=\"" + std::to_string(r.left) + "\" y=\"" + std::to_string(r.top) +
-                       "\" width=\"" + std::to_string(r.right - r.left) + "\" height=\"" +
-                       std::to_string(r.bottom - r.top) + "\" fill=\"" + colour(op.colour) +
-                       "\"/>\n";
+                Append(svg, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n",
+                       r.left, r.top, r.right - r.left, r.bottom - r.top,
+                       colour(op.colour).c_str());
                 break;
             case SurfaceOpKind::Star:
-                svg += "<circle class=\"star\" cx=\"" + Number(r.left + 0.5) + "\" cy=\"" +
-                       Number(r.top + 0.5) + "\" r=\"" + Number(StarRadius(op.colour)) +
-                       "\" fill=\"" + colour(scheme == ChartScheme::Paper ? 0xFFFFFF : op.colour) +
-                       "\"/>\n";
+                Append(svg, "<circle class=\"star\" cx=\"%g\" cy=\"%g\" r=\"%.3g\" fill=\"%s\"/>\n",
+                       r.left + 0.5, r.top + 0.5, StarRadius(op.colour), colour(op.colour).c_str());
                 break;
-            case SurfaceOpKind::Polyline: {
-                svg += "<polyline fill=\"none\" stroke-width=\"1\" stroke=\"" + colour(op.colour) +
-                       "\" points=\"";
+            case SurfaceOpKind::Polyline:
+                Append(svg, "<polyline fill=\"none\" stroke-width=\"1\" stroke=\"%s\" points=\"",
+                       colour(op.colour).c_str());
                 for (std::size_t i = 0; i < op.points.size(); ++i) {
-                    svg += (i == 0 ? "" : " ") + Number(op.points[i].x + 0.5) + "," +
-                           Number(op.points[i].y + 0.5);
+                    Append(svg, i == 0 ? "%g,%g" : " %g,%g", op.points[i].x + 0.5,
+                           op.points[i].y + 0.5);
                 }
                 svg += "\"/>\n";
                 break;
-            }
             case SurfaceOpKind::RoundRect:
             case SurfaceOpKind::Ellipse: {
                 const double w = r.right - r.left - 1;
                 const double h = r.bottom - r.top - 1;
-                const std::string paint = "\" fill=\"" + colour(op.brush) + "\" stroke=\"" +
-                                          colour(op.colour) + "\" stroke-width=\"1\"/>\n";
                 if (op.kind == SurfaceOpKind::Ellipse) {
-                    svg += "<ellipse cx=\"" + Number(r.left + 0.5 + w / 2) + "\" cy=\"" +
-                           Number(r.top + 0.5 + h / 2) + "\" rx=\"" + Number(w / 2) + "\" ry=\"" +
-                           Number(h / 2) + paint;
+                    Append(svg, "<ellipse cx=\"%g\" cy=\"%g\" rx=\"%g\" ry=\"%g\"",
+                           r.left + 0.5 + w / 2, r.top + 0.5 + h / 2, w / 2, h / 2);
                 } else {
-                    svg += "<rect x=\"" + Number(r.left + 0.5) + "\" y=\"" + Number(r.top + 0.5) +
-                           "\" width=\"" + Number(w) + "\" height=\"" + Number(h) + "\" rx=\"" +
-                           Number(op.cornerW / 2.0) + "\" ry=\"" + Number(op.cornerH / 2.0) + paint;
+                    Append(svg,
+                           "<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" rx=\"%g\" ry=\"%g\"",
+                           r.left + 0.5, r.top + 0.5, w, h, op.cornerW / 2.0, op.cornerH / 2.0);
                 }
+                Append(svg, " fill=\"%s\" stroke=\"%s\" stroke-width=\"1\"/>\n",
+                       colour(op.brush).c_str(), colour(op.colour).c_str());
                 break;
             }
             case SurfaceOpKind::Text: {
@@ -222,28 +235,31 @@ std::string ChartSvg(const SurfaceRecord& record, int nWidth, int nHeight, int n
                 const char* anchor = (op.align & TA_HCENTRE) != 0 ? "middle"
                                      : (op.align & TA_RIGHT) != 0 ? "end"
                                                                   : "start";
-                svg += "<text x=\"" + Number(at.x()) + "\" y=\"" + Number(at.y()) +
-                       "\" font-family=\"" + font.family().toStdString() + "\" font-size=\"" +
-                       std::to_string(font.pixelSize()) + "\"" +
-                       (font.bold() ? " font-weight=\"bold\"" : "") + " text-anchor=\"" + anchor +
-                       "\" fill=\"" + colour(op.colour) + "\">" + Escaped(op.text) + "</text>\n";
+                Append(svg,
+                       "<text x=\"%g\" y=\"%g\" font-family=\"%s\" font-size=\"%d\"%s "
+                       "text-anchor=\"%s\" fill=\"%s\">",
+                       at.x(), at.y(), Escaped(font.family().toStdWString()).c_str(),
+                       font.pixelSize(), font.bold() ? " font-weight=\"bold\"" : "", anchor,
+                       colour(op.colour).c_str());
+                svg += Escaped(op.text);
+                svg += "</text>\n";
                 break;
             }
             case SurfaceOpKind::Mono: {
                 std::string path;
                 ForEachRun(op, [&path](int x, int y, int n) {
-                    path += "M" + std::to_string(x) + " " + std::to_string(y) + "h" +
-                            std::to_string(n) + "v1h-" + std::to_string(n) + "z";
+                    Append(path, "M%d %dh%dv1h-%dz", x, y, n, n);
                 });
                 if (!path.empty()) {
-                    svg += "<path fill=\"" + colour(op.colour) + "\" d=\"" + path + "\"/>\n";
+                    Append(svg, "<path fill=\"%s\" d=\"%s\"/>\n", colour(op.colour).c_str(),
+                           path.c_str());
                 }
                 break;
             }
             case SurfaceOpKind::Picture:
-                svg += "<image x=\"0\" y=\"0\" width=\"" + std::to_string(r.right) +
-                       "\" height=\"" + std::to_string(r.bottom) + "\" href=\"" +
-                       ImageDataUri(SchemeImage(LoadBitmapResource(op.nBitmap), scheme)) + "\"/>\n";
+                Append(svg, "<image x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" href=\"%s\"/>\n",
+                       r.right, r.bottom,
+                       ImageDataUri(SchemeImage(LoadBitmapResource(op.nBitmap), scheme)).c_str());
                 break;
         }
     }
@@ -271,7 +287,7 @@ void PaintChart(QPainter& painter, const SurfaceRecord& record, ChartScheme sche
             case SurfaceOpKind::Star: {
                 const double radius = StarRadius(op.colour);
                 painter.setPen(Qt::NoPen);
-                painter.setBrush(colour(scheme == ChartScheme::Paper ? 0xFFFFFF : op.colour));
+                painter.setBrush(colour(op.colour));
                 painter.drawEllipse(QPointF(r.left + 0.5, r.top + 0.5), radius, radius);
                 break;
             }
