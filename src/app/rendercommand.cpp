@@ -59,6 +59,7 @@ bool RenderChart(const RenderOptions& options, RenderedChart* pChart, std::strin
         CRegistryStore store;
         store.LoadFilePaths();
         CreateCatalogueTables();
+        FitProjectionsToTables();
         store.LoadAll(&nView);
     }
     if (options.nView >= 0) {

@@ -653,6 +653,7 @@ void CStellaroDlg::PrepareCurrentView() {
 
 void CStellaroDlg::CreateCatalogues() {
     CreateCatalogueTables();
+    FitProjectionsToTables();
 }
 
 void CStellaroDlg::ReleaseCatalogues() {

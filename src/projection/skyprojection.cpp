@@ -1,5 +1,6 @@
 #include "projection/skyprojection.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -7,6 +8,7 @@
 #include "base/horizontal.h"
 #include "base/numeric.h"
 #include "base/skyconstants.h"
+#include "catalogue/catalogues.h"
 #include "catalogue/starfile.h"
 
 namespace {
@@ -64,6 +66,37 @@ CSkyProjection::~CSkyProjection() {
     for (Slot& slot : m_slots) {
         delete[] slot.pEntries;
     }
+}
+
+void CSkyProjection::Reserve(int nRecords) {
+    const int nWanted = std::min(nRecords, 2 * CStarFile::MAX_RECORDS);
+    if (nWanted <= m_nCapacity) {
+        return;
+    }
+    for (Slot& slot : m_slots) {
+        delete[] slot.pEntries;
+        slot.pEntries = new ProjectedStar[static_cast<std::size_t>(nWanted) + 1]();
+        slot.nCount = 0;
+    }
+    m_nCapacity = nWanted;
+    m_nCount = 0;
+    m_nReadPos = 0;
+    m_nWritePos = 0;
+    m_nMiddle.store(m_nMiddle.load(std::memory_order_relaxed) & 3, std::memory_order_relaxed);
+}
+
+void FitProjectionsToTables() {
+    // Every record of a table's walk: its stars and the terminator.
+    const auto records = [](const CStarFile* pTable) {
+        return pTable != nullptr && pTable->RecordCount() >= 0 ? pTable->RecordCount() + 1 : 0;
+    };
+    const int nNorth = records(g_pNorthStars);
+    const int nSouth = records(g_pSouthStars);
+    g_projEquatorial.Reserve(nNorth + nSouth);
+    g_projPolarNorth.Reserve(nNorth);
+    g_projPolarSouth.Reserve(nSouth);
+    g_projSky.Reserve(nNorth + nSouth);
+    g_projHorizon.Reserve(nNorth + nSouth);
 }
 
 std::uint32_t CSkyProjection::GreyLevel(double magnitude) {

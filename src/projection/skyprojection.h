@@ -106,6 +106,11 @@ class CSkyProjection : public CMapSize {
     int PublishedCount();
 
     int Capacity() const { return m_nCapacity; }
+    // Room for nRecords stars a pass when that is more than the capacity
+    // (never less, never beyond what two full star files hold). The passes
+    // start again from empty. Only while no pass and no walk runs: with the
+    // engine stopped, on the thread that draws.
+    void Reserve(int nRecords);
     std::size_t MemoryBytes() const;
 
     std::int32_t m_nThreshold;  // lowest grey level the walk hands out, 0..255
@@ -151,6 +156,12 @@ extern CStarMemo g_starMemo;  // shared by g_projSky and g_projHorizon
 // The five views, in the order of every table of views (stored as "SkyType").
 enum class SkyView : int { Equatorial = 0, PolarNorth = 1, PolarSouth = 2, Sky = 3, Horizon = 4 };
 constexpr int SKY_VIEW_COUNT = 5;
+
+// Gives every buffer room for every record of the loaded star tables
+// (g_pNorthStars, g_pSouthStars, terminators included): the Equatorial, Sky
+// and Horizon buffers for both, each polar buffer for its own hemisphere's.
+// The fixed capacities stay the least. With the engine stopped.
+void FitProjectionsToTables();
 
 // The view of a stored or menu index; none outside 0 to 4.
 inline std::optional<SkyView> SkyViewOf(int nIndex) {

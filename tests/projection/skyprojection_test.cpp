@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -12,7 +13,9 @@
 #include "base/horizontal.h"
 #include "base/numeric.h"
 #include "base/skyconstants.h"
+#include "catalogue/catalogues.h"
 #include "catalogue/starfile.h"
+#include "engine/schedulethread.h"
 #include "platform/widetext.h"
 #include "settings/skysettings.h"
 #include "support/allpasses.h"
@@ -325,6 +328,69 @@ TEST(SkyProjection, WalksDuringPassesSeeWholePasses) {
     engine.join();
     EXPECT_EQ(nMixed, 0);
     EXPECT_GT(nWalks, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A star file of nStars bright stars spread over one hemisphere, and its
+// terminator, as the format lays it out.
+std::wstring WriteFullStarFile(const CTempFolder& folder, const std::string& name, int nStars,
+                               bool bNorth) {
+    std::vector<char> bytes{static_cast<char>(STAR_FILE_MAGIC)};
+    const auto record = [&bytes](double magnitude, double ra, double dec, const char* abbr) {
+        for (const double v : {magnitude, ra, dec}) {
+            const auto bits = std::bit_cast<std::array<char, 8>>(v);
+            bytes.insert(bytes.end(), bits.begin(), bits.end());
+        }
+        bytes.insert(bytes.end(), abbr, abbr + 3);
+    };
+    for (int i = 0; i < nStars; ++i) {
+        const double u = (i + 0.5) / nStars;  // even in sin(dec) over the hemisphere
+        const double dec = std::asin(bNorth ? u : -u);
+        record(1.0, std::fmod(i * 2.399963, sky::TWO_PI), dec, "Ori");
+    }
+    record(STAR_TERMINATOR_MAGNITUDE, 0, 0, "XXX");
+    const std::string path = folder.File(name);
+    WriteTextFile(path, std::string(bytes.begin(), bytes.end()));
+    return Utf8ToWide(path);
+}
+
+// Two star files at the format's limit: every record reaches every view's
+// buffer, none is cut off by a fixed capacity.
+TEST(SkyProjection, EveryStarOfFullTablesReachesEveryView) {
+    CTempFolder folder;
+    constexpr int STARS = CStarFile::MAX_RECORDS - 2;  // 9198, and the terminator
+    CStarFile north(WriteFullStarFile(folder, "north.ctd", STARS, true).c_str());
+    CStarFile south(WriteFullStarFile(folder, "south.ctd", STARS, false).c_str());
+    ASSERT_EQ(north.RecordCount(), STARS);
+    ASSERT_EQ(south.RecordCount(), STARS);
+    g_pNorthStars = &north;
+    g_pSouthStars = &south;
+    FitProjectionsToTables();
+    g_settings.SetLatitude(51, 28.9, L'N');
+    ComputeSkyNow();
+    const Observer observer = g_settings.CurrentObserver();
+    int nUp = 0;
+    int nOnHorizon = 0;
+    for (const CStarFile* pTable : {&north, &south}) {
+        StarRecord star;
+        int nCursor = pTable->GetFirstStar(&star);
+        do {
+            const double h = HorizontalOf(observer, star.ra, star.dec).altitude;
+            nUp += h > 0 ? 1 : 0;
+            nOnHorizon += h > -0.0001 ? 1 : 0;
+        } while (pTable->GetNextStar(&nCursor, &star));
+    }
+    EXPECT_GT(nUp, 9000);  // more than the Sky buffer's fixed 6000
+    const int expected[SKY_VIEW_COUNT] = {2 * (STARS + 1), STARS + 1, STARS + 1, nUp, nOnHorizon};
+    for (int v = 0; v < SKY_VIEW_COUNT; ++v) {
+        EXPECT_EQ(AllProjections()[static_cast<std::size_t>(v)]->PublishedCount(), expected[v])
+            << "view " << v;
+    }
+    g_pNorthStars = nullptr;
+    g_pSouthStars = nullptr;
 }
 
 }  // namespace
