@@ -37,6 +37,22 @@ void BM_NineBodiesErfa(benchmark::State& state) {
 }
 BENCHMARK(BM_NineBodiesErfa)->Unit(benchmark::kMicrosecond);
 
+// The same nine places with the Earth's ephemeris and the precession-nutation
+// matrix worked out once for the moment, as a program that draws many bodies
+// at one moment would: ERFA's fair peer.
+void BM_NineBodiesErfaOnceAMoment(benchmark::State& state) {
+    const double tt2 = 2454328.3958 - 2451545.0;
+    const int bodies[] = {erfaref::SUN, erfaref::MOON, 1, 2, 4, 5, 6, 7, 8};
+    for (auto _ : state) {
+        const erfaref::Epoch epoch(2451545.0, tt2);
+        for (const int body : bodies) {
+            const erfaref::Apparent a = erfaref::ApparentAt(epoch, body);
+            benchmark::DoNotOptimize(a);
+        }
+    }
+}
+BENCHMARK(BM_NineBodiesErfaOnceAMoment)->Unit(benchmark::kMicrosecond);
+
 // The Rise/Set window's table: a day's events of the nine bodies and the
 // three twilights at Greenwich.
 void BM_RiseSetDay(benchmark::State& state) {

@@ -90,26 +90,6 @@ void RecordCycleStart(int nStep, void* pContext) {
     pStarts->nCycles.fetch_add(1, std::memory_order_release);
 }
 
-// A clock one minute further on at every reading (the engine reads it once
-// a cycle), within one day.
-class CMinuteStepClock : public CClock {
-  public:
-    UtcDateTime Now() override {
-        UtcDateTime now;
-        now.year = 2007;
-        now.month = 8;
-        now.day = 15;
-        const int nMinute = m_nReadings.fetch_add(1, std::memory_order_relaxed) % 1440;
-        now.hour = nMinute / 60;
-        now.minute = nMinute % 60;
-        return now;
-    }
-    bool Set(const UtcDateTime&) override { return false; }
-
-  private:
-    std::atomic<int> m_nReadings{0};
-};
-
 void RunEngineCycles(benchmark::State& state, CClock* pClock) {
     SetInstallFolder(STELLARO_STAGED_INSTALLATION);
     SetDefaultCataloguePaths(g_settings);

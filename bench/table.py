@@ -68,22 +68,31 @@ def main(paths):
         return b
 
     sky, libnova, horizon = bench("BM_SkyPass"), bench("BM_LibnovaHorizontal"), bench("BM_HorizonPass")
+    bare = bench("BM_SkyPassWithoutMemo")
     if sky and libnova:
-        row(f"Sky pass, {int(sky.get('stars', 0))} records", sky["us"], show_time(sky["us"]),
-            libnova["us"], "libnova " + show_time(libnova["us"]), "≤ 0.5 × libnova", 0.5, True)
+        row(f"Sky pass, {int(sky.get('stars', 0))} records, memo and horizon cull", sky["us"],
+            show_time(sky["us"]), libnova["us"], "libnova " + show_time(libnova["us"]),
+            "≤ 0.5 × libnova", 0.5, True)
+    if bare and libnova:
+        row("Sky pass without the memo", bare["us"], show_time(bare["us"]), libnova["us"],
+            "libnova " + show_time(libnova["us"]), "report")
     if horizon:
         row("Horizon pass", horizon["us"], show_time(horizon["us"]))
-    cycle = bench("BM_EngineCycle")
-    if cycle and sky and horizon:
-        both = sky["us"] + horizon["us"]
-        row("Engine cycle, steps 0 to 15", cycle["us"], show_time(cycle["us"]), both,
-            "Sky + Horizon pass " + show_time(both), "≤ 1.5 ×", 1.5, True)
-    ours, erfa = bench("BM_NineBodiesStellaro"), bench("BM_NineBodiesErfa")
+    cycle, fused = bench("BM_EngineCycle"), bench("BM_SkyThenHorizonPass")
+    if cycle and fused:
+        row("Engine cycle, steps 0 to 15, a new minute each", cycle["us"], show_time(cycle["us"]),
+            fused["us"], "Sky then Horizon pass " + show_time(fused["us"]), "≤ 1.5 ×", 1.5, True)
+    same = bench("BM_EngineCycleWithinAMinute")
+    if same:
+        row("Engine cycle, the same minute (nothing to compute)", same["us"],
+            show_time(same["us"]), target="report")
+    ours, erfa = bench("BM_NineBodiesStellaro"), bench("BM_NineBodiesErfaOnceAMoment")
     if ours and erfa:
         row("Nine-body ephemeris, steps 1 to 11", ours["us"], show_time(ours["us"]), erfa["us"],
-            "ERFA " + show_time(erfa["us"]), "report")
+            "ERFA, Earth and matrix once " + show_time(erfa["us"]), "report")
     names = ["Equatorial", "Polar - North", "Polar - South", "Sky", "Horizon"]
-    for kind, limit in (("Draw", 2000.0), ("Pan", 500.0)):
+    for kind, limit in (("Draw", 2000.0), ("ColdDraw", 2000.0), ("DrawAfterAMinute", 2000.0),
+                        ("Pan", 500.0)):
         for wide, size in ((0, "240 × 268"), (1, "320 × 188")):
             for view, name in enumerate(names):
                 b = bench(f"BM_{kind}/view:{view}/wide:{wide}")
@@ -98,11 +107,17 @@ def main(paths):
     if start:
         row("Process start to first sky, offscreen (mean of 10)", start["us"],
             show_time(start["us"]), target="≤ 300 ms", limit=300000.0)
-    ui = bench("BM_UserInterfaceSkyViewRealTime")
-    if ui:
-        ms = ui.get("process_cpu_ms_per_min", 0.0)
-        row("Idle CPU, Sky view, real time", ms, f"{ms:.0f} ms/min ({ms / 600:.2f} % of a core)",
-            target="≤ 1 % of a core", limit=600.0)
+    short = bench("BM_IdleSkyViewOverMinutes/10")
+    if short:
+        ms = short.get("process_cpu_ms_per_min", 0.0)
+        row("Idle CPU, Sky view, real time, 10 s (no minute change)", ms,
+            f"{ms:.0f} ms/min, UI thread {short.get('ui_cpu_ms_per_min', 0.0):.0f}",
+            target="report")
+    idle = bench("BM_IdleSkyViewOverMinutes/200")
+    if idle:
+        ms = idle.get("process_cpu_ms_per_min", 0.0)
+        row(f"Idle CPU, Sky view, real time, {int(idle.get('minute_changes', 0))} minute changes "
+            "(/proc)", ms, f"{ms:.0f} ms/min", target="≤ 20 ms/min", limit=20.0)
     rss = bench("BM_ResidentMemoryAfterStart")
     if rss:
         mib = rss.get("rss_MiB", 0.0)

@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,38 +70,76 @@ std::string UseFreshSettings() {
     return user;
 }
 
-void BM_UserInterfaceSkyViewRealTime(benchmark::State& state) {
-    constexpr int kSeconds = 10;
+// The whole process's processor time (user and system, from /proc) while
+// the real main window shows the Sky view in real time with the bundled
+// catalogues loaded, over at least three whole minutes of the clock, so that
+// the minute changes (the only moments the sky moves) are in it.
+double ProcCpuSeconds() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) {
+        return 0;
+    }
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0;
+    unsigned long long stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) {
+            utime = std::stoull(field);
+        } else if (i == 15) {
+            stime = std::stoull(field);
+        }
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void BM_IdleSkyViewOverMinutes(benchmark::State& state) {
+    const int nSeconds = static_cast<int>(state.range(0));
     const std::string user = UseFreshSettings();
     SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
     g_pFonts = new CViewFonts;
-    double dUi = 0;
     double dProcess = 0;
+    int nMinutes = 0;
     for (auto _ : state) {
+        g_settings.m_bRealTime = 1;
         CStellaroDlg dlg(false);
         dlg.show();
         while (!dlg.IsDataReady()) {
             RunEventLoopFor(10);
         }
         dlg.OnCommand(ID_VIEW_SKY);
-        g_settings.m_bRealTime = 1;
-        RunEventLoopFor(1500);  // settle
+        RunEventLoopFor(2000);  // settle
+        const int nPaints0 = dlg.PaintCount();
+        const double process0 = ProcCpuSeconds();
+        const double clock0 = ProcessCpuSeconds();
         const double ui0 = ThreadCpuSeconds();
-        const double process0 = ProcessCpuSeconds();
-        RunEventLoopFor(kSeconds * 1000);
-        dUi = ThreadCpuSeconds() - ui0;
-        dProcess = ProcessCpuSeconds() - process0;
+        const std::wstring minute0 = g_settings.Moment().time;
+        RunEventLoopFor(nSeconds * 1000);
+        // Whole minutes of the clock passed (the moment is in whole minutes).
+        const std::wstring minute1 = g_settings.Moment().time;
+        const auto minutes = [](const std::wstring& t) {
+            return std::stoi(t.substr(0, 2)) * 60 + std::stoi(t.substr(3, 2));
+        };
+        nMinutes = (minutes(minute1) - minutes(minute0) + 1440) % 1440;
+        dProcess = ProcCpuSeconds() - process0;
+        state.counters["clock_cpu_ms_per_min"] =
+            (ProcessCpuSeconds() - clock0) * 1000 * 60 / nSeconds;
+        state.counters["ui_cpu_ms_per_min"] = (ThreadCpuSeconds() - ui0) * 1000 * 60 / nSeconds;
+        state.counters["paints_per_min"] = (dlg.PaintCount() - nPaints0) * 60.0 / nSeconds;
         dlg.OnCancel();
         dlg.StopThreadsAndRelease();
     }
     delete g_pFonts;
     g_pFonts = nullptr;
     std::remove(user.c_str());
-    state.counters["ui_cpu_ms_per_min"] = dUi * 1000 * 60 / kSeconds;
-    state.counters["process_cpu_ms_per_min"] = dProcess * 1000 * 60 / kSeconds;
+    state.counters["process_cpu_ms_per_min"] = dProcess * 1000 * 60 / nSeconds;
+    state.counters["minute_changes"] = nMinutes;
 }
 
-BENCHMARK(BM_UserInterfaceSkyViewRealTime)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleSkyViewOverMinutes)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleSkyViewOverMinutes)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond);
 
 // "stellaro render" without its process start: the settings and catalogues
 // read, one cycle computed, the view drawn and encoded, as PNG (argument 1:

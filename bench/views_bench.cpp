@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cwchar>
+
 #include <libnova/transform.h>
 #include <optional>
 
@@ -22,6 +24,7 @@
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"
 #include "ephemeris/sun.h"
+#include "platform/qt/surfaceimage.h"
 #include "platform/widetext.h"
 #include "projection/skyprojection.h"
 #include "settings/skysettings.h"
@@ -147,20 +150,69 @@ void BM_LibnovaHorizontal(benchmark::State& state) {
     state.counters["stars"] = static_cast<double>(g_stars.size());
 }
 
-void BM_Draw(benchmark::State& state) {
-    const int nView = static_cast<int>(state.range(0));
+// A view of the benchmark's arguments (view, wide) with its buffers sized,
+// every star projected and the five renderers made.
+struct BenchView {
+    int nView;
+    int w;
+    int h;
+};
+
+BenchView MakeViews(const benchmark::State& state) {
     const bool bWide = state.range(1) != 0;
-    const int w = bWide ? 320 : 240;
-    const int h = bWide ? 188 : 268;
+    const BenchView v{static_cast<int>(state.range(0)), bWide ? 320 : 240, bWide ? 188 : 268};
     for (CSkyProjection* pBuffer : AllProjections()) {
-        pBuffer->SetSize(w, h);
+        pBuffer->SetSize(v.w, v.h);
     }
     ProjectIntoAllBuffers(g_stars);
     CreateSkyViews(bWide);
-    ZoomSkyView(nView, +1, 0, w, h);  // one level in: abbreviations are written too
+    return v;
+}
+
+void BM_Draw(benchmark::State& state) {
+    const BenchView v = MakeViews(state);
+    ZoomSkyView(v.nView, +1, 0, v.w, v.h);  // one level in: abbreviations are written too
     for (auto _ : state) {
-        DrawSkyView(nView, 0, w, h);
+        DrawSkyView(v.nView, 0, v.w, v.h);
     }
+    ReleaseSkyViews();
+}
+
+// The first Draw after a zoom, with no text drawn before: every label is
+// shaped anew, as at the first zoom after the start.
+void BM_ColdDraw(benchmark::State& state) {
+    const BenchView v = MakeViews(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearSurfaceTextCache();
+        state.ResumeTiming();
+        ZoomSkyView(v.nView, +1, 0, v.w, v.h);
+        state.PauseTiming();
+        ZoomSkyView(v.nView, -1, 0, v.w, v.h);
+        state.ResumeTiming();
+    }
+    ReleaseSkyViews();
+}
+
+// A Draw after the minute changed: new bodies, new passes and new corner
+// texts (time, sidereal time), the other labels drawn before.
+void BM_DrawAfterAMinute(benchmark::State& state) {
+    const BenchView v = MakeViews(state);
+    ZoomSkyView(v.nView, +1, 0, v.w, v.h);
+    int nMinute = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        nMinute = (nMinute + 1) % 1440;
+        wchar_t time[9];
+        std::swprintf(time, 9, L"%02d:%02d:00", nMinute / 60, nMinute % 60);
+        g_settings.SetDateTime(time, L"15/08/2007");
+        ComputeSolarSystem(true);
+        ProjectIntoAllBuffers(g_stars);
+        state.ResumeTiming();
+        DrawSkyView(v.nView, nMinute % 8, v.w, v.h);
+    }
+    g_settings.SetDateTime(L"21:30:00", L"15/08/2007");
+    ComputeSolarSystem(true);
     ReleaseSkyViews();
 }
 
@@ -237,6 +289,8 @@ void BM_Identify(benchmark::State& state) {
 BENCHMARK(BM_Draw)->Apply(Views);
 BENCHMARK(BM_Identify)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Pan)->Apply(Views);
+BENCHMARK(BM_ColdDraw)->Apply(Views);
+BENCHMARK(BM_DrawAfterAMinute)->Apply(Views);
 BENCHMARK(BM_Memory)->Iterations(1);
 
 }  // namespace

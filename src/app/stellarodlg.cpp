@@ -711,11 +711,22 @@ void CStellaroDlg::OnMessage(const Message& msg) {
             repaint();
             break;
         case WM_SCHED_PLANETS_READY:
-            m_nTick = (m_nTick + 1) % 8;
+            m_nTick = (m_nTick + 1) % ACTIVITY_STEPS;
             if (g_settings.m_bRealTime == 1 && SkyViewOf(m_nView) &&
                 IsSphereChart(*SkyViewOf(m_nView))) {
                 PrepareCurrentView();
                 repaint();
+            }
+            break;
+        case WM_SCHED_UNCHANGED:
+            // The sky as it was: only the activity indicator moves, and only
+            // its rows are painted again.
+            m_nTick = (m_nTick + 1) % ACTIVITY_STEPS;
+            if (g_settings.m_bRealTime == 1 && StepActivityOfSkyView(m_nView, m_nTick)) {
+                const int k = SkyScale();
+                const QPoint origin = SkyOrigin();
+                repaint(origin.x(), origin.y() + k * (m_nClientHeight - ACTIVITY_ROWS),
+                        k * m_nClientWidth, k * ACTIVITY_ROWS);
             }
             break;
         case WM_SCHED_SKY_READY:
@@ -881,28 +892,33 @@ void CStellaroDlg::resizeEvent(QResizeEvent* pEvent) {
 }
 
 void CStellaroDlg::paintEvent(QPaintEvent* pEvent) {
-    (void)pEvent;
     ++m_nPaintCount;
     QPainter painter(this);
     if (width() != m_nSkyWidth || height() != m_nSkyHeight + MENU_BAR_HEIGHT) {
         painter.fillRect(0, 0, width(), height() - MENU_BAR_HEIGHT, Qt::black);
     }
-    // The sky's own pixels, each drawn as a k x k block.
+    // The sky's own pixels, each drawn as a k x k block; only those of the
+    // part asked for (the activity indicator's rows, most seconds).
     const int k = SkyScale();
-    painter.translate(SkyOrigin());
+    const QPoint origin = SkyOrigin();
+    painter.translate(origin);
     painter.scale(k, k);
-    painter.fillRect(0, 0, m_nClientWidth, m_nClientHeight, Qt::black);
+    const QRect asked = pEvent->rect().translated(-origin);
+    const QRect part = QRect(QPoint(asked.left() / k, asked.top() / k),
+                             QPoint(asked.right() / k, asked.bottom() / k)) &
+                       QRect(0, 0, m_nClientWidth, m_nClientHeight);
     if (SkyViewOf(m_nView)) {
-        painter.drawImage(QPoint(0, 0), CurrentViewImage(),
-                          QRect(0, 0, m_nClientWidth, m_nClientHeight));
+        painter.drawImage(part.topLeft(), CurrentViewImage(), part);
+    } else {
+        painter.fillRect(part, Qt::black);
     }
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(PixelsForPoints(8));
-    font.setStyleStrategy(QFont::NoAntialias);
-    painter.setFont(font);
-    painter.setBackgroundMode(Qt::TransparentMode);
     DrawIdentifyPanel(painter);
     if (m_bDataReady == 0) {
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(PixelsForPoints(8));
+        font.setStyleStrategy(QFont::NoAntialias);
+        painter.setFont(font);
+        painter.setBackgroundMode(Qt::TransparentMode);
         painter.setPen(STARTUP_TEXT_COLOUR);
         const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip;
         painter.drawText(QRect(130, 34, 20, 10), flags,

@@ -11,6 +11,9 @@ constexpr unsigned WM_SCHED_FIRST_CYCLE = WM_USER + 4;    // 1028 from: first cy
 constexpr unsigned WM_SCHED_SKY_READY = WM_USER + 5;      // 1029 from: Sky buffer refilled
 constexpr unsigned WM_SCHED_HORIZON_READY = WM_USER + 6;  // 1030 from: Horizon buffer refilled
 constexpr unsigned WM_SCHED_PLANETS_READY = WM_USER + 7;  // 1031 from: planets recomputed
+// 1032 from: a cycle found the moment and place of the last one, and left
+// every buffer, body and figure as that cycle left them.
+constexpr unsigned WM_SCHED_UNCHANGED = WM_USER + 8;
 
 // The codes the thread takes from its queue; codes in the range that mean
 // nothing to it are taken and discarded.

@@ -1,6 +1,7 @@
 #include "engine/schedulethread.h"
 
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cwchar>
 
@@ -137,6 +138,19 @@ void TimedPass(CSkyProjection& buffer, ProjectFn project, const Observer& observ
     buffer.EndPass();
 }
 
+// Two moments give the same sky: the same observer, place, day number and
+// year, to the bit, and the same texts.
+bool SameSky(const SkyMoment& a, const SkyMoment& b) {
+    const auto same = [](double x, double y) {
+        return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+    };
+    return same(a.observer.latitude, b.observer.latitude) &&
+           same(a.observer.siderealTime, b.observer.siderealTime) &&
+           same(a.longitude, b.longitude) && same(a.dayNumber, b.dayNumber) &&
+           same(a.decimalYear, b.decimalYear) && std::wmemcmp(a.time, b.time, 9) == 0 &&
+           std::wmemcmp(a.date, b.date, 11) == 0;
+}
+
 class CScheduleLoop {
   public:
     explicit CScheduleLoop(WindowHandle hTarget) : m_hTarget(hTarget) {}
@@ -194,11 +208,25 @@ class CScheduleLoop {
 
     void RunStep() {
         switch (m_nStep) {
-            case STEP_TIME:
+            case STEP_TIME: {
                 m_cycleStart = SteadyClock::now();
                 UpdateTime();
-                m_moment = g_settings.Moment();
+                const SkyMoment moment = g_settings.Moment();
+                // The sky the last cycle computed is the sky of this moment:
+                // the buffers, bodies and figures stay as they are.
+                const bool bUnchanged =
+                    m_bComputed && !m_bRefreshRequested && SameSky(moment, m_moment);
+                m_moment = moment;
+                if (bUnchanged) {
+                    // Straight to the end of the cycle, in the same turn: no
+                    // yield and no second wake-up for a cycle with no work.
+                    Notify(WM_SCHED_UNCHANGED);
+                    EndOfCycle();
+                    m_nStep = STEP_TIME;
+                    return;
+                }
                 break;
+            }
             case STEP_CONSTELLATIONS:
                 if (g_pConstellations != nullptr) {
                     g_pConstellations->ClassifyVisibility(m_moment.observer);
@@ -215,6 +243,7 @@ class CScheduleLoop {
                 Notify(WM_SCHED_HORIZON_READY);
                 break;
             case STEP_END_OF_CYCLE:
+                m_bComputed = true;
                 EndOfCycle();
                 break;
             default:
@@ -272,6 +301,7 @@ class CScheduleLoop {
     int m_nStep = STEP_TIME;
     SkyMoment m_moment = g_settings.Moment();  // taken at step 0, for the whole cycle
     CYieldCounter m_yield;
+    bool m_bComputed = false;  // a whole cycle ran for m_moment
     bool m_bFirstReported = false;
     bool m_bRefreshRequested = false;
     bool m_bFirstHeld = false;

@@ -6,6 +6,8 @@
 // told to (SetPlatformClock), so no test reads a changing clock where it
 // asserts a time, and none ever sets the real one.
 
+#include <atomic>
+
 struct UtcDateTime {
     int year = 2000;  // four digits
     int month = 1;    // 1..12
@@ -30,6 +32,27 @@ CClock& PlatformClock();
 // Installs a clock (nullptr restores the system clock). The clock must outlive
 // its use; installing is not meant to race with readers.
 void SetPlatformClock(CClock* pClock);
+
+// A clock one minute further on at every reading, from 0 h on 15 August
+// 2007 round that one day, for tests and benchmarks whose every engine cycle
+// must compute a new sky.
+class CMinuteStepClock : public CClock {
+  public:
+    UtcDateTime Now() override {
+        UtcDateTime now;
+        now.year = 2007;
+        now.month = 8;
+        now.day = 15;
+        const int nMinute = m_nReadings.fetch_add(1, std::memory_order_relaxed) % 1440;
+        now.hour = nMinute / 60;
+        now.minute = nMinute % 60;
+        return now;
+    }
+    bool Set(const UtcDateTime&) override { return false; }
+
+  private:
+    std::atomic<int> m_nReadings{0};
+};
 
 // A clock that stands still until it is told to move, for tests.
 class CManualClock : public CClock {

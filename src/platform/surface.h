@@ -67,6 +67,9 @@ class CSurface {
 
     void FillRect(int nLeft, int nTop, int nRight, int nBottom, std::uint32_t colour);
     void SetPixel(int x, int y, std::uint32_t colour);
+    // Copies a w x h block of another surface's pixels from (sx, sy) to
+    // (dx, dy); the parts outside either image are left out.
+    void CopyPixels(const CSurface& from, int sx, int sy, int w, int h, int dx, int dy);
     // A star's pixel: the same pixel as SetPixel, kept as a star by a record.
     void PlotStar(int x, int y, std::uint32_t colour);
     std::uint32_t GetPixel(int x, int y) const;  // 0 outside the image

@@ -59,7 +59,11 @@ double Scale(int nZoom) {
 
 template <class TView>
 CSkyRenderer<TView>::CSkyRenderer(bool bWide)
-    : m_nZoom(7), m_dPanX(0), m_dPanY(0), m_surface(bWide ? 320 : 240, bWide ? 188 : 268) {
+    : m_nZoom(7),
+      m_dPanX(0),
+      m_dPanY(0),
+      m_surface(bWide ? 320 : 240, bWide ? 188 : 268),
+      m_activityGround(m_surface.Width(), ACTIVITY_ROWS * (1 + ACTIVITY_STEPS)) {
     SetSize(m_surface.Width(), m_surface.Height());
     TakeScene();
     // Until the first Draw the image is the start-up picture.
@@ -119,7 +123,11 @@ void CSkyRenderer<TView>::DrawLines(int nTick, bool bPan) {
     if (!bPan && scales[SCALE_ECLIPTIC] != 0) {
         DrawEcliptic();
     }
+    m_bActivityGround = m_scene.bRealTime;
+    m_nActivitySteps = 0;
     if (m_scene.bRealTime) {
+        m_activityGround.CopyPixels(m_surface, 0, m_nHeight - ACTIVITY_ROWS, m_nWidth,
+                                    ACTIVITY_ROWS, 0, 0);
         DrawActivity(nTick);
     }
     DrawTexts();
@@ -648,6 +656,25 @@ void CSkyRenderer<TView>::DrawEcliptic() {
 }
 
 template <class TView>
+bool CSkyRenderer<TView>::StepActivity(int nTick) {
+    if (!m_bActivityGround) {
+        return false;
+    }
+    const int nStep = ((nTick % ACTIVITY_STEPS) + ACTIVITY_STEPS) % ACTIVITY_STEPS;
+    const int nKept = ACTIVITY_ROWS * (1 + nStep);
+    const int nTop = m_nHeight - ACTIVITY_ROWS;
+    if ((m_nActivitySteps & (1U << nStep)) != 0) {
+        m_surface.CopyPixels(m_activityGround, 0, nKept, m_nWidth, ACTIVITY_ROWS, 0, nTop);
+        return true;
+    }
+    m_surface.CopyPixels(m_activityGround, 0, 0, m_nWidth, ACTIVITY_ROWS, 0, nTop);
+    DrawActivity(nTick);
+    m_activityGround.CopyPixels(m_surface, 0, nTop, m_nWidth, ACTIVITY_ROWS, 0, nKept);
+    m_nActivitySteps |= 1U << nStep;
+    return true;
+}
+
+template <class TView>
 void CSkyRenderer<TView>::DrawActivity(int nTick) {
     const int s = m_nWidth == 320 ? 20 : m_nWidth / 15;
     m_surface.SetBrush(YELLOW);
@@ -1157,6 +1184,12 @@ void PanSkyView(int nView, int dx, int dy, int nTick, int nWidth, int nHeight) {
 
 void ZoomSkyView(int nView, int nDirection, int nTick, int nWidth, int nHeight) {
     WithView(nView, [&](auto& view) { view.Zoom(nDirection, nTick, nWidth, nHeight); });
+}
+
+bool StepActivityOfSkyView(int nView, int nTick) {
+    bool bStepped = false;
+    WithView(nView, [&](auto& view) { bStepped = view.StepActivity(nTick); });
+    return bStepped;
 }
 
 std::optional<SkyHit> IdentifyInSkyView(int nView, SurfacePoint p, int nRadius) {

@@ -54,6 +54,10 @@ struct SkyHit {
 // A tap's touch radius at scale 1, in image pixels: a fingertip.
 constexpr int TOUCH_RADIUS = 12;
 
+// The rows of the real-time activity indicator, up from a picture's bottom edge.
+constexpr int ACTIVITY_ROWS = 8;
+constexpr int ACTIVITY_STEPS = 8;  // the indicator's steps, 0..7
+
 template <class TView>
 class CSkyRenderer : public CMapSize {
   public:
@@ -67,6 +71,10 @@ class CSkyRenderer : public CMapSize {
     void Pan(int dx, int dy, int nTick, int nWidth, int nHeight);
     // One zoom level in (direction >= 0) or out, within the view's limits.
     void Zoom(int nDirection, int nTick, int nWidth, int nHeight);
+    // The last picture's activity indicator moved to step nTick: the same
+    // pixels as a Draw of the same scene at that step. False, with nothing
+    // drawn, when the last picture has no indicator (not in real time).
+    bool StepActivity(int nTick);
 
     // The object the last picture draws nearest to an image point, within
     // nRadius pixels: a star of the pass that picture shows, or a body that
@@ -152,6 +160,12 @@ class CSkyRenderer : public CMapSize {
     void Flush(FigureState& s);
 
     CSurface m_surface;
+    // What the last picture has under its activity indicator (the top
+    // ACTIVITY_ROWS rows), and below it the indicator's rows at each step
+    // drawn so far since that picture, so that each step is drawn once.
+    CSurface m_activityGround;
+    bool m_bActivityGround = false;
+    unsigned m_nActivitySteps = 0;  // bit t: the rows of step t are kept
 };
 
 class CEquatorialView : public CSkyRenderer<CEquatorialView> {
@@ -361,5 +375,7 @@ const CSurface* SkyViewSurface(int nView);
 void DrawSkyView(int nView, int nTick, int nWidth, int nHeight);
 void PanSkyView(int nView, int dx, int dy, int nTick, int nWidth, int nHeight);
 void ZoomSkyView(int nView, int nDirection, int nTick, int nWidth, int nHeight);
+// StepActivity of a view by its index; false for another index.
+bool StepActivityOfSkyView(int nView, int nTick);
 // Identify of a view by its index; none for another index or no renderers.
 std::optional<SkyHit> IdentifyInSkyView(int nView, SurfacePoint p, int nRadius);

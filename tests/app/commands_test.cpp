@@ -21,6 +21,7 @@
 #include "engine/schedmessages.h"
 #include "engine/schedulethread.h"
 #include "ephemeris/bodies.h"
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/qt/qtbridge.h"
 #include "platform/qt/surfaceimage.h"
@@ -93,6 +94,44 @@ class CommandsTest : public ::testing::Test {
     CStagedSettings m_staged{m_folder};
     CRecordingSink m_sink;
 };
+
+// In real time, a cycle that finds the sky unchanged moves only the activity
+// indicator: on every view, at every step of it, the picture is exactly what
+// a whole Draw at that step gives, and only the indicator's rows change.
+TEST_F(CommandsTest, AnUnchangedSkyMovesOnlyTheActivityIndicator) {
+    CManualClock clock(UtcDateTime{2026, 12, 21, 22, 0, 0, 0});
+    SetPlatformClock(&clock);
+    g_settings.m_bRealTime = 1;
+    {
+        CStellaroDlg dlg(false);
+        Start(dlg);
+        for (int nView = 0; nView < SKY_VIEW_COUNT; ++nView) {
+            dlg.OnCommand(VIEW_COMMANDS[nView]);
+            QImage before = SurfaceImage(*SkyViewSurface(nView)).copy();
+            for (int i = 0; i < 2 * ACTIVITY_STEPS; ++i) {  // each step drawn, then kept
+                Send(dlg, WM_SCHED_UNCHANGED);
+                const QImage stepped = SurfaceImage(*SkyViewSurface(nView)).copy();
+                int nOutside = 0;
+                int nInside = 0;
+                for (int y = 0; y < stepped.height(); ++y) {
+                    for (int x = 0; x < stepped.width(); ++x) {
+                        const bool bDiffers = stepped.pixel(x, y) != before.pixel(x, y);
+                        (y >= stepped.height() - ACTIVITY_ROWS ? nInside : nOutside) +=
+                            bDiffers ? 1 : 0;
+                    }
+                }
+                EXPECT_EQ(nOutside, 0) << "view " << nView << " step " << i;
+                EXPECT_GT(nInside, 0) << "view " << nView << " step " << i;
+                DrawSkyView(nView, dlg.Tick(), dlg.m_nClientWidth, dlg.m_nClientHeight);
+                EXPECT_TRUE(SurfaceImage(*SkyViewSurface(nView)) == stepped)
+                    << "view " << nView << " step " << i;
+                before = stepped;
+            }
+        }
+        dlg.OnCancel();
+    }
+    SetPlatformClock(nullptr);
+}
 
 // A tap names the nearest drawn object, on every view, at two zooms and both
 // sizes: a named star by its name, the Moon with its phase, the nearer of

@@ -116,21 +116,42 @@ class ScheduleThreadTest : public ::testing::Test {
 
     void QuitAt(int nCycle, int nStep) { m_log.actions.push_back({nCycle, nStep, Q}); }
 
+    // Real time on a clock a minute further on at every cycle: every cycle
+    // computes a new sky.
+    void EveryCycleNew() {
+        g_settings.m_bRealTime = 1;
+        SetPlatformClock(&m_steps);
+    }
+
     static std::wstring Time() { return g_settings.m_szTime.Value().data(); }
     static std::wstring Date() { return g_settings.m_szDate.Value().data(); }
 
     CManualClock m_clock{UtcDateTime{2026, 12, 21, 9, 5, 37, 0}};
+    CMinuteStepClock m_steps;
     ProbeLog m_log;
     CRecordingTarget m_target;
 };
 
 TEST_F(ScheduleThreadTest, StepsAndNotificationsInOrder) {
+    EveryCycleNew();
     QuitAt(1, 15);
     EXPECT_EQ(Run(&m_target), 0U);
     EXPECT_EQ(m_log.steps, Concat({-1}, Cycles(2)));
     // After Neptune, the Sky pass and the Horizon pass; the first-cycle report
     // once, at the first end of cycle; the stop report last.
     EXPECT_EQ(m_target.Codes(), (std::vector<unsigned>{P, S, H, F, P, S, H, Q}));
+}
+
+// A cycle whose moment and place are the last cycle's computes nothing: its
+// step 0 says the sky is unchanged and ends the cycle. Fixed time leaves the
+// moment as it is; a refresh computes it all again.
+TEST_F(ScheduleThreadTest, AnUnchangedSkyIsNotComputedAgain) {
+    constexpr unsigned U = WM_SCHED_UNCHANGED;
+    m_log.actions.push_back({2, 0, WM_SCHED_REFRESH});
+    QuitAt(4, 0);
+    EXPECT_EQ(Run(&m_target), 0U);
+    EXPECT_EQ(m_log.steps, Concat(Concat(Concat({-1}, Cycles(1)), {0, 0}), Concat(Cycles(1), {0})));
+    EXPECT_EQ(m_target.Codes(), (std::vector<unsigned>{P, S, H, F, U, U, P, S, H, R, U, Q}));
 }
 
 TEST_F(ScheduleThreadTest, StopAtAnyStepEndsBeforeTheNextStepWithTheReportLast) {
@@ -156,6 +177,7 @@ TEST_F(ScheduleThreadTest, StopAtAnyStepEndsBeforeTheNextStepWithTheReportLast) 
 }
 
 TEST_F(ScheduleThreadTest, NoTargetNoNotificationsReportsHeldUntilATargetIsSet) {
+    EveryCycleNew();
     // Silent for a whole cycle, then the target comes back at cycle 1 step 3.
     m_log.actions.push_back({1, 3, WM_SCHED_TARGET, WindowToParam(&m_target)});
     QuitAt(1, 15);
@@ -166,6 +188,7 @@ TEST_F(ScheduleThreadTest, NoTargetNoNotificationsReportsHeldUntilATargetIsSet) 
 }
 
 TEST_F(ScheduleThreadTest, SilencedThenRestoredAroundAnEndOfCycle) {
+    EveryCycleNew();
     // Silenced during cycle 0, a refresh at step 14 of cycle 1 while still
     // silent, restored in cycle 3: both reports come once, first-cycle first.
     m_log.actions.push_back({0, 2, WM_SCHED_TARGET, 0});
@@ -219,7 +242,7 @@ TEST_F(ScheduleThreadTest, RealTimeFollowsTheClockInWholeMinutes) {
 }
 
 TEST_F(ScheduleThreadTest, FixedTimeKeepsTheMoment) {
-    QuitAt(1, 1);
+    QuitAt(1, 0);
     Run(&m_target);
     EXPECT_EQ(Time(), L"12:00:00");
     EXPECT_EQ(Date(), L"01/06/2020");
@@ -278,7 +301,7 @@ TEST_F(ScheduleThreadTest, GpsModeTable) {
 // The user interface reads the bodies while the engine rewrites them every
 // cycle: every value read is whole and in range, and the sanitizer sees no race.
 TEST_F(ScheduleThreadTest, BodiesReadWhileTheEngineWritesThem) {
-    g_settings.m_bRealTime = 1;
+    EveryCycleNew();
     CPlatformThread* pThread =
         CPlatformThread::Start(&ScheduleThreadProc, &m_target, THREAD_NICE_SCHEDULE);
     ASSERT_NE(pThread, nullptr);

@@ -53,7 +53,13 @@ int FigurePixels(const CSurface& surface, int left, int top, int right, int bott
 // A constellation table made for the test, installed as g_pConstellations.
 class ViewsTest : public ::testing::Test {
   protected:
-    void SetUp() override { g_pFonts = new CViewFonts; }
+    // One moment for every test: the horizon curve and the bodies stand where
+    // the tests expect them, whatever the hour they run at.
+    void SetUp() override {
+        g_pFonts = new CViewFonts;
+        g_settings.m_bRealTime = 0;
+        g_settings.SetDateTime(L"12:00:00", L"01/06/2020");
+    }
     void TearDown() override {
         delete g_pConstellations;
         g_pConstellations = nullptr;

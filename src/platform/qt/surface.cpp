@@ -11,6 +11,7 @@
 #include <QString>
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -147,36 +148,80 @@ class CTextCache {
     }
 
   private:
-    CachedText Draw(const TextKey& key, const QFont& font, const QColor& colour) const {
+    CachedText Draw(const TextKey& key, const QFont& font, const QColor& colour) {
         const QRect rect(QPoint(0, 0), QPoint(key.rect.width() - 1, key.rect.height() - 1));
         // Where the text goes, with room around it for any glyph's overhang.
         const QFontMetrics metrics(font);
         const int margin = metrics.height() + 2;
         const QRect bound = metrics.boundingRect(rect, key.flags, key.text)
                                 .adjusted(-margin, -margin, margin, margin);
-        QImage image(bound.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setRenderHint(QPainter::TextAntialiasing, false);
-        DrawPlainText(painter, font, colour, rect.translated(-bound.topLeft()), key.flags,
+        // Drawn on one scratch image whose painter stays open (a painter's
+        // start costs more than most texts), cleared where the text goes; a
+        // text too large for it gets an image of its own.
+        const bool bScratch = bound.width() <= SCRATCH_WIDTH && bound.height() <= SCRATCH_HEIGHT;
+        QImage own;
+        QPainter ownPainter;
+        QImage* pImage = &m_scratch;
+        QPainter* pPainter = &m_scratchPainter;
+        if (bScratch) {
+            if (m_scratch.isNull()) {
+                m_scratch =
+                    QImage(SCRATCH_WIDTH, SCRATCH_HEIGHT, QImage::Format_ARGB32_Premultiplied);
+            }
+            if (!m_scratchPainter.isActive()) {
+                m_scratchPainter.begin(&m_scratch);
+                m_scratchPainter.setRenderHint(QPainter::Antialiasing, false);
+                m_scratchPainter.setRenderHint(QPainter::TextAntialiasing, false);
+            }
+            m_scratchPainter.setCompositionMode(QPainter::CompositionMode_Source);
+            m_scratchPainter.fillRect(QRect(QPoint(0, 0), bound.size()), Qt::transparent);
+            m_scratchPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        } else {
+            own = QImage(bound.size(), QImage::Format_ARGB32_Premultiplied);
+            own.fill(Qt::transparent);
+            ownPainter.begin(&own);
+            ownPainter.setRenderHint(QPainter::Antialiasing, false);
+            ownPainter.setRenderHint(QPainter::TextAntialiasing, false);
+            pImage = &own;
+            pPainter = &ownPainter;
+        }
+        DrawPlainText(*pPainter, font, colour, rect.translated(-bound.topLeft()), key.flags,
                       key.text);
-        painter.end();
-        // Cut to the pixels the text set.
-        int left = image.width();
-        int top = image.height();
+        if (!bScratch) {
+            ownPainter.end();
+        }
+        // Cut to the pixels the text set (the raster painter has written
+        // them to the image's memory already).
+        const QImage& image = *pImage;
+        int left = bound.width();
+        int top = bound.height();
         int right = -1;
         int bottom = -1;
-        for (int y = 0; y < image.height(); ++y) {
+        // Transparent is all zero bits: an empty row is skipped whole, and a
+        // row with pixels is read from each end to its first set pixel.
+        static const QRgb s_clear[SCRATCH_WIDTH] = {};
+        for (int y = 0; y < bound.height(); ++y) {
             const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                if (qAlpha(line[x]) != 0) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
+            const int width = bound.width();
+            if (width <= SCRATCH_WIDTH &&
+                std::memcmp(line, s_clear, static_cast<std::size_t>(width) * sizeof(QRgb)) == 0) {
+                continue;
             }
+            int first = 0;
+            while (first < width && qAlpha(line[first]) == 0) {
+                ++first;
+            }
+            if (first == width) {
+                continue;
+            }
+            int last = width - 1;
+            while (qAlpha(line[last]) == 0) {
+                --last;
+            }
+            left = std::min(left, first);
+            right = std::max(right, last);
+            top = std::min(top, y);
+            bottom = y;
         }
         if (right < 0) {
             return CachedText{QImage(), QPoint(0, 0), m_nUses};
@@ -185,6 +230,18 @@ class CTextCache {
         return CachedText{image.copy(used), bound.topLeft() + used.topLeft(), m_nUses};
     }
 
+    static constexpr int SCRATCH_WIDTH = 512;
+    static constexpr int SCRATCH_HEIGHT = 128;
+    QImage m_scratch;
+    QPainter m_scratchPainter;  // open on m_scratch from the first text on
+
+  public:
+    void Clear() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_texts.clear();
+    }
+
+  private:
     std::mutex m_lock;
     std::unordered_map<TextKey, CachedText, TextKeyHash> m_texts;
     std::uint64_t m_nUses = 0;
@@ -264,6 +321,10 @@ struct CSurface::Impl {
     }
 };
 
+void ClearSurfaceTextCache() {
+    TextCache().Clear();
+}
+
 void SetSurfaceReuse(bool bReuse) {
     g_bSurfaceReuse.store(bReuse, std::memory_order_relaxed);
 }
@@ -326,6 +387,27 @@ void CSurface::SetPixel(int x, int y, std::uint32_t colour) {
     }
     reinterpret_cast<QRgb*>(image.scanLine(y))[x] = ToQRgb(colour);
     m_pImpl->Keep(m_pImpl->Op(SurfaceOpKind::Pixel, {x, y, x + 1, y + 1}, colour));
+}
+
+void CSurface::CopyPixels(const CSurface& from, int sx, int sy, int w, int h, int dx, int dy) {
+    m_pImpl->EndPainting();
+    from.m_pImpl->EndPainting();
+    QImage& image = m_pImpl->image;
+    const QImage& source = from.m_pImpl->image;
+    // The block cut to both images, once.
+    const int left = std::max({0, -sx, -dx});
+    const int top = std::max({0, -sy, -dy});
+    const int right = std::min({w, source.width() - sx, image.width() - dx});
+    const int bottom = std::min({h, source.height() - sy, image.height() - dy});
+    if (right <= left || bottom <= top) {
+        return;
+    }
+    const std::size_t nBytes = static_cast<std::size_t>(right - left) * sizeof(QRgb);
+    for (int row = top; row < bottom; ++row) {
+        const QRgb* src = reinterpret_cast<const QRgb*>(source.constScanLine(sy + row)) + sx + left;
+        QRgb* dst = reinterpret_cast<QRgb*>(image.scanLine(dy + row)) + dx + left;
+        std::memcpy(dst, src, nBytes);
+    }
 }
 
 void CSurface::PlotStar(int x, int y, std::uint32_t colour) {

@@ -16,6 +16,10 @@ int ToolkitTextFlags(unsigned align);
 // painter of its own: the reference that tests hold the fast form to.
 void SetSurfaceReuse(bool bReuse);
 
+// Forgets every text drawn so far: the next drawing of each shapes it anew
+// (what a first Draw after the start meets), for benchmarks and tests.
+void ClearSurfaceTextCache();
+
 // The toolkit font of a platform font; the toolkit's default for nullptr.
 QFont ToolkitFont(const CPlatformFont* pFont);
 
