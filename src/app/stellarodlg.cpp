@@ -77,7 +77,8 @@ CStellaroDlg::CStellaroDlg(bool bLandscape, QWidget* pParent)
       m_hIcon(LoadIconResource(IDI_STELLARO)),
       m_bHighResolution(false),
       // The redraw notifications wait in the queue once at most.
-      m_target(this, {WM_SCHED_PLANETS_READY, WM_SCHED_SKY_READY, WM_SCHED_HORIZON_READY}) {
+      m_target(this, {WM_SCHED_PLANETS_READY, WM_SCHED_SKY_READY, WM_SCHED_HORIZON_READY,
+                      WM_SCHED_UNCHANGED}) {
     setWindowTitle(QStringLiteral("Stellaro"));
     const int nWidth = bLandscape ? LANDSCAPE_WIDTH : PORTRAIT_WIDTH;
     const int nHeight = bLandscape ? LANDSCAPE_HEIGHT : PORTRAIT_HEIGHT;
