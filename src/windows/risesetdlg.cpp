@@ -15,6 +15,8 @@ namespace {
 
 const QColor TEXT_COLOUR(208, 0, 0);
 const QColor HEAD_COLOUR(255, 64, 64);
+constexpr int MARGIN = 4;       // pixels left of the first column and right of the last
+constexpr int MINIMUM_GAP = 3;  // pixels between two columns
 
 std::wstring Clock(double hours) {
     // To the nearest minute, the last minute of the day held at 23:59.
@@ -97,24 +99,21 @@ CRiseSetDlg::CRiseSetDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     FormatPositionLine(moment.observer.latitude, L'N', L'S', latitude, 40);
     FormatPositionLine(moment.longitude, L'E', L'W', longitude, 40);
     m_heading = std::wstring(moment.date) + L" UT  " + latitude + L" " + longitude;
+    FitColumns();
 }
 
-void CRiseSetDlg::paintEvent(QPaintEvent* pEvent) {
-    CSideWindow::paintEvent(pEvent);
-    QPainter painter(this);
-    QFont font = PaintedTextFont();
-    const int margin = 4;
-    const int minimumGap = 3;
+void CRiseSetDlg::FitColumns() {
     // Each column as wide as its widest text (a twilight's name and a
     // circumpolar text run on into the empty columns beside them), the room
     // left over shared out between the columns; a narrower font where the
     // texts would not fit.
     const auto isTwilight = [this](std::size_t r) { return r >= m_nFirstTwilightRow; };
+    m_font = PaintedTextFont();
     int widths[RISE_SET_COLUMNS] = {};
     int total = 0;
-    for (int pixels = font.pixelSize(); pixels >= 8; --pixels) {
-        font.setPixelSize(pixels);
-        const QFontMetrics metrics(font);
+    for (int pixels = m_font.pixelSize(); pixels >= 8; --pixels) {
+        m_font.setPixelSize(pixels);
+        const QFontMetrics metrics(m_font);
         total = 0;
         for (int c = 0; c < RISE_SET_COLUMNS; ++c) {
             widths[c] = 0;
@@ -130,28 +129,32 @@ void CRiseSetDlg::paintEvent(QPaintEvent* pEvent) {
             }
             total += widths[c];
         }
-        if (total + (RISE_SET_COLUMNS - 1) * minimumGap + 2 * margin <= m_nWidth) {
+        if (total + (RISE_SET_COLUMNS - 1) * MINIMUM_GAP + 2 * MARGIN <= m_nWidth) {
             break;
         }
     }
-    painter.setFont(font);
-    const int gap = std::max(minimumGap, (m_nWidth - 2 * margin - total) / (RISE_SET_COLUMNS - 1));
-    int left[RISE_SET_COLUMNS];
-    left[0] = margin;
+    const int gap = std::max(MINIMUM_GAP, (m_nWidth - 2 * MARGIN - total) / (RISE_SET_COLUMNS - 1));
+    m_left[0] = MARGIN;
     for (int c = 1; c < RISE_SET_COLUMNS; ++c) {
-        left[c] = left[c - 1] + widths[c - 1] + gap;
+        m_left[c] = m_left[c - 1] + widths[c - 1] + gap;
     }
+}
+
+void CRiseSetDlg::paintEvent(QPaintEvent* pEvent) {
+    CSideWindow::paintEvent(pEvent);
+    QPainter painter(this);
+    painter.setFont(m_font);
     const int lines = static_cast<int>(m_rows.size()) + 1;
     const int rowHeight = std::clamp((m_nHeight - 4) / lines, 10, 16);
     const int flags = Qt::TextDontClip | Qt::AlignLeft | Qt::AlignVCenter;
     painter.setPen(HEAD_COLOUR);
-    painter.drawText(QRect(margin, 0, m_nWidth, rowHeight), flags, ToQString(m_heading.c_str()));
+    painter.drawText(QRect(MARGIN, 0, m_nWidth, rowHeight), flags, ToQString(m_heading.c_str()));
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
         const bool bHead = r == 0 || r + 1 == m_nFirstTwilightRow;
         painter.setPen(bHead ? HEAD_COLOUR : TEXT_COLOUR);
         const int top = rowHeight * static_cast<int>(r + 1);
         for (int c = 0; c < RISE_SET_COLUMNS; ++c) {
-            painter.drawText(QRect(left[c], top, 1, rowHeight), flags,
+            painter.drawText(QRect(m_left[c], top, 1, rowHeight), flags,
                              ToQString(m_rows[r][static_cast<std::size_t>(c)].c_str()));
         }
     }

@@ -4,6 +4,7 @@
 // azimuths at rise and set and altitudes at transit, and the morning and
 // evening times of the three twilights. Worked out once, at its opening.
 
+#include <QFont>
 #include <array>
 #include <string>
 #include <vector>
@@ -34,7 +35,12 @@ class CRiseSetDlg : public CSideWindow {
     void paintEvent(QPaintEvent* pEvent) override;
 
   private:
+    // The font and the columns' left edges that fit the rows in the width.
+    void FitColumns();
+
     std::wstring m_heading;
     std::vector<RiseSetRow> m_rows;
     std::size_t m_nFirstTwilightRow = 0;
+    QFont m_font;
+    int m_left[RISE_SET_COLUMNS] = {};
 };

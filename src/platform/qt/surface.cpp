@@ -272,11 +272,22 @@ struct CSurface::Impl {
     std::uint32_t brushColour = 0;
     SurfaceRecord* pRecord = nullptr;
 
-    // Appends an operation to the record, when one is set.
-    void Keep(SurfaceOp op) const {
+    // Appends the operation make() builds to the record, when one is set;
+    // nothing is built while none is.
+    template <class Make>
+    void Keep(Make make) const {
         if (pRecord != nullptr) {
-            pRecord->push_back(std::move(op));
+            pRecord->push_back(make());
         }
+    }
+    // Writes a pixel inside the image; false for one outside it.
+    bool WritePixel(int x, int y, std::uint32_t colour) {
+        EndPainting();
+        if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) {
+            return false;
+        }
+        reinterpret_cast<QRgb*>(image.scanLine(y))[x] = ToQRgb(colour);
+        return true;
     }
     SurfaceOp Op(SurfaceOpKind kind, SurfaceRect rect, std::uint32_t colour) const {
         SurfaceOp op;
@@ -366,27 +377,29 @@ bool CSurface::DrawPicture(int nBitmapId) {
         return false;
     }
     m_pImpl->Painter().drawImage(0, 0, picture);
-    SurfaceOp op =
-        m_pImpl->Op(SurfaceOpKind::Picture, {0, 0, picture.width(), picture.height()}, 0);
-    op.nBitmap = nBitmapId;
-    m_pImpl->Keep(std::move(op));
+    m_pImpl->Keep([&] {
+        SurfaceOp op =
+            m_pImpl->Op(SurfaceOpKind::Picture, {0, 0, picture.width(), picture.height()}, 0);
+        op.nBitmap = nBitmapId;
+        return op;
+    });
     return true;
 }
 
 void CSurface::FillRect(int nLeft, int nTop, int nRight, int nBottom, std::uint32_t colour) {
     m_pImpl->Painter().fillRect(QRect(QPoint(nLeft, nTop), QPoint(nRight - 1, nBottom - 1)),
                                 ToQColor(colour));
-    m_pImpl->Keep(m_pImpl->Op(SurfaceOpKind::Fill, {nLeft, nTop, nRight, nBottom}, colour));
+    m_pImpl->Keep([&] {
+        return m_pImpl->Op(SurfaceOpKind::Fill, {nLeft, nTop, nRight, nBottom}, colour);
+    });
 }
 
 void CSurface::SetPixel(int x, int y, std::uint32_t colour) {
-    m_pImpl->EndPainting();
-    QImage& image = m_pImpl->image;
-    if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) {
-        return;
+    if (m_pImpl->WritePixel(x, y, colour)) {
+        m_pImpl->Keep([&] {
+            return m_pImpl->Op(SurfaceOpKind::Pixel, {x, y, x + 1, y + 1}, colour);
+        });
     }
-    reinterpret_cast<QRgb*>(image.scanLine(y))[x] = ToQRgb(colour);
-    m_pImpl->Keep(m_pImpl->Op(SurfaceOpKind::Pixel, {x, y, x + 1, y + 1}, colour));
 }
 
 void CSurface::CopyPixels(const CSurface& from, int sx, int sy, int w, int h, int dx, int dy) {
@@ -411,12 +424,10 @@ void CSurface::CopyPixels(const CSurface& from, int sx, int sy, int w, int h, in
 }
 
 void CSurface::PlotStar(int x, int y, std::uint32_t colour) {
-    SurfaceRecord* pRecord = m_pImpl->pRecord;
-    m_pImpl->pRecord = nullptr;
-    SetPixel(x, y, colour);
-    m_pImpl->pRecord = pRecord;
-    if (x >= 0 && y >= 0 && x < Width() && y < Height()) {
-        m_pImpl->Keep(m_pImpl->Op(SurfaceOpKind::Star, {x, y, x + 1, y + 1}, colour));
+    if (m_pImpl->WritePixel(x, y, colour)) {
+        m_pImpl->Keep([&] {
+            return m_pImpl->Op(SurfaceOpKind::Star, {x, y, x + 1, y + 1}, colour);
+        });
     }
 }
 
@@ -456,11 +467,11 @@ void CSurface::Polyline(const SurfacePoint* pPoints, int nCount) {
         painter.drawPolyline(points, n);
         nStart += n - 1;
     }
-    if (m_pImpl->pRecord != nullptr) {
+    m_pImpl->Keep([&] {
         SurfaceOp op = m_pImpl->Op(SurfaceOpKind::Polyline, {}, m_pImpl->penColour);
         op.points.assign(pPoints, pPoints + nCount);
-        m_pImpl->Keep(std::move(op));
-    }
+        return op;
+    });
 }
 
 void CSurface::RoundRect(int nLeft, int nTop, int nRight, int nBottom, int nCornerW, int nCornerH) {
@@ -470,19 +481,23 @@ void CSurface::RoundRect(int nLeft, int nTop, int nRight, int nBottom, int nCorn
     // columns: the shape covers left..right-1 and top..bottom-1.
     painter.drawRoundedRect(QRect(nLeft, nTop, nRight - nLeft - 1, nBottom - nTop - 1),
                             nCornerW / 2.0, nCornerH / 2.0);
-    SurfaceOp op =
-        m_pImpl->Op(SurfaceOpKind::RoundRect, {nLeft, nTop, nRight, nBottom}, m_pImpl->penColour);
-    op.cornerW = nCornerW;
-    op.cornerH = nCornerH;
-    m_pImpl->Keep(std::move(op));
+    m_pImpl->Keep([&] {
+        SurfaceOp op = m_pImpl->Op(SurfaceOpKind::RoundRect, {nLeft, nTop, nRight, nBottom},
+                                   m_pImpl->penColour);
+        op.cornerW = nCornerW;
+        op.cornerH = nCornerH;
+        return op;
+    });
 }
 
 void CSurface::Ellipse(int nLeft, int nTop, int nRight, int nBottom) {
     QPainter& painter = m_pImpl->OutlinePainter();
     painter.setBrush(m_pImpl->brush);
     painter.drawEllipse(QRect(nLeft, nTop, nRight - nLeft - 1, nBottom - nTop - 1));
-    m_pImpl->Keep(
-        m_pImpl->Op(SurfaceOpKind::Ellipse, {nLeft, nTop, nRight, nBottom}, m_pImpl->penColour));
+    m_pImpl->Keep([&] {
+        return m_pImpl->Op(SurfaceOpKind::Ellipse, {nLeft, nTop, nRight, nBottom},
+                           m_pImpl->penColour);
+    });
 }
 
 void CSurface::SetFont(const CPlatformFont* pFont) {
@@ -503,7 +518,7 @@ void CSurface::DrawText(const wchar_t* text, int nLength, int nLeft, int nTop, i
     if (text == nullptr || nLength <= 0) {
         return;
     }
-    if (m_pImpl->pRecord != nullptr) {
+    m_pImpl->Keep([&] {
         SurfaceOp op =
             m_pImpl->Op(SurfaceOpKind::Text, {nLeft, nTop, nRight, nBottom}, m_pImpl->textColour);
         op.align = align;
@@ -512,8 +527,8 @@ void CSurface::DrawText(const wchar_t* text, int nLength, int nLeft, int nTop, i
         op.fontPixels = QFontInfo(font).pixelSize();
         op.bFontBold = font.bold();
         op.text.assign(text, static_cast<std::size_t>(nLength));
-        m_pImpl->Keep(std::move(op));
-    }
+        return op;
+    });
     QPainter& painter = m_pImpl->Painter();
     const int flags = ToolkitTextFlags(align);
     const CPlatformFont* pFont = m_pImpl->pFont;
@@ -564,10 +579,13 @@ bool CSurface::BlitMono(int nBitmapId, int x, int y) {
             line[tx] = line[tx] | add;
         }
     }
-    SurfaceOp op = m_pImpl->Op(SurfaceOpKind::Mono, {x, y, x + bitmap.width(), y + bitmap.height()},
-                               m_pImpl->textColour);
-    op.nBitmap = nBitmapId;
-    m_pImpl->Keep(std::move(op));
+    m_pImpl->Keep([&] {
+        SurfaceOp op =
+            m_pImpl->Op(SurfaceOpKind::Mono, {x, y, x + bitmap.width(), y + bitmap.height()},
+                        m_pImpl->textColour);
+        op.nBitmap = nBitmapId;
+        return op;
+    });
     return true;
 }
 
