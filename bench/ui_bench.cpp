@@ -25,6 +25,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -70,29 +71,23 @@ std::string UseFreshSettings() {
     return user;
 }
 
-// The whole process's processor time (user and system, from /proc) while
-// the real main window shows the Sky view in real time with the bundled
-// catalogues loaded, over at least three whole minutes of the clock, so that
-// the minute changes (the only moments the sky moves) are in it.
+// The whole process's processor time while the real main window shows the
+// Sky view in real time with the bundled catalogues loaded, over at least
+// three whole minutes of the clock, so that the minute changes (the only
+// moments the sky moves) are in it: the sum over the process's threads of
+// their time on a processor, from /proc (in nanoseconds: the clock ticks of
+// /proc/self/stat are 10 ms, too coarse for a few milliseconds a minute).
 double ProcCpuSeconds() {
-    std::ifstream stat("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos) {
-        return 0;
-    }
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0;
-    unsigned long long stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) {
-            utime = std::stoull(field);
-        } else if (i == 15) {
-            stime = std::stoull(field);
+    double dSeconds = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        unsigned long long nRunNs = 0;
+        if (schedstat >> nRunNs) {
+            dSeconds += static_cast<double>(nRunNs) / 1e9;
         }
     }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return dSeconds;
 }
 
 void BM_IdleSkyViewOverMinutes(benchmark::State& state) {

@@ -96,6 +96,7 @@ CStellaroDlg::CStellaroDlg(bool bLandscape, QWidget* pParent)
         m_identified.clear();
         repaint();
     });
+    connect(&m_heartbeat, &QTimer::timeout, this, [this] { OnHeartbeat(); });
     m_startupImage = LoadBitmapResource(bLandscape ? IDB_STARTUP_LANDSCAPE : IDB_STARTUP_PORTRAIT);
 }
 
@@ -496,6 +497,7 @@ void CStellaroDlg::RunSetUp(const std::function<int()>& runModal) {
     if (m_pScheduleThread != nullptr) {
         m_pScheduleThread->PostThreadMessage(WM_SCHED_TARGET, 0);  // silence the engine
     }
+    m_heartbeat.stop();  // and the indicator with it
     if (runModal() == QDialog::Accepted) {
         PrepareCurrentView();
         repaint();
@@ -510,6 +512,7 @@ void CStellaroDlg::RunSetUp(const std::function<int()>& runModal) {
         m_pScheduleThread->PostThreadMessage(WM_SCHED_TARGET,
                                              WindowToParam(static_cast<WindowHandle>(&m_target)));
     }
+    KeepHeartbeat(false);
 }
 
 void CStellaroDlg::RunFiles(const std::function<int(bool* pbChanged)>& runModal) {
@@ -720,15 +723,8 @@ void CStellaroDlg::OnMessage(const Message& msg) {
             }
             break;
         case WM_SCHED_UNCHANGED:
-            // The sky as it was: only the activity indicator moves, and only
-            // its rows are painted again.
-            m_nTick = (m_nTick + 1) % ACTIVITY_STEPS;
-            if (g_settings.m_bRealTime == 1 && StepActivityOfSkyView(m_nView, m_nTick)) {
-                const int k = SkyScale();
-                const QPoint origin = SkyOrigin();
-                repaint(origin.x(), origin.y() + k * (m_nClientHeight - ACTIVITY_ROWS),
-                        k * m_nClientWidth, k * ACTIVITY_ROWS);
-            }
+            // The sky as it was: only the activity indicator moves.
+            StepActivity();
             break;
         case WM_SCHED_SKY_READY:
         case WM_SCHED_HORIZON_READY:
@@ -745,6 +741,40 @@ void CStellaroDlg::OnMessage(const Message& msg) {
             break;
         default:
             break;
+    }
+    // A cycle's report has stepped the indicator: the heartbeat's next step
+    // is a whole period later.
+    KeepHeartbeat(msg.code == WM_SCHED_PLANETS_READY || msg.code == WM_SCHED_UNCHANGED);
+}
+
+void CStellaroDlg::StepActivity() {
+    m_nTick = (m_nTick + 1) % ACTIVITY_STEPS;
+    if (g_settings.m_bRealTime == 1 && StepActivityOfSkyView(m_nView, m_nTick)) {
+        const int k = SkyScale();
+        const QPoint origin = SkyOrigin();
+        repaint(origin.x(), origin.y() + k * (m_nClientHeight - ACTIVITY_ROWS), k * m_nClientWidth,
+                k * ACTIVITY_ROWS);
+    }
+}
+
+// Without a receiver the engine cycles once a minute, when the clock's
+// minute turns; in real time the indicator still steps once a cycle period
+// in between, driven by this timer, so the engine need not wake to move it.
+void CStellaroDlg::KeepHeartbeat(bool bRestart) {
+    const bool bNeeded = !m_bEnded && m_bDataReady == 1 && m_pScheduleThread != nullptr &&
+                         g_settings.m_bRealTime == 1 && EngineWaitsForTheMinute();
+    if (!bNeeded) {
+        m_heartbeat.stop();
+    } else if (bRestart || !m_heartbeat.isActive() ||
+               m_heartbeat.interval() != ScheduleCyclePeriod()) {
+        m_heartbeat.start(ScheduleCyclePeriod());
+    }
+}
+
+void CStellaroDlg::OnHeartbeat() {
+    KeepHeartbeat(false);
+    if (m_heartbeat.isActive()) {
+        StepActivity();
     }
 }
 
@@ -798,6 +828,7 @@ void CStellaroDlg::OnCancel() {
 
 void CStellaroDlg::EndDialog(int nResult) {
     m_bEnded = true;
+    m_heartbeat.stop();
     QDialog::done(nResult);
 }
 

@@ -93,6 +93,10 @@ class CStellaroDlg : public QDialog {
     const std::vector<std::wstring>& IdentifiedText() const { return m_identified; }
     // A tap at a point of the sky image (what a stylus tap there does).
     void TapAt(const QPoint& skyPoint) { OnTap(skyPoint); }
+    // One beat of the activity indicator's own timer, which runs in real
+    // time while the engine sleeps until the clock's minute turns.
+    void OnHeartbeat();
+    bool IsHeartbeatRunning() const { return m_heartbeat.isActive(); }
 
   private:
     int m_nView;                         // 0 Equatorial .. 4 Horizon
@@ -167,6 +171,12 @@ class CStellaroDlg : public QDialog {
     QPoint SkyOrigin() const;
     QPoint SkyPoint(const QPointF& windowPoint) const;
 
+    // The activity indicator one step on, only its rows painted again.
+    void StepActivity();
+    // Starts the heartbeat when the indicator needs it (again from now when
+    // bRestart), stops it otherwise.
+    void KeepHeartbeat(bool bRestart);
+
     CWindowTarget m_target;  // this window as the engine's notification target
     bool m_bInitialised = false;
     bool m_bEnded = false;
@@ -185,6 +195,7 @@ class CStellaroDlg : public QDialog {
     bool m_bTapPossible = false;             // no move beyond the slop since
     std::vector<std::wstring> m_identified;  // the panel's lines, or none
     QTimer m_panelTimer;                     // hides the panel
+    QTimer m_heartbeat;                      // steps the activity indicator (OnHeartbeat)
     int m_nSkyWidth = PORTRAIT_WIDTH;        // the sky's own size, whatever the window's
     int m_nSkyHeight = PORTRAIT_HEIGHT;
     CWheelSteps m_wheel;

@@ -1,5 +1,6 @@
 #include "engine/schedulethread.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <chrono>
@@ -61,8 +62,10 @@ void TakeGpsPosition() {
 }
 
 // Step 0: the moment (and with the GPS on, the place) of this cycle.
-void UpdateTime() {
-    if (g_settings.m_bGps == 1) {
+// Returns the clock's reading, which paces the engine when no receiver does
+// (none with the receiver on).
+UtcDateTime UpdateTime(bool bReceiver) {
+    if (bReceiver) {
         wchar_t time[GPS_TIME_CHARS];
         wchar_t date[GPS_DATE_CHARS];
         g_gps.GetTimeText(time);
@@ -74,11 +77,14 @@ void UpdateTime() {
         if (std::wcsncmp(date, L"00/00/00", 8) != 0) {
             g_settings.SetDateTime(time, date);
         }
-    } else if (g_settings.m_bRealTime == 1) {
-        const UtcDateTime now = PlatformClock().Now();
+        return UtcDateTime{};  // the receiver paces the engine, not the clock
+    }
+    const UtcDateTime now = PlatformClock().Now();
+    if (g_settings.m_bRealTime == 1) {
         g_settings.SetDateTimeToTheMinute(now.day, now.month, now.year, now.hour, now.minute);
     }
     // Fixed time: the stored moment and position stay.
+    return now;
 }
 
 using ProjectFn = void (CSkyProjection::*)(const StarRecord&);
@@ -210,7 +216,8 @@ class CScheduleLoop {
         switch (m_nStep) {
             case STEP_TIME: {
                 m_cycleStart = SteadyClock::now();
-                UpdateTime();
+                m_bReceiverAtStart = g_settings.m_bGps == 1;
+                m_clockAtStart = UpdateTime(m_bReceiverAtStart);
                 const SkyMoment moment = g_settings.Moment();
                 // The sky the last cycle computed is the sky of this moment:
                 // the buffers, bodies and figures stay as they are.
@@ -276,9 +283,10 @@ class CScheduleLoop {
             m_bRefreshHeld = true;
         }
         PostHeldReports();
-        const int nPeriod = g_nCyclePeriodMs.load(std::memory_order_relaxed);
-        if (nPeriod > 0) {
-            m_nextCycle = m_cycleStart + std::chrono::milliseconds(nPeriod);
+        const int nWait = CycleWaitMilliseconds(g_nCyclePeriodMs.load(std::memory_order_relaxed),
+                                                m_bReceiverAtStart, m_clockAtStart);
+        if (nWait > 0) {
+            m_nextCycle = m_cycleStart + std::chrono::milliseconds(nWait);
             m_bPacing = true;
         }
     }
@@ -308,6 +316,8 @@ class CScheduleLoop {
     bool m_bRefreshHeld = false;
     bool m_bPacing = false;
     SteadyClock::time_point m_cycleStart{};
+    bool m_bReceiverAtStart = false;  // the receiver gave this cycle's moment
+    UtcDateTime m_clockAtStart{};     // the clock's reading at step 0
     SteadyClock::time_point m_nextCycle{};
 };
 
@@ -376,6 +386,23 @@ void SetScheduleCyclePeriod(int nMilliseconds) {
 
 int ScheduleCyclePeriod() {
     return g_nCyclePeriodMs.load(std::memory_order_relaxed);
+}
+
+int CycleWaitMilliseconds(int nPeriodMs, bool bReceiver, const UtcDateTime& now) {
+    if (nPeriodMs <= 0 || bReceiver) {
+        return nPeriodMs > 0 ? nPeriodMs : 0;
+    }
+    // Just after the turn, so that the clock read then shows the new minute
+    // even if it runs a little slow against the steady clock the engine
+    // waits on.
+    constexpr int TURN_MARGIN_MS = 20;
+    const int nIntoMinute =
+        std::clamp(now.second, 0, 59) * 1000 + std::clamp(now.millisecond, 0, 999);
+    return std::max(nPeriodMs, 60000 - nIntoMinute + TURN_MARGIN_MS);
+}
+
+bool EngineWaitsForTheMinute() {
+    return ScheduleCyclePeriod() > 0 && g_settings.m_bGps != 1;
 }
 
 void SetScheduleProbe(ScheduleProbe probe, void* pContext) {

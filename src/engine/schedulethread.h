@@ -7,14 +7,18 @@
 // window when a view's data is new (schedmessages.h). Between two steps it
 // takes at most one request from its queue and yields the processor.
 //
-// After a cycle it waits until ScheduleCyclePeriod() has passed since the
-// cycle began, and stops waiting as soon as a request arrives. Without that
-// pause a cycle of about a millisecond would keep a core busy and flood the
-// user interface with redraw notifications.
+// After a cycle it waits (CycleWaitMilliseconds) and stops waiting as soon
+// as a request arrives. With a GPS receiver it waits ScheduleCyclePeriod()
+// from the start of the cycle, since the receiver may move the observer at
+// any moment. Without one the sky changes by itself only when the clock's
+// minute turns, so the engine sleeps until then (at least one period): a
+// cycle a minute. Without any pause a cycle of about a millisecond would keep
+// a core busy and flood the user interface with redraw notifications.
 
 #include <cstdint>
 
 #include "catalogue/starfile.h"
+#include "platform/clock.h"
 #include "projection/skyprojection.h"
 #include "settings/skysettings.h"
 
@@ -29,6 +33,15 @@ unsigned ScheduleThreadProc(void* pParam);
 // program; tests use 0.
 void SetScheduleCyclePeriod(int nMilliseconds);
 int ScheduleCyclePeriod();
+
+// The wait from the start of a cycle to the start of the next, for a cycle
+// that began at the clock reading now: 0 for a period of 0; the period with
+// a GPS receiver; otherwise until just after the clock's next whole minute,
+// and never less than the period.
+int CycleWaitMilliseconds(int nPeriodMs, bool bReceiver, const UtcDateTime& now);
+// The engine sleeps until the clock's minute turns after each cycle (no GPS
+// receiver, a period set): the window steps the activity indicator itself.
+bool EngineWaitsForTheMinute();
 
 // Steps 1 to 11 of a cycle, the solar system for a moment: 1 the Sun, 2 the
 // Moon (with its parallax for the moment's observer unless bMoonParallax is

@@ -133,6 +133,42 @@ TEST_F(CommandsTest, AnUnchangedSkyMovesOnlyTheActivityIndicator) {
     SetPlatformClock(nullptr);
 }
 
+// In real time without a receiver the engine sleeps until the clock's minute
+// turns; meanwhile the window's own heartbeat steps the indicator once a
+// period, painting it each time. In fixed time or with the receiver on
+// there is no heartbeat.
+TEST_F(CommandsTest, TheHeartbeatStepsTheIndicatorWhileTheEngineSleeps) {
+    CManualClock clock(UtcDateTime{2026, 12, 21, 22, 0, 0, 0});  // a minute to the turn
+    SetPlatformClock(&clock);
+    g_settings.m_bRealTime = 1;
+    SetScheduleCyclePeriod(50);
+    {
+        CStellaroDlg dlg(false);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
+        dlg.OnCommand(ID_VIEW_SKY);
+        EXPECT_TRUE(dlg.IsHeartbeatRunning());
+        const int nTick = dlg.Tick();
+        const int nPaints = dlg.PaintCount();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return dlg.Tick() == (nTick + 5) % ACTIVITY_STEPS; }, 20000));
+        EXPECT_GE(dlg.PaintCount() - nPaints, 5);
+        g_settings.m_bGps = 1;
+        dlg.OnHeartbeat();
+        EXPECT_FALSE(dlg.IsHeartbeatRunning());
+        g_settings.m_bGps = 0;
+        g_settings.m_bRealTime = 0;
+        Send(dlg, WM_SCHED_UNCHANGED);
+        EXPECT_FALSE(dlg.IsHeartbeatRunning());
+        g_settings.m_bRealTime = 1;
+        Send(dlg, WM_SCHED_UNCHANGED);
+        EXPECT_TRUE(dlg.IsHeartbeatRunning());
+        dlg.OnCancel();
+        EXPECT_FALSE(dlg.IsHeartbeatRunning());
+    }
+    SetPlatformClock(nullptr);
+}
+
 // A tap names the nearest drawn object, on every view, at two zooms and both
 // sizes: a named star by its name, the Moon with its phase, the nearer of
 // two planets, and empty sky as nothing.

@@ -344,4 +344,60 @@ TEST_F(ScheduleThreadTest, PacingWaitEndsAtOnceOnARequest) {
     EXPECT_EQ(m_target.Codes(), (std::vector<unsigned>{P, S, H, F, P, S, H, R, Q}));
 }
 
+// The wait after a cycle: the period with a receiver; without one, until
+// just past the clock's next whole minute, never less than the period.
+TEST(CycleWait, FromThePeriodAndTheClock) {
+    struct Case {
+        int nPeriodMs;
+        bool bReceiver;
+        int nSecond;
+        int nMillisecond;
+        int nWaitMs;
+    };
+    const Case cases[] = {
+        {0, false, 30, 0, 0},              // no pacing
+        {0, true, 30, 0, 0},               //
+        {1000, true, 30, 0, 1000},         // the receiver may move the observer
+        {1000, false, 30, 500, 29520},     // to the turn, and 20 ms past it
+        {1000, false, 0, 0, 60020},        // a cycle just after the turn
+        {1000, false, 59, 990, 1000},      // the turn is nearer than a period
+        {1000, false, 60, 0, 1020},        // a leap second, as the last of the minute
+        {3600000, false, 30, 0, 3600000},  // a long period holds
+        {-5, false, 30, 0, 0},
+    };
+    for (const Case& c : cases) {
+        UtcDateTime now{2026, 12, 21, 9, 5, c.nSecond, c.nMillisecond};
+        EXPECT_EQ(CycleWaitMilliseconds(c.nPeriodMs, c.bReceiver, now), c.nWaitMs)
+            << c.nPeriodMs << " " << c.bReceiver << " " << c.nSecond << "." << c.nMillisecond;
+    }
+}
+
+// In real time from the clock the engine sleeps until the minute turns: one
+// cycle in a stretch of several periods, and a request still wakes it at
+// once. With the receiver on it cycles every period.
+TEST_F(ScheduleThreadTest, WithoutAReceiverTheEngineWaitsForTheMinute) {
+    constexpr int PERIOD_MS = 50;
+    SetScheduleCyclePeriod(PERIOD_MS);
+    g_settings.m_bRealTime = 1;  // on the fixture's clock: 09:05:37, 23 s to the turn
+    SetScheduleProbe(&RecordStep, &m_log);
+    CPlatformThread* pThread =
+        CPlatformThread::Start(&ScheduleThreadProc, &m_target, THREAD_NICE_SCHEDULE);
+    ASSERT_NE(pThread, nullptr);
+    ASSERT_TRUE(m_target.WaitFor(F));
+    EXPECT_TRUE(EngineWaitsForTheMinute());
+    EXPECT_FALSE(
+        m_target.WaitFor(WM_SCHED_UNCHANGED, 1, std::chrono::milliseconds(20 * PERIOD_MS)));
+    pThread->PostThreadMessage(WM_SCHED_REFRESH);
+    ASSERT_TRUE(m_target.WaitFor(R));
+    g_settings.m_bGps = 1;
+    pThread->PostThreadMessage(WM_SCHED_REFRESH);
+    ASSERT_TRUE(m_target.WaitFor(R, 2));
+    EXPECT_FALSE(EngineWaitsForTheMinute());
+    EXPECT_TRUE(m_target.WaitFor(WM_SCHED_UNCHANGED, 3));
+    pThread->PostThreadMessage(WM_SCHED_QUIT);
+    EXPECT_EQ(pThread->Join(), 0U);
+    delete pThread;
+    g_settings.m_bGps = 0;
+}
+
 }  // namespace

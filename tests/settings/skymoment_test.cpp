@@ -18,7 +18,12 @@ TEST(SkyMoment, ReadsNeverMixTwoSettings) {
     SetPlatformClock(&clock);
     CSkySettings settings;
     std::atomic<bool> bDone{false};
+    std::atomic<bool> bReading{false};
     std::thread writer([&] {
+        // Under load the writer could otherwise finish before the first read.
+        while (!bReading.load()) {
+            std::this_thread::yield();
+        }
         for (int i = 0; i < 20000; ++i) {
             const bool bOdd = (i & 1) != 0;
             settings.SetDateTime(bOdd ? L"21:30:00" : L"03:15:00",
@@ -30,7 +35,8 @@ TEST(SkyMoment, ReadsNeverMixTwoSettings) {
     });
     int nReads = 0;
     int nMixed = 0;
-    while (!bDone.load()) {
+    bReading = true;
+    do {
         const SkyMoment m = settings.Moment();
         const DayNumberResult day = ComputeDayNumberOf(m.time, m.date);
         if (day.dDayNumber != m.dayNumber || day.dDecimalYear != m.decimalYear ||
@@ -39,7 +45,7 @@ TEST(SkyMoment, ReadsNeverMixTwoSettings) {
             ++nMixed;
         }
         ++nReads;
-    }
+    } while (!bDone.load());
     writer.join();
     SetPlatformClock(nullptr);
     EXPECT_GT(nReads, 0);

@@ -133,8 +133,20 @@ TEST(Surface, OpenPainterAndCachedTextsDrawWhatTheToolkitDraws) {
         painter.setPen(pen);
         painter.drawLine(a.x, a.y, b.x, b.y);
     };
-    const std::vector<std::wstring> words = {L"Andromeda",       L"UMa", L"21:30", L"LST: 4:07",
-                                             L"51\u00b028.900N", L"W",   L"Sirius"};
+    // Kerned pairs, a long label, a combining mark and Greek letters (laid
+    // out in full to find where they go), and an empty text.
+    const std::vector<std::wstring> words = {L"Andromeda",
+                                             L"UMa",
+                                             L"21:30",
+                                             L"LST: 4:07",
+                                             L"51\u00b028.900N",
+                                             L"W",
+                                             L"Sirius",
+                                             L"AVAWATAVYA Tau",
+                                             L"Coma Berenices, Canes Venatici",
+                                             L"Ce\u0301phe\u0301e",
+                                             L"\u03b1 \u03b2 Cen",
+                                             L""};
     const unsigned aligns[] = {TA_LEFT | TA_TOP, TA_HCENTRE | TA_VCENTRE, TA_RIGHT | TA_TOP,
                                TA_HCENTRE | TA_BOTTOM};
     int i = 0;

@@ -94,6 +94,30 @@ void DrawPlainText(QPainter& painter, const QFont& font, const QColor& colour, c
     painter.drawText(rect, flags, text);
 }
 
+// Where a text drawn in a rectangle lands, near enough for a bound: for one
+// line of letters below the combining marks, from its characters' advances
+// (which the font engine keeps), as laying the line out costs several times
+// more than drawing it; other texts are laid out. Kerning moves a letter by
+// a pixel or two, well inside the margin the caller adds, and the caller cuts
+// to the pixels actually set.
+QRect TextBound(const QFontMetrics& metrics, const QRect& rect, int flags, const QString& text) {
+    int width = 0;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() >= 0x0300) {
+            return metrics.boundingRect(rect, flags, text);
+        }
+        width += metrics.horizontalAdvance(c);
+    }
+    const int height = metrics.height();
+    const int x = (flags & Qt::AlignHCenter) != 0 ? rect.left() + (rect.width() - width) / 2
+                  : (flags & Qt::AlignRight) != 0 ? rect.right() + 1 - width
+                                                  : rect.left();
+    const int y = (flags & Qt::AlignVCenter) != 0  ? rect.top() + (rect.height() - height) / 2
+                  : (flags & Qt::AlignBottom) != 0 ? rect.bottom() + 1 - height
+                                                   : rect.top();
+    return QRect(x, y, width, height);
+}
+
 struct TextKey {
     QString text;
     QString font;  // QFont::key() of the font: a font at another address may be the same one
@@ -153,7 +177,7 @@ class CTextCache {
         // Where the text goes, with room around it for any glyph's overhang.
         const QFontMetrics metrics(font);
         const int margin = metrics.height() + 2;
-        const QRect bound = metrics.boundingRect(rect, key.flags, key.text)
+        const QRect bound = TextBound(metrics, rect, key.flags, key.text)
                                 .adjusted(-margin, -margin, margin, margin);
         // Drawn on one scratch image whose painter stays open (a painter's
         // start costs more than most texts), cleared where the text goes; a
