@@ -99,6 +99,15 @@ def main(paths):
                 if b:
                     row(f"{kind} {name} at {size}", b["us"], show_time(b["us"]),
                         target=f"≤ {show_time(limit)}", limit=limit)
+    trip = bench("BM_DisplayRoundTrip")
+    for kind, what in (("Zoom", "zoom in or out"), ("Drag", "drag move of 3 px")):
+        for view, name in enumerate(names):
+            b = bench(f"BM_Display{kind}Repaint/view:{view}")
+            if b:
+                row(f"{name}: {what}, to the X server (Xvfb)", b["us"], show_time(b["us"]),
+                    trip["us"] if trip else None,
+                    "round trip alone " + show_time(trip["us"]) if trip else "",
+                    "≤ 16.7 ms (a frame)", 16700.0)
     tables = bench("BM_ConstructAllFourTables")
     if tables:
         row("Four catalogue tables", tables["us"], show_time(tables["us"]), target="≤ 5 ms",

@@ -1,7 +1,9 @@
 // The program as a user starts it, on the offscreen platform:
-// - the user-interface thread's processor time while the program shows the
-//   Sky view in real time: the real main window, engine and catalogues, with
-//   the default one-second engine cycle;
+// - the whole process's processor time while the program shows the Sky view
+//   in real time: the real main window, engine and catalogues, with the
+//   default one-second engine cycle;
+// - a zoom and a drag under an X server, to the pixels on the server;
+// - "stellaro render" without its process start;
 // - the staged program started with an empty configuration folder: the time
 //   from process start to the first computed sky (its --trace-startup line),
 //   and its resident memory two seconds after that sky.
@@ -16,13 +18,17 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QEventLoop>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -35,6 +41,7 @@
 #include "engine/schedulethread.h"
 #include "platform/paths.h"
 #include "platform/qt/chartexport.h"
+#include "platform/qt/qtbridge.h"
 #include "platform/registry.h"
 #include "settings/skysettings.h"
 #include "views/viewfonts.h"
@@ -135,6 +142,107 @@ void BM_IdleSkyViewOverMinutes(benchmark::State& state) {
 
 BENCHMARK(BM_IdleSkyViewOverMinutes)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_IdleSkyViewOverMinutes)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A zoom and a drag of the real main window under an X server, end to end:
+// each iteration gives the window its input, lets it draw and paint, and
+// reads one pixel of the window back from the server, which answers only
+// after it has carried out every request before it, so the time includes
+// the picture's trip to the server. Fixed time: the engine is quiet after
+// its first cycle. Needs the toolkit's X platform (scripts/bench runs them
+// under xvfb-run); elsewhere they report that and measure nothing.
+class CDisplayWindow {
+  public:
+    explicit CDisplayWindow(benchmark::State& state) {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+            state.SkipWithError("needs an X display: QT_QPA_PLATFORM=xcb under xvfb-run");
+            return;
+        }
+        m_user = UseFreshSettings();
+        SetScheduleCyclePeriod(3600 * 1000);
+        g_settings.m_bRealTime = 0;
+        g_pFonts = new CViewFonts;
+        m_pDlg = std::make_unique<CStellaroDlg>(false);
+        m_pDlg->show();
+        while (!m_pDlg->IsDataReady() || !m_pDlg->windowHandle()->isExposed()) {
+            RunEventLoopFor(10);
+        }
+        m_pDlg->OnCommand(VIEW_COMMANDS[state.range(0)]);
+        m_pDlg->OnCommand(ID_ZOOM_IN);
+        RunEventLoopFor(200);
+    }
+    ~CDisplayWindow() {
+        if (m_pDlg != nullptr) {
+            m_pDlg->OnCancel();
+            m_pDlg->StopThreadsAndRelease();
+            m_pDlg.reset();
+            delete g_pFonts;
+            g_pFonts = nullptr;
+            std::remove(m_user.c_str());
+            SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
+        }
+    }
+    CDisplayWindow(const CDisplayWindow&) = delete;
+    CDisplayWindow& operator=(const CDisplayWindow&) = delete;
+
+    CStellaroDlg* Window() { return m_pDlg.get(); }
+    void RoundTrip() { (void)m_pDlg->screen()->grabWindow(m_pDlg->winId(), 0, 0, 1, 1); }
+    void Mouse(QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(p), QPointF(m_pDlg->mapToGlobal(p)), Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_pDlg.get(), &event);
+    }
+
+  private:
+    std::string m_user;
+    std::unique_ptr<CStellaroDlg> m_pDlg;
+};
+
+// The round trip alone, for comparison: one pixel read back.
+void BM_DisplayRoundTrip(benchmark::State& state) {
+    CDisplayWindow display(state);
+    if (display.Window() == nullptr) {
+        return;
+    }
+    for (auto _ : state) {
+        display.RoundTrip();
+    }
+}
+BENCHMARK(BM_DisplayRoundTrip)->Arg(3)->ArgName("view")->Unit(benchmark::kMicrosecond);
+
+// Zoom in and out by turns: a whole Draw and a paint of the window each.
+void BM_DisplayZoomRepaint(benchmark::State& state) {
+    CDisplayWindow display(state);
+    if (display.Window() == nullptr) {
+        return;
+    }
+    bool bIn = false;
+    for (auto _ : state) {
+        display.Window()->OnCommand(bIn ? ID_ZOOM_IN : ID_ZOOM_OUT);
+        bIn = !bIn;
+        display.RoundTrip();
+    }
+}
+BENCHMARK(BM_DisplayZoomRepaint)->DenseRange(0, 4)->ArgName("view")->Unit(benchmark::kMicrosecond);
+
+// A drag: each move of the stylus by three pixels, back and forth, pans the
+// reduced picture and paints the window.
+void BM_DisplayDragRepaint(benchmark::State& state) {
+    CDisplayWindow display(state);
+    if (display.Window() == nullptr) {
+        return;
+    }
+    QPoint p(120, 130);
+    display.Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton);
+    int nStep = 3;
+    for (auto _ : state) {
+        p += QPoint(nStep, nStep);
+        nStep = -nStep;
+        display.Mouse(QEvent::MouseMove, p, Qt::LeftButton);
+        display.RoundTrip();
+    }
+    display.Mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
+}
+BENCHMARK(BM_DisplayDragRepaint)->DenseRange(0, 4)->ArgName("view")->Unit(benchmark::kMicrosecond);
 
 // "stellaro render" without its process start: the settings and catalogues
 // read, one cycle computed, the view drawn and encoded, as PNG (argument 1:
@@ -279,6 +387,7 @@ int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
+    PrepareToolkitEnvironment();  // as the program starts its toolkit
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

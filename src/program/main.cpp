@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
     if (options.dScale > 0) {
         qputenv("QT_SCALE_FACTOR", QByteArray::number(options.dScale));
     }
+    PrepareToolkitEnvironment();
     std::optional<QApplication> application(std::in_place, argc, argv);
     if (options.dScale <= 0 && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
         // No scale asked for: one that suits the screen. The toolkit takes a

@@ -147,3 +147,9 @@ QImage LoadBitmapResource(int nId) {
 QIcon LoadIconResource(int nId) {
     return QIcon(QStringLiteral(":/icons/%1.png").arg(nId));
 }
+
+void PrepareToolkitEnvironment() {
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    }
+}

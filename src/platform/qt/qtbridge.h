@@ -14,6 +14,16 @@
 
 class QObject;
 
+// Settles what the toolkit reads from the environment as it starts; called
+// before the application object is made. On an X display the window's
+// pictures go through the connection rather than shared memory (unless the
+// user set QT_XCB_NO_MITSHM): with shared memory each paint of a region
+// painted before waits for the server to answer, so the activity
+// indicator's few rows each second would wake the program's interface and
+// connection threads and the server twice over. At the window's size the
+// copy costs less than that wait.
+void PrepareToolkitEnvironment();
+
 // Wide texts to and from the toolkit's strings.
 QString ToQString(const wchar_t* text);
 std::wstring FromQString(const QString& text);
