@@ -33,15 +33,19 @@ const wchar_t* const KEY_SUFFIXES[KEY_COUNT] = {
 // A path value's byte limit: the path field's 260 characters, two bytes each.
 constexpr std::uint32_t PATH_VALUE_BYTES = SETTINGS_PATH_CHARS * 2;
 
-// Opens one of the store's keys. A key that is not there means the program
-// was not installed: say so and end.
+// Opens one of the store's keys. A user's file without it is set aside and
+// the installation's template used instead (the user is told which file and
+// key); a key the template lacks too means the program was not installed:
+// say so and end.
 HREGKEY OpenKeyOrDie(const wchar_t* path) {
     HREGKEY hKey = nullptr;
-    if (!RegOpenKey(REG_ROOT_CURRENT_USER, path, &hKey)) {
-        ShowMessageBox(L"Software Not Installed Correctly", L"Failure", MB_OK | MB_ICONSTOP);
-        ExitProcessNow(1);
+    if (RegOpenKey(REG_ROOT_CURRENT_USER, path, &hKey) ||
+        (RegStartUserHiveAgain(path) && RegOpenKey(REG_ROOT_CURRENT_USER, path, &hKey))) {
+        return hKey;
     }
-    return hKey;
+    ShowMessageBox(L"Software Not Installed Correctly", L"Failure", MB_OK | MB_ICONSTOP);
+    ExitProcessNow(1);
+    return nullptr;
 }
 
 // Reads a path value into a path field; a value that is missing, is not a

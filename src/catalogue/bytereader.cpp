@@ -1,14 +1,30 @@
 #include "catalogue/bytereader.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/messagebox.h"
+#include "platform/paths.h"
 #include "platform/widetext.h"
 
 CByteReader::CByteReader(const wchar_t* path) : m_pFile(nullptr) {
-    if (path != nullptr && path[0] != L'\0') {
-        m_pFile = std::fopen(WideToUtf8(path).c_str(), "rb");
+    if (path == nullptr || path[0] == L'\0') {
+        return;
+    }
+    // Only a regular file: a pipe at a catalogue's path would otherwise hold
+    // the start for ever, waiting for a writer. Anything else reads as a
+    // file that cannot be opened.
+    std::string error;
+    bool bMissing = false;
+    const int fd = OpenRegularFile(WideToUtf8(path), &error, &bMissing);
+    if (fd >= 0) {
+        m_pFile = fdopen(fd, "rb");
+        if (m_pFile == nullptr) {
+            close(fd);
+        }
     }
 }
 

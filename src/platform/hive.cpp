@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -525,11 +526,8 @@ bool CHive::operator==(const CHive& other) const {
 }
 
 bool LoadHiveFile(const std::string& path, CHive* pHive, std::string* pError, bool* pbMissing) {
-    *pbMissing = false;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path, pError, pbMissing);
     if (fd < 0) {
-        *pbMissing = errno == ENOENT;
-        *pError = std::string("cannot open the file: ") + std::strerror(errno);
         return false;
     }
     std::string text;
@@ -602,8 +600,30 @@ int TakeLock(const std::string& lockPath, std::string* pError) {
 
 }  // namespace
 
-bool SaveHiveFile(const std::string& path, const CHive& hive, std::string* pError) {
+bool SaveHiveFile(const std::string& linkOrPath, const CHive& hive, std::string* pError) {
     const std::string text = hive.Serialize();
+    // Never write what loading would refuse: the settings on disk stay the
+    // last ones that can be read back.
+    if (text.size() > HIVE_MAX_FILE_BYTES) {
+        *pError = "the settings would take " + std::to_string(text.size()) +
+                  " bytes, more than a settings file can hold (" +
+                  std::to_string(HIVE_MAX_FILE_BYTES) + ")";
+        return false;
+    }
+    // A settings file that is a symbolic link is saved where the link
+    // points, so that the link stays a link to the new settings.
+    std::string path = linkOrPath;
+    struct stat link {};
+    if (lstat(linkOrPath.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char* pTarget = realpath(linkOrPath.c_str(), nullptr);
+        if (pTarget == nullptr) {
+            *pError =
+                "the file is a link that leads to no file: " + std::string(std::strerror(errno));
+            return false;
+        }
+        path = pTarget;
+        std::free(pTarget);
+    }
     // A rename replaces a file whatever its mode; a hive the user has made
     // read-only (no write bit for anyone) is kept as it is.
     struct stat info {};

@@ -81,11 +81,13 @@ class CHive {
 };
 
 // Reads and parses a hive file. Returns false with *pError set when the file
-// cannot be read (*pbMissing tells whether it simply does not exist) or does
-// not parse.
+// cannot be read (*pbMissing tells whether it simply does not exist), is not
+// a regular file (a pipe is refused, never waited on) or does not parse.
 bool LoadHiveFile(const std::string& path, CHive* pHive, std::string* pError, bool* pbMissing);
 
 // Writes the hive to a new file beside path and renames it into place, under
 // the lock file path + ".lock", so that the file on disk is always a whole
 // hive, old or new, and two running copies never interleave their saves.
+// A path that is a symbolic link is saved at the link's target. A hive whose
+// file would exceed HIVE_MAX_FILE_BYTES is refused, the file left as it is.
 bool SaveHiveFile(const std::string& path, const CHive& hive, std::string* pError);

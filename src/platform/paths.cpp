@@ -1,11 +1,13 @@
 #include "platform/paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <climits>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <mutex>
 
@@ -123,4 +125,30 @@ bool MakeFolders(const std::string& path, unsigned mode) {
         return false;
     }
     return mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0 || errno == EEXIST;
+}
+
+int OpenRegularFile(const std::string& path, std::string* pError, bool* pbMissing) {
+    *pbMissing = false;
+    // Without blocking: the open of a pipe returns at once, and the type
+    // check below refuses it before anything is read.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        *pbMissing = errno == ENOENT;
+        *pError = std::string("cannot open the file: ") + std::strerror(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        *pError = S_ISDIR(info.st_mode) ? "it is a folder, not a file"
+                                        : "it is not a regular file (a pipe or a device)";
+        return -1;
+    }
+    // Regular files never block; reads behave as without the flag, but clear
+    // it all the same.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        (void)fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return fd;
 }

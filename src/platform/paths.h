@@ -37,3 +37,9 @@ std::string ParentFolder(const std::string& path);
 
 // Creates a folder and its parents with the given mode; true when it exists.
 bool MakeFolders(const std::string& path, unsigned mode);
+
+// Opens a file for reading only if it is a regular file: a named pipe, a
+// device or a folder at the path is refused at once (opening a pipe for
+// reading would wait for a writer for ever). Returns the descriptor, or -1
+// with *pError saying why and *pbMissing set when nothing is at the path.
+int OpenRegularFile(const std::string& path, std::string* pError, bool* pbMissing);

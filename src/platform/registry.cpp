@@ -78,42 +78,27 @@ void Warn(const std::string& text) {
     ShowMessageBox(wide.c_str(), L"Stellaro", MB_OK | MB_ICONEXCLAMATION);
 }
 
-// Reads a root's hive file. Called with g_lock held; the warning box is shown
-// after the lock is released (*pWarning).
-void LoadRootLocked(RegRoot root, std::string* pWarning) {
-    RootState& state = g_roots[root];
-    state.bLoaded = true;
+// The user's hive replaced by the template's: its file (unless it is
+// missing) is set aside under a new name and the template's settings are
+// written in its place. problem says what was wrong with it. Called with
+// g_lock held; the warning is shown after the lock is released.
+void StartUserHiveAgainLocked(const std::string& problem, bool bMissing, std::string* pWarning) {
+    RootState& state = g_roots[REG_ROOT_CURRENT_USER];
+    const std::string& path = g_userPath;
+    state.hive = TemplateHive(state.hive.RootName());
     state.bDirty = false;
-    const std::string& path = root == REG_ROOT_CURRENT_USER ? g_userPath : g_machinePath;
-    const std::string rootName = state.hive.RootName();
-    CHive hive(rootName);
-    std::string error;
-    bool bMissing = false;
-    if (LoadHiveFile(path, &hive, &error, &bMissing)) {
-        state.hive = std::move(hive);
-        return;
-    }
-    if (root == REG_ROOT_LOCAL_MACHINE) {
-        state.hive = CHive(rootName);
-        if (!bMissing) {
-            *pWarning = "The installation's settings file cannot be read:\n" + path + "\n" + error;
-        }
-        return;
-    }
-    // The current user: a missing hive is a first start; a damaged one is kept aside.
-    state.hive = TemplateHive(rootName);
     if (g_bReadOnly) {
         // Only reading: the template's defaults, and no file made or moved.
         if (!bMissing) {
-            *pWarning = "Your settings file cannot be read:\n" + path + "\n(" + error +
-                        ")\n\nThe default settings are used; the file is left as it is.";
+            *pWarning = "Your settings file " + problem + ":\n" + path +
+                        "\n\nThe default settings are used; the file is left as it is.";
         }
         return;
     }
     if (!bMissing) {
         const std::string aside = SetAside(path);
         *pWarning =
-            "Your settings file cannot be read:\n" + path + "\n(" + error + ")\n\n" +
+            "Your settings file " + problem + ":\n" + path + "\n\n" +
             (aside.empty() ? std::string("It could not be moved aside and is left as it is.")
                            : "It has been kept as\n" + aside) +
             "\n\nStellaro starts again from its default settings.";
@@ -129,6 +114,47 @@ void LoadRootLocked(RegRoot root, std::string* pWarning) {
     if (!SaveHiveFile(path, state.hive, &saveError) && pWarning->empty()) {
         *pWarning = "Your settings file cannot be created:\n" + path + "\n" + saveError;
     }
+}
+
+// Keys of the template that hold values (the serial ports' names) and that
+// the user's hive lacks come back from the template, to be saved with it.
+void RestoreTemplateValuesLocked(RootState& state) {
+    const CHive templateHive = TemplateHive(state.hive.RootName());
+    for (const HiveKey& key : templateHive.Keys()) {
+        if (!key.values.empty() && !state.hive.HasKey(key.path)) {
+            state.hive.EnsureKey(key.path).values = key.values;
+            state.bDirty = true;
+        }
+    }
+}
+
+// Reads a root's hive file. Called with g_lock held; the warning box is shown
+// after the lock is released (*pWarning).
+void LoadRootLocked(RegRoot root, std::string* pWarning) {
+    RootState& state = g_roots[root];
+    state.bLoaded = true;
+    state.bDirty = false;
+    const std::string& path = root == REG_ROOT_CURRENT_USER ? g_userPath : g_machinePath;
+    const std::string rootName = state.hive.RootName();
+    CHive hive(rootName);
+    std::string error;
+    bool bMissing = false;
+    if (LoadHiveFile(path, &hive, &error, &bMissing)) {
+        state.hive = std::move(hive);
+        if (root == REG_ROOT_CURRENT_USER) {
+            RestoreTemplateValuesLocked(state);
+        }
+        return;
+    }
+    if (root == REG_ROOT_LOCAL_MACHINE) {
+        state.hive = CHive(rootName);
+        if (!bMissing) {
+            *pWarning = "The installation's settings file cannot be read:\n" + path + "\n" + error;
+        }
+        return;
+    }
+    // The current user: a missing hive is a first start; a damaged one is kept aside.
+    StartUserHiveAgainLocked("cannot be read (" + error + ")", bMissing, pWarning);
 }
 
 RootState& Root(RegRoot root, std::string* pWarning) {
@@ -169,6 +195,23 @@ bool RegOpenKey(RegRoot root, const wchar_t* path, HREGKEY* phKey) {
 
 void RegCloseKey(HREGKEY hKey) {
     delete hKey;
+}
+
+bool RegStartUserHiveAgain(const wchar_t* missingKey) {
+    const std::string keyPath = WideToUtf8(missingKey);
+    std::string warning;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        RootState& state = Root(REG_ROOT_CURRENT_USER, &warning);
+        if (state.hive.HasKey(keyPath) || !TemplateHive(state.hive.RootName()).HasKey(keyPath)) {
+            return false;  // nothing to mend, or the installation itself lacks the key
+        }
+        StartUserHiveAgainLocked("has no key " + keyPath, false, &warning);
+    }
+    if (!warning.empty()) {
+        Warn(warning);
+    }
+    return true;
 }
 
 bool RegQueryValue(HREGKEY hKey, const wchar_t* name, std::uint32_t* pType, void* pData,

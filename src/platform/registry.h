@@ -53,6 +53,14 @@ bool RegSetDword(HREGKEY hKey, const wchar_t* name, std::uint32_t value);
 bool RegSetString(HREGKEY hKey, const wchar_t* name, const wchar_t* text, std::uint32_t nBytes);
 bool RegQueryString(HREGKEY hKey, const wchar_t* name, wchar_t* pText, std::uint32_t* pnBytes);
 
+// The user's hive lacks a key the program needs: when the template has the
+// key, the user's file is set aside as a damaged one is, the user is told
+// (naming the file and the key), and the template's settings are used and
+// written. False when the template lacks the key too: the installation is
+// broken. A key of the template with values (the serial ports) that the
+// user's file lacks is simply restored from the template when it is read.
+bool RegStartUserHiveAgain(const wchar_t* missingKey);
+
 // Writes the root's hive file if anything changed since it was read. False
 // when the file could not be written (the old file then stays as it was,
 // and *pError, when given, says why).

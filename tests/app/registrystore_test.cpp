@@ -116,6 +116,77 @@ TEST_F(RegistryStoreTest, PathValuesThatDoNotFitAreRefused) {
     EXPECT_STREQ(g_settings.m_szConstellationFile, L"AB");
 }
 
+// A user's file without one of the store's keys (say, only its version
+// line) is set aside as a damaged one is, the user is told which file and
+// which key, and the program starts from the template; a file without the
+// serial ports' key gets it back from the template and keeps the rest.
+TEST_F(RegistryStoreTest, AUsersFileWithoutAKeyStartsAgainFromTheTemplate) {
+    const std::string templatePath = m_folder.File("template.reg");
+    WriteTextFile(templatePath, UserHiveTemplate());
+    const std::string user = m_folder.File("user.reg");
+    const struct {
+        const char* name;
+        const char* hive;
+        const wchar_t* key;
+    } rows[] = {
+        {"only the version line", "Windows Registry Editor Version 5.00\n",
+         L"Software\\Orvane\\Stellaro"},
+        {"no Files key",
+         "Windows Registry Editor Version 5.00\n"
+         "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro]\n"
+         "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Equatorial]\n"
+         "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\North]\n"
+         "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\South]\n"
+         "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Horizon]\n"
+         "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Sky]\n",
+         L"Software\\Orvane\\Stellaro\\Files"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CTempFolder folder;
+        const std::string path = folder.File("user.reg");
+        WriteTextFile(path, row.hive);
+        RegConfigure(path, folder.File("machine.reg"), templatePath);
+        CRecordingSink sink;
+        {
+            CRegistryStore store;
+            int nView = 0;
+            EXPECT_TRUE(store.LoadAll(&nView));
+        }
+        ASSERT_EQ(sink.requests.size(), 1U);
+        const std::wstring& text = sink.requests[0].text;
+        EXPECT_NE(text.find(L"has no key " + std::wstring(row.key)), std::wstring::npos);
+        EXPECT_NE(text.find(Utf8ToWide(path)), std::wstring::npos);
+        std::string aside;
+        for (const std::string& name : FolderEntries(folder.Path())) {
+            if (name.rfind("user.reg.damaged-", 0) == 0) {
+                aside = name;
+            }
+        }
+        ASSERT_FALSE(aside.empty());
+        EXPECT_EQ(ReadTextFile(folder.File(aside)), row.hive);
+        EXPECT_EQ(ReadTextFile(path), UserHiveTemplate());
+    }
+
+    // The ports' key alone is missing: restored, and the user's value kept.
+    std::string noPorts = UserHiveTemplate();
+    noPorts =
+        noPorts.substr(0, noPorts.find("[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Ports]"));
+    noPorts += "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Sky]\n\"Zoom\"=dword:00000003\n";
+    WriteTextFile(user, noPorts);
+    RegConfigure(user, m_folder.File("machine.reg"), templatePath);
+    CRecordingSink sink;
+    HREGKEY hKey = nullptr;
+    ASSERT_TRUE(RegOpenKey(REG_ROOT_CURRENT_USER, L"Software\\Orvane\\Stellaro\\Ports", &hKey));
+    RegCloseKey(hKey);
+    std::string error;
+    ASSERT_TRUE(RegFlush(REG_ROOT_CURRENT_USER, &error)) << error;
+    const std::string saved = ReadTextFile(user);
+    EXPECT_NE(saved.find("\"COM1:\"=\"/dev/ttyS0\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"Zoom\"=dword:00000003"), std::string::npos) << saved;
+    EXPECT_TRUE(sink.requests.empty());
+}
+
 TEST_F(RegistryStoreTest, MissingKeyIsFatal) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const struct {

@@ -1,6 +1,7 @@
 #include "catalogue/starfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -118,12 +119,21 @@ TEST_F(StarFileTest, LimitsTerminatorsAndDamagedFiles) {
     }
 }
 
+// A missing file, a named pipe (never waited on: a pipe without a writer
+// would hold the start for ever) and a folder are files that cannot be
+// opened; every catalogue reads through the same reader.
 TEST_F(StarFileTest, MissingFileIsReportedAndWalksNothing) {
-    const std::wstring path = Utf8ToWide(m_folder.File("none.ctd"));
-    const CStarFile file(path.c_str());
-    EXPECT_EQ(Messages(m_sink), std::vector<std::wstring>{L"Unable to open file " + path});
-    EXPECT_EQ(file.RecordCount(), -1);
-    EXPECT_TRUE(Walk(file).empty());
+    ASSERT_EQ(mkfifo(m_folder.File("pipe.ctd").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(m_folder.File("folder.ctd").c_str(), 0700), 0);
+    for (const char* name : {"none.ctd", "pipe.ctd", "folder.ctd"}) {
+        m_sink.requests.clear();
+        const std::wstring path = Utf8ToWide(m_folder.File(name));
+        const CStarFile file(path.c_str());
+        EXPECT_EQ(Messages(m_sink), std::vector<std::wstring>{L"Unable to open file " + path})
+            << name;
+        EXPECT_EQ(file.RecordCount(), -1) << name;
+        EXPECT_TRUE(Walk(file).empty()) << name;
+    }
 }
 
 // However a file is cut short, reading keeps to the file and the table.

@@ -258,4 +258,58 @@ TEST(HiveFile, KilledWhileSavingLeavesOldOrNew) {
     }
 }
 
+// Only a regular file is read: a named pipe at the path is refused at once
+// (an open for reading would wait for a writer for ever), as is a folder.
+TEST(HiveFile, OnlyARegularFileIsRead) {
+    CTempFolder folder;
+    const std::string pipe = folder.File("user.reg");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    CHive hive;
+    std::string error;
+    bool bMissing = true;
+    EXPECT_FALSE(LoadHiveFile(pipe, &hive, &error, &bMissing));
+    EXPECT_FALSE(bMissing);
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    EXPECT_FALSE(LoadHiveFile(folder.Path(), &hive, &error, &bMissing));
+    EXPECT_NE(error.find("folder"), std::string::npos) << error;
+}
+
+// A save never writes a file that loading would refuse, and a settings file
+// that is a symbolic link stays a link, to the new settings.
+TEST(HiveFile, ASaveWritesOnlyWhatLoadsAndKeepsALink) {
+    CTempFolder folder;
+    const std::string path = folder.File("user.reg");
+    std::string error;
+    ASSERT_TRUE(SaveHiveFile(path, SampleHive(), &error)) << error;
+    const std::string before = ReadTextFile(path);
+    CHive huge("HKEY_CURRENT_USER");
+    huge.EnsureKey("Software\\Big");
+    // Each tab of a text is saved as hex: six characters for one.
+    huge.SetValue("Software\\Big",
+                  Bytes("v", REG_TYPE_SZ, Terminated(std::string(HIVE_MAX_FILE_BYTES / 5, '\t'))));
+    EXPECT_FALSE(SaveHiveFile(path, huge, &error));
+    EXPECT_NE(error.find("more than a settings file can hold"), std::string::npos) << error;
+    EXPECT_EQ(ReadTextFile(path), before);
+
+    ASSERT_EQ(mkdir(folder.File("real").c_str(), 0700), 0);
+    const std::string target = folder.File("real/user.reg");
+    ASSERT_TRUE(SaveHiveFile(target, CHive("HKEY_CURRENT_USER"), &error)) << error;
+    const std::string link = folder.File("link.reg");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(SaveHiveFile(link, SampleHive(), &error)) << error;
+    struct stat info {};
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    CHive loaded;
+    bool bMissing = false;
+    ASSERT_TRUE(LoadHiveFile(target, &loaded, &error, &bMissing)) << error;
+    EXPECT_TRUE(loaded == SampleHive());
+    // A link to nothing is not replaced by a file.
+    const std::string dangling = folder.File("dangling.reg");
+    ASSERT_EQ(symlink(folder.File("none/user.reg").c_str(), dangling.c_str()), 0);
+    EXPECT_FALSE(SaveHiveFile(dangling, SampleHive(), &error));
+    ASSERT_EQ(lstat(dangling.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
 }  // namespace
