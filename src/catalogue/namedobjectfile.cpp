@@ -27,6 +27,11 @@ CNamedObjectFile::CNamedObjectFile(const wchar_t* path)
         nRecords = static_cast<std::int64_t>(nRoom);
         bBad = true;
     }
+    bool bTooMany = false;
+    if (nRecords > NAMED_OBJECT_MAX_RECORDS) {
+        nRecords = NAMED_OBJECT_MAX_RECORDS;
+        bTooMany = true;
+    }
     if (nRecords > 0) {
         m_pRecords = new NamedObjectRecord[static_cast<std::size_t>(nRecords)]();
     }
@@ -53,6 +58,9 @@ CNamedObjectFile::CNamedObjectFile(const wchar_t* path)
     }
     if (bBad) {
         ReportCatalogueProblem(L"Bad Named Object File ", path);
+    } else if (bTooMany) {
+        static_assert(NAMED_OBJECT_MAX_RECORDS == 10000, "the report names the limit");
+        ReportCatalogueProblem(L"More than 10000 Named Objects, the first 10000 used: ", path);
     }
 }
 

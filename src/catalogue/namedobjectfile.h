@@ -17,7 +17,8 @@
 // skipped); a count that is negative, or larger than the file can hold, is
 // cut to what the file holds; a file that ends inside a record keeps the
 // records before it. Each of these is reported as a "Bad Named Object File"
-// and nothing is ever read beyond the table or the file.
+// and nothing is ever read beyond the table or the file. A file of more
+// than NAMED_OBJECT_MAX_RECORDS records gives its first ones, reported as such.
 
 #include <cstdint>
 #include <string>
@@ -33,6 +34,11 @@ struct NamedObjectRecord {
 };
 
 constexpr std::uint8_t NAMED_OBJECT_FILE_MAGIC = 240;
+
+// The most objects a table keeps: far more than a chart or the list can
+// show usefully (the bundled file has 100). The count a file announces is
+// only that; a file with more objects gives its first ones and a report.
+constexpr int NAMED_OBJECT_MAX_RECORDS = 10000;
 
 class CNamedObjectFile {
   public:

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/paths.h"
 #include "platform/widetext.h"
@@ -297,6 +298,17 @@ std::string LineError(std::size_t nLine, const char* what) {
     return "line " + std::to_string(nLine) + ": " + what;
 }
 
+// A key path or value name as compared: ASCII letters in lower case.
+std::string Folded(const std::string& text) {
+    std::string folded = text;
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return folded;
+}
+
 }  // namespace
 
 bool CHive::Parse(const std::string& input, std::string* pError) {
@@ -305,8 +317,16 @@ bool CHive::Parse(const std::string& input, std::string* pError) {
         text.erase(0, 3);
     }
     std::vector<HiveKey> keys;
+    // Where each key and each value already read is, by its folded name, so
+    // that a repeated one is found at once, not by comparing with every
+    // earlier one (a file of many keys would take minutes).
+    std::unordered_map<std::string, std::size_t> keyIndex;
+    std::unordered_map<std::string, std::size_t> valueIndex;  // "key\nname"
+    std::size_t nValues = 0;
+    constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+    std::size_t nCurrent = NONE;
+    std::string currentFolded;
     bool bVersionSeen = false;
-    HiveKey* pCurrent = nullptr;
     std::size_t nLine = 0;
     std::size_t at = 0;
     while (at < text.size()) {
@@ -375,19 +395,21 @@ bool CHive::Parse(const std::string& input, std::string* pError) {
                 *pError = LineError(nFirstLine, "the key path has an empty part");
                 return false;
             }
-            pCurrent = nullptr;
-            for (HiveKey& key : keys) {
-                if (EqualNoCase(key.path, path)) {
-                    pCurrent = &key;
+            currentFolded = Folded(path);
+            const auto [it, bNew] = keyIndex.try_emplace(currentFolded, keys.size());
+            if (bNew) {
+                if (keys.size() >= HIVE_MAX_KEYS) {
+                    *pError = LineError(nFirstLine, ("the file has more than " +
+                                                     std::to_string(HIVE_MAX_KEYS) + " keys")
+                                                        .c_str());
+                    return false;
                 }
-            }
-            if (pCurrent == nullptr) {
                 keys.push_back(HiveKey{path, {}});
-                pCurrent = &keys.back();
             }
+            nCurrent = it->second;
             continue;
         }
-        if (pCurrent == nullptr) {
+        if (nCurrent == NONE) {
             *pError = LineError(nFirstLine, "a value comes before any key");
             return false;
         }
@@ -407,16 +429,20 @@ bool CHive::Parse(const std::string& input, std::string* pError) {
             *pError = LineError(nFirstLine, "the value's data cannot be read");
             return false;
         }
-        bool bReplaced = false;
-        for (HiveValue& old : pCurrent->values) {
-            if (EqualNoCase(old.name, value.name)) {
-                old = value;
-                bReplaced = true;
-            }
+        std::vector<HiveValue>& values = keys[nCurrent].values;
+        const auto [it, bNew] =
+            valueIndex.try_emplace(currentFolded + '\n' + Folded(value.name), values.size());
+        if (!bNew) {
+            values[it->second] = std::move(value);
+            continue;
         }
-        if (!bReplaced) {
-            pCurrent->values.push_back(value);
+        if (++nValues > HIVE_MAX_VALUES) {
+            *pError = LineError(
+                nFirstLine,
+                ("the file has more than " + std::to_string(HIVE_MAX_VALUES) + " values").c_str());
+            return false;
         }
+        values.push_back(std::move(value));
     }
     if (!bVersionSeen) {
         *pError = "the file is empty";

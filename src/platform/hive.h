@@ -39,6 +39,10 @@ constexpr std::uint32_t REG_TYPE_DWORD = 4;
 
 // The largest hive file the program reads; a larger one is refused as corrupt.
 constexpr std::size_t HIVE_MAX_FILE_BYTES = std::size_t{4} * 1024 * 1024;
+// The most keys and values a hive holds (the program uses a dozen keys and
+// some sixty values); a file with more is refused as corrupt.
+constexpr std::size_t HIVE_MAX_KEYS = 4096;
+constexpr std::size_t HIVE_MAX_VALUES = 65536;
 
 struct HiveValue {
     std::string name;  // UTF-8, as written

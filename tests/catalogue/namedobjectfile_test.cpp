@@ -146,4 +146,18 @@ TEST_F(NamedObjectFileTest, MissingForeignAndTruncatedFiles) {
     }
 }
 
+// The count a file announces is no licence: a file of more objects than a
+// table keeps gives its first ones and says so.
+TEST_F(NamedObjectFileTest, AFileOfTooManyObjectsGivesTheFirstOnes) {
+    std::vector<NamedObject> objects(NAMED_OBJECT_MAX_RECORDS + 1, NamedObject{"M", 1.0, 0.5});
+    objects.back().name = "Last";
+    const std::wstring path = WriteFixture(m_folder, "many.ctd", EncodeNamedObjectFile(objects));
+    CNamedObjectFile file(path.c_str());
+    const auto walked = Walk(file);
+    EXPECT_EQ(walked.size(), static_cast<std::size_t>(NAMED_OBJECT_MAX_RECORDS));
+    EXPECT_EQ(
+        Messages(m_sink),
+        std::vector<std::wstring>{L"More than 10000 Named Objects, the first 10000 used: " + path});
+}
+
 }  // namespace

@@ -174,6 +174,37 @@ TEST(Hive, MalformedFilesAreRefusedWithTheLine) {
     EXPECT_EQ(error.rfind("line 3:", 0), 0U) << error;
 }
 
+// Keys and values are found by an index, not against every earlier one, and
+// their numbers are bounded: the largest hive the limits allow parses (with
+// a key and a value repeated in another case, which replace the first), one
+// key or one value more is refused with the limit and the line.
+TEST(Hive, AsManyKeysAndValuesAsTheLimitsAllowAndNoMore) {
+    const std::size_t nValuesPerKey = HIVE_MAX_VALUES / HIVE_MAX_KEYS;
+    auto text = [&](std::size_t nKeys, std::size_t nExtraValues) {
+        std::string t = "Windows Registry Editor Version 5.00\n";
+        for (std::size_t k = 0; k < nKeys; ++k) {
+            t += "[HKEY_CURRENT_USER\\K" + std::to_string(k) + "]\n";
+            for (std::size_t v = 0; v < nValuesPerKey + (k == 0 ? nExtraValues : 0); ++v) {
+                t += "\"v" + std::to_string(v) + "\"=dword:00000001\n";
+            }
+        }
+        return t + "[hkey_current_user\\k0]\n\"V0\"=dword:00000002\n";
+    };
+    CHive hive;
+    std::string error;
+    ASSERT_TRUE(hive.Parse(text(HIVE_MAX_KEYS, 0), &error)) << error;
+    EXPECT_EQ(hive.Keys().size(), HIVE_MAX_KEYS);
+    const HiveValue* pValue = hive.FindValue("K0", "v0");
+    ASSERT_NE(pValue, nullptr);
+    EXPECT_EQ(pValue->data, (std::vector<std::uint8_t>{2, 0, 0, 0}));
+    EXPECT_EQ(hive.Keys()[0].values.size(), nValuesPerKey);
+    EXPECT_FALSE(hive.Parse(text(HIVE_MAX_KEYS + 1, 0), &error));
+    EXPECT_NE(error.find("more than 4096 keys"), std::string::npos) << error;
+    EXPECT_FALSE(hive.Parse(text(HIVE_MAX_KEYS, 1), &error));
+    EXPECT_NE(error.find("more than 65536 values"), std::string::npos) << error;
+    EXPECT_EQ(hive.Keys().size(), HIVE_MAX_KEYS);  // a refused text leaves the hive as it was
+}
+
 TEST(HiveFile, SaveAndLoad) {
     CTempFolder folder;
     const std::string path = folder.File("user.reg");
