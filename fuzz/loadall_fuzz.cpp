@@ -3,6 +3,8 @@
 // back. The seven keys are added when the hive lacks them (a missing key
 // ends the program as not installed, which is not what is fuzzed here).
 
+#include <unistd.h>
+
 #include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
@@ -35,8 +37,11 @@ struct CProgram {
         static char name[] = "fuzz_loadall";
         static char* argv[] = {name, nullptr};
         pApplication = new QGuiApplication(argc, argv);
-        char pattern[] = "/tmp/stellaro-fuzz-XXXXXX";
-        const char* pFolder = mkdtemp(pattern);
+        // On a memory file system where there is one: every input saves the
+        // settings twice, and an fsync to a disk would set the pace.
+        std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                              std::string("/stellaro-fuzz-XXXXXX");
+        const char* pFolder = mkdtemp(pattern.data());
         FUZZ_CHECK(pFolder != nullptr);
         folder = pFolder;
         SetInstallFolder(STELLARO_STAGED_INSTALLATION);

@@ -65,6 +65,16 @@ void StarSeeds() {
     Write("starfile", "cut-inside-a-record",
           std::vector<std::uint8_t>(whole.begin(), whole.begin() + 1 + 2 * 27 + 11));
     Write("starfile", "magic-only", std::string(1, static_cast<char>(STAR_FILE_MAGIC)));
+    // At the table's limit (9198 stars and the terminator) and one star over
+    // it, so that the code at the table's end is within the fuzzer's reach.
+    std::vector<StarRecord> many;
+    for (int i = 0; i < CStarFile::MAX_RECORDS - 1; ++i) {
+        many.push_back(Star(i % 2 == 0 ? "Ori" : "Cru", 0.0007 * i, 1.5 - 0.0003 * i,
+                            -1.0 + 0.001 * (i % 6000)));
+    }
+    Write("starfile", "full-table", EncodeStarFile(many, StarTerminator()));
+    many.push_back(Star("Lyr", 4.87, 0.68, 0.03));
+    Write("starfile", "one-star-too-many", EncodeStarFile(many, StarTerminator()));
 }
 
 void ConstellationSeeds() {
@@ -80,6 +90,23 @@ void ConstellationSeeds() {
     Write("constellationfile", "one-figure", EncodeConstellationFile({crux}));
     Write("constellationfile", "cut-short",
           std::vector<std::uint8_t>(three.begin(), three.begin() + three.size() / 2));
+    // Near and beyond the point table's 750 points (markers counted), with
+    // the name pool full: 100 names of 19 characters and their NULs.
+    for (const auto& [name, nFigures] :
+         {std::pair{"near-the-point-table", 92}, std::pair{"beyond-the-point-table", 100}}) {
+        std::vector<ConstellationFigure> figures;
+        for (int f = 0; f < nFigures; ++f) {
+            char figureName[32];
+            std::snprintf(figureName, sizeof(figureName), "Constellation%06d", f);
+            ConstellationFigure figure{"Abc", figureName, {0.06 * f, 0.5}, {}};
+            figure.strokes.emplace_back();
+            for (int p = 0; p < 7; ++p) {
+                figure.strokes.back().push_back({0.06 * f + 0.01 * p, 0.5 - 0.01 * p});
+            }
+            figures.push_back(figure);
+        }
+        Write("constellationfile", name, EncodeConstellationFile(figures));
+    }
 }
 
 void NamedObjectSeeds() {
@@ -90,6 +117,9 @@ void NamedObjectSeeds() {
     Write("namedobjectfile", "none", EncodeNamedObjectFile({}));
     Write("namedobjectfile", "cut-short",
           std::vector<std::uint8_t>(three.begin(), three.end() - 5));
+    // One object more than a table keeps.
+    std::vector<NamedObject> many(NAMED_OBJECT_MAX_RECORDS + 1, NamedObject{"M", 1.0, 0.5});
+    Write("namedobjectfile", "one-object-too-many", EncodeNamedObjectFile(many));
 }
 
 void NmeaSeeds() {
@@ -126,7 +156,6 @@ void HiveSeeds() {
     key.values.push_back({"", REG_TYPE_SZ, {'x', 0, 0, 0}});
     hive.EnsureKey("Software\\Orvane\\Stellaro\\Files");
     Write("hive", "value-kinds.reg", hive.Serialize());
-    Write("hive", "template.reg", ReadFile(UserHiveTemplatePath()));
 }
 
 }  // namespace
@@ -140,12 +169,18 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication application(argc, argv);
     SetInstallFolder(STELLARO_STAGED_INSTALLATION);
+    const std::string userTemplate = ReadFile(UserHiveTemplatePath());
+    if (userTemplate.empty()) {
+        std::fprintf(stderr, "make_seeds: no template at %s\n", UserHiveTemplatePath().c_str());
+        return 1;
+    }
 
     StarSeeds();
     ConstellationSeeds();
     NamedObjectSeeds();
     NmeaSeeds();
     HiveSeeds();
+    Write("hive", "template.reg", userTemplate);
 
     // The hive a save of the defaults leaves, for the hive parser and LoadAll.
     char pattern[] = "/tmp/stellaro-seeds-XXXXXX";
@@ -168,7 +203,7 @@ int main(int argc, char** argv) {
     const std::string saved = ReadFile(user);
     Write("hive", "saved-defaults.reg", saved);
     Write("loadall", "saved-defaults.reg", saved);
-    Write("loadall", "template.reg", ReadFile(UserHiveTemplatePath()));
+    Write("loadall", "template.reg", userTemplate);
     std::filesystem::remove_all(folder);
     std::printf("seeds written to %s\n", g_root.c_str());
     return 0;
