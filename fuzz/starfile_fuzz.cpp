@@ -1,5 +1,6 @@
 // A star file of any bytes: the reader, the walk, and every record through
-// the five projections and the buffer walk that the renderers use.
+// one of the five projections (chosen per input) and the buffer walk that
+// the renderers use.
 
 #include <cstdint>
 
@@ -22,7 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nBy
         &CSkyProjection::ProjectEquatorial, &CSkyProjection::ProjectPolarNorth,
         &CSkyProjection::ProjectPolarSouth, &CSkyProjection::ProjectSky,
         &CSkyProjection::ProjectHorizon};
-    for (const Routine routine : ROUTINES) {
+    // One view per input (a full table through all five made an input cost
+    // five passes of 9200 stars): which one, the input's length and last
+    // byte choose, so the fuzzer's mutations reach every view.
+    const std::size_t nView = (nBytes + (nBytes > 0 ? pData[nBytes - 1] : 0U)) % 5;
+    {
+        const Routine routine = ROUTINES[nView];
         projection.BeginPass(g_settings.CurrentObserver());
         StarRecord star{};
         int nCursor = stars.GetFirstStar(&star);
