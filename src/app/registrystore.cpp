@@ -45,7 +45,6 @@ HREGKEY OpenKeyOrDie(const wchar_t* path) {
     }
     ShowMessageBox(L"Software Not Installed Correctly", L"Failure", MB_OK | MB_ICONSTOP);
     ExitProcessNow(1);
-    return nullptr;
 }
 
 // Reads a path value into a path field; a value that is missing, is not a

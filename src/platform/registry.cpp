@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/messagebox.h"
@@ -78,14 +79,15 @@ void Warn(const std::string& text) {
     ShowMessageBox(wide.c_str(), L"Stellaro", MB_OK | MB_ICONEXCLAMATION);
 }
 
-// The user's hive replaced by the template's: its file (unless it is
-// missing) is set aside under a new name and the template's settings are
-// written in its place. problem says what was wrong with it. Called with
-// g_lock held; the warning is shown after the lock is released.
-void StartUserHiveAgainLocked(const std::string& problem, bool bMissing, std::string* pWarning) {
+// The user's hive replaced by the template's (templateHive): its file
+// (unless it is missing) is set aside under a new name and the template's
+// settings are written in its place. problem says what was wrong with it.
+// Called with g_lock held; the warning is shown after the lock is released.
+void StartUserHiveAgainLocked(CHive templateHive, const std::string& problem, bool bMissing,
+                              std::string* pWarning) {
     RootState& state = g_roots[REG_ROOT_CURRENT_USER];
     const std::string& path = g_userPath;
-    state.hive = TemplateHive(state.hive.RootName());
+    state.hive = std::move(templateHive);
     state.bDirty = false;
     if (g_bReadOnly) {
         // Only reading: the template's defaults, and no file made or moved.
@@ -154,7 +156,8 @@ void LoadRootLocked(RegRoot root, std::string* pWarning) {
         return;
     }
     // The current user: a missing hive is a first start; a damaged one is kept aside.
-    StartUserHiveAgainLocked("cannot be read (" + error + ")", bMissing, pWarning);
+    StartUserHiveAgainLocked(TemplateHive(rootName), "cannot be read (" + error + ")", bMissing,
+                             pWarning);
 }
 
 RootState& Root(RegRoot root, std::string* pWarning) {
@@ -203,10 +206,11 @@ bool RegStartUserHiveAgain(const wchar_t* missingKey) {
     {
         std::lock_guard<std::mutex> guard(g_lock);
         RootState& state = Root(REG_ROOT_CURRENT_USER, &warning);
-        if (state.hive.HasKey(keyPath) || !TemplateHive(state.hive.RootName()).HasKey(keyPath)) {
+        CHive templateHive = TemplateHive(state.hive.RootName());
+        if (state.hive.HasKey(keyPath) || !templateHive.HasKey(keyPath)) {
             return false;  // nothing to mend, or the installation itself lacks the key
         }
-        StartUserHiveAgainLocked("has no key " + keyPath, false, &warning);
+        StartUserHiveAgainLocked(std::move(templateHive), "has no key " + keyPath, false, &warning);
     }
     if (!warning.empty()) {
         Warn(warning);
