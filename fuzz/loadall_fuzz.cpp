@@ -1,5 +1,5 @@
 // Any hive as the user's settings: LoadAll takes what it can, every view
-// then draws, pans and zooms with what was loaded, and SaveAll writes it
+// then draws what was loaded, one pans and zooms from it, and SaveAll writes it
 // back. The seven keys are added when the hive lacks them (a missing key
 // ends the program as not installed, which is not what is fuzzed here).
 
@@ -81,13 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nBy
         CRegistryStore store;
         store.LoadAll(&nView);
     }
+    // Every view draws what was loaded; one of them, chosen by the input,
+    // then pans and zooms from there. The draws set the pace: moving all
+    // five halves the runs a second.
     for (int view = 0; view < 5; ++view) {
         DrawSkyView(view, 1, 240, 268);
-        PanSkyView(view, 37, -52, 2, 240, 268);
-        ZoomSkyView(view, 1, 3, 240, 268);
-        ZoomSkyView(view, -1, 4, 240, 268);
-        DrawSkyView(view, 5, 240, 268);
     }
+    const int moved = static_cast<int>(nBytes % 5);
+    PanSkyView(moved, 37, -52, 2, 240, 268);
+    ZoomSkyView(moved, 1, 3, 240, 268);
+    ZoomSkyView(moved, -1, 4, 240, 268);
+    DrawSkyView(moved, 5, 240, 268);
     CRegistryStore store;
     FUZZ_CHECK(store.SaveAll(nView));
     return 0;
