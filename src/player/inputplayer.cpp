@@ -380,6 +380,14 @@ CInputPlayer::CInputPlayer(CStellaroDlg& dlg, PlayScript script)
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);  // a wait lasts no less than it says
     connect(&m_timer, &QTimer::timeout, this, [this] { Step(); });
+    // The answers that open the script are ready before the window starts:
+    // they answer the boxes shown while it starts (a settings file set
+    // aside, a catalogue that cannot be read).
+    while (m_nNext < m_script.steps.size() &&
+           std::holds_alternative<play::Answer>(m_script.steps[m_nNext].action)) {
+        m_answers.push_back(std::get<play::Answer>(m_script.steps[m_nNext].action).nAnswer);
+        ++m_nNext;
+    }
     SetMessageSink(this);
 }
 

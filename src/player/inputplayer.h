@@ -21,7 +21,9 @@
 //   button TEXT               click the active window's button (its text or tool tip)
 //   key NAME                  a key to the active window: enter, escape (its OK or
 //                             Cancel command), plus, minus, left, right, up, down, 1-5, n
-//   answer ok|cancel|yes|no   the answer to the next message box (else the box is shown)
+//   answer ok|cancel|yes|no   the answer to the next message box (else the box is shown);
+//                             the answers that open a script answer the boxes
+//                             shown while the program starts
 //   wait MS                   let the program run for MS milliseconds
 //   reload                    the Files dialog's OK with a changed path: the engine
 //                             stops, the catalogues are read again, a new engine starts
