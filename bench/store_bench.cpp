@@ -1,15 +1,19 @@
 // LoadAll and SaveAll of the registry store on a real hive: the program's
-// own objects, the bundled catalogues, a user hive written by a save.
+// own objects, the bundled catalogues, a user hive written by a save; and the
+// hive parser on files up to the most keys and values a hive may hold.
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/registrystore.h"
 #include "catalogue/catalogues.h"
+#include "platform/hive.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "settings/skysettings.h"
@@ -36,6 +40,37 @@ void BM_LoadAll(benchmark::State& state) {
     benchmark::DoNotOptimize(nView);
 }
 BENCHMARK(BM_LoadAll)->Unit(benchmark::kMicrosecond);
+
+// A hive of N keys of 16 values each: at N = 4096 every key and value the
+// limits allow. Each key and value name is looked up among the earlier ones
+// by hash, so the time grows in step with N (the fit printed as _BigO).
+void BM_ParseHive(benchmark::State& state) {
+    const auto nKeys = static_cast<std::size_t>(state.range(0));
+    const std::size_t nValuesPerKey = HIVE_MAX_VALUES / HIVE_MAX_KEYS;
+    std::string text = "Windows Registry Editor Version 5.00\n";
+    for (std::size_t k = 0; k < nKeys; ++k) {
+        text += "\n[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Key" + std::to_string(k) + "]\n";
+        for (std::size_t v = 0; v < nValuesPerKey; ++v) {
+            text += "\"Value" + std::to_string(v) + "\"=dword:0000002a\n";
+        }
+    }
+    for (auto _ : state) {
+        CHive hive;
+        std::string error;
+        if (!hive.Parse(text, &error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(hive);
+    }
+    state.SetComplexityN(static_cast<std::int64_t>(nKeys));
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ParseHive)
+    ->RangeMultiplier(4)
+    ->Range(64, static_cast<std::int64_t>(HIVE_MAX_KEYS))
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
