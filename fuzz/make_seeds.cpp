@@ -90,8 +90,9 @@ void ConstellationSeeds() {
     Write("constellationfile", "one-figure", EncodeConstellationFile({crux}));
     Write("constellationfile", "cut-short",
           std::vector<std::uint8_t>(three.begin(), three.begin() + three.size() / 2));
-    // Near and beyond the point table's 750 points (markers counted), with
-    // the name pool full: 100 names of 19 characters and their NULs.
+    // Near and beyond the point table's 750 points (markers counted); the
+    // one beyond also fills the name pool: 100 names of 19 characters and
+    // their NULs.
     for (const auto& [name, nFigures] :
          {std::pair{"near-the-point-table", 92}, std::pair{"beyond-the-point-table", 100}}) {
         std::vector<ConstellationFigure> figures;
@@ -107,6 +108,15 @@ void ConstellationSeeds() {
         }
         Write("constellationfile", name, EncodeConstellationFile(figures));
     }
+    // Beyond the name pool: 51 names of 39 characters; the 51st does not fit.
+    std::vector<ConstellationFigure> named;
+    for (int f = 0; f < 51; ++f) {
+        char figureName[48];
+        std::snprintf(figureName, sizeof(figureName), "A constellation of a long name, no %04d", f);
+        named.push_back(
+            {"Abc", figureName, {0.1 * f, -0.2}, {{{0.1 * f, -0.2}, {0.1 * f + 0.01, -0.21}}}});
+    }
+    Write("constellationfile", "beyond-the-name-pool", EncodeConstellationFile(named));
 }
 
 void NamedObjectSeeds() {
