@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the fuzz targets: fuzzed bytes as a file that the readers open
-// by path without touching the disk, and a message sink that stays silent.
+// by path without touching the disk, a folder for the files that targets
+// save, and a message sink that stays silent.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -9,7 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/messagebox.h"
 
@@ -43,6 +46,32 @@ class CMemoryFile {
   private:
     int m_fd;
     std::wstring m_path;
+};
+
+// A folder of its own for a target's saves, removed with it: on a memory
+// file system where there is one, so that the saves' fsync costs nothing.
+class CScratchFolder {
+  public:
+    explicit CScratchFolder(const char* prefix) {
+        std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : "/tmp/") +
+                              std::string(prefix) + "-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        m_path = pattern;
+    }
+    ~CScratchFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(m_path, error);
+    }
+    CScratchFolder(const CScratchFolder&) = delete;
+    CScratchFolder& operator=(const CScratchFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+
+  private:
+    std::string m_path;
 };
 
 // Answers every box with its first button and shows nothing; a refusal

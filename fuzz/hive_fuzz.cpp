@@ -5,34 +5,14 @@
 // accepts) and read back the same. The files live on a memory file system
 // where there is one, so that the saves' fsync costs nothing.
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "fuzzsupport.h"
 #include "platform/hive.h"
 
 namespace {
-
-struct CFolder {
-    CFolder() {
-        std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
-                              std::string("/stellaro-hive-XXXXXX");
-        FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr);
-        path = pattern;
-    }
-    ~CFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-    CFolder(const CFolder&) = delete;
-    CFolder& operator=(const CFolder&) = delete;
-    std::string path;
-};
 
 void WriteFile(const std::string& path, const std::string& text) {
     std::FILE* pFile = std::fopen(path.c_str(), "wb");
@@ -44,7 +24,7 @@ void WriteFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nBytes) {
-    static CFolder folder;
+    static CScratchFolder folder("stellaro-hive");
     const std::string text(reinterpret_cast<const char*>(pData), nBytes);
     CHive hive;
     std::string error;
@@ -53,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nBy
         FUZZ_CHECK(!error.empty());
         FUZZ_CHECK(hive.Keys().empty());
     }
-    const std::string input = folder.path + "/input.reg";
+    const std::string input = folder.Path() + "/input.reg";
     WriteFile(input, text);
     CHive fromFile;
     std::string fileError;
@@ -71,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nBy
     FUZZ_CHECK(again == hive);
     FUZZ_CHECK(again.Serialize() == written);
 
-    const std::string saved = folder.path + "/user.reg";
+    const std::string saved = folder.Path() + "/user.reg";
     std::string saveError;
     const bool bSaved = SaveHiveFile(saved, hive, &saveError);
     FUZZ_CHECK(bSaved == (written.size() <= HIVE_MAX_FILE_BYTES));

@@ -3,12 +3,9 @@
 // back. The seven keys are added when the hive lacks them (a missing key
 // ends the program as not installed, which is not what is fuzzed here).
 
-#include <unistd.h>
-
 #include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "app/registrystore.h"
@@ -31,32 +28,23 @@ const char* const KEYS[] = {
 // The program's objects, made once: a toolkit application on the offscreen
 // platform, the bundled catalogues and the five renderers.
 struct CProgram {
-    CProgram() {
+    // Every input saves the settings twice: into a scratch folder on a
+    // memory file system where there is one.
+    CProgram() : folder("stellaro-fuzz") {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         static int argc = 1;
         static char name[] = "fuzz_loadall";
         static char* argv[] = {name, nullptr};
         pApplication = new QGuiApplication(argc, argv);
-        // On a memory file system where there is one: every input saves the
-        // settings twice, and an fsync to a disk would set the pace.
-        std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
-                              std::string("/stellaro-fuzz-XXXXXX");
-        const char* pFolder = mkdtemp(pattern.data());
-        FUZZ_CHECK(pFolder != nullptr);
-        folder = pFolder;
         SetInstallFolder(STELLARO_STAGED_INSTALLATION);
         FUZZ_CHECK(SetDefaultCataloguePaths(g_settings));
         CreateCatalogueTables();
         CreateSkyViews(false);
     }
-    ~CProgram() {
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
-    }
     CProgram(const CProgram&) = delete;
     CProgram& operator=(const CProgram&) = delete;
     QGuiApplication* pApplication;
-    std::string folder;
+    CScratchFolder folder;
     CSilentSink sink;
 };
 
@@ -72,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nBy
     for (const char* pKey : KEYS) {
         hive.EnsureKey(pKey);
     }
-    const std::string path = program.folder + "/user.reg";
+    const std::string path = program.folder.Path() + "/user.reg";
     FUZZ_CHECK(SaveHiveFile(path, hive, &error));
-    RegConfigure(path, program.folder + "/machine.reg", program.folder + "/none.reg");
+    RegConfigure(path, program.folder.Path() + "/machine.reg", program.folder.Path() + "/none.reg");
 
     int nView = 0;
     {

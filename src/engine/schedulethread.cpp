@@ -389,8 +389,11 @@ int ScheduleCyclePeriod() {
 }
 
 int CycleWaitMilliseconds(int nPeriodMs, bool bReceiver, const UtcDateTime& now) {
-    if (nPeriodMs <= 0 || bReceiver) {
-        return nPeriodMs > 0 ? nPeriodMs : 0;
+    if (nPeriodMs <= 0) {
+        return 0;
+    }
+    if (bReceiver) {
+        return nPeriodMs;
     }
     // Just after the turn, so that the clock read then shows the new minute
     // even if it runs a little slow against the steady clock the engine

@@ -203,19 +203,22 @@ void RegCloseKey(HREGKEY hKey) {
 bool RegStartUserHiveAgain(const wchar_t* missingKey) {
     const std::string keyPath = WideToUtf8(missingKey);
     std::string warning;
+    bool bStarted = false;
     {
         std::lock_guard<std::mutex> guard(g_lock);
         RootState& state = Root(REG_ROOT_CURRENT_USER, &warning);
         CHive templateHive = TemplateHive(state.hive.RootName());
-        if (state.hive.HasKey(keyPath) || !templateHive.HasKey(keyPath)) {
-            return false;  // nothing to mend, or the installation itself lacks the key
+        // Nothing to mend, or the installation itself lacks the key.
+        if (!state.hive.HasKey(keyPath) && templateHive.HasKey(keyPath)) {
+            StartUserHiveAgainLocked(std::move(templateHive), "has no key " + keyPath, false,
+                                     &warning);
+            bStarted = true;
         }
-        StartUserHiveAgainLocked(std::move(templateHive), "has no key " + keyPath, false, &warning);
     }
     if (!warning.empty()) {
-        Warn(warning);
+        Warn(warning);  // also what a first read of the file had to say
     }
-    return true;
+    return bStarted;
 }
 
 bool RegQueryValue(HREGKEY hKey, const wchar_t* name, std::uint32_t* pType, void* pData,
