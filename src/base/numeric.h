@@ -2,6 +2,7 @@
 // Integer helpers of the sky views' transforms, and angles as degrees and
 // minutes for every text that shows one.
 
+#include <cmath>
 #include <cstdint>
 
 #include "base/skyconstants.h"
@@ -22,7 +23,8 @@ inline std::int32_t TruncToInt32(double v) {
 }
 
 // An angle as whole degrees and minutes of arc, both of its magnitude and
-// truncated toward zero (never rounded), and its sign.
+// truncated toward zero (never rounded), and its sign. The minutes are never
+// negative, not even a negative zero, so no text writes "-0.000".
 // Given:    angle   radians
 // Returned: degrees (>= 0), minutes (0 <= minutes < 60 for a finite angle),
 //           bNegative (angle < 0)
@@ -36,7 +38,7 @@ inline DegreesMinutes SplitDegreesMinutes(double angle) {
     const std::int32_t whole = TruncToInt32(degrees);
     const double fraction = degrees - whole;
     return DegreesMinutes{whole < 0 ? (whole == INT32_MIN ? INT32_MAX : -whole) : whole,
-                          (fraction < 0 ? -fraction : fraction) * 60.0, angle < 0};
+                          std::fabs(fraction) * 60.0, angle < 0};
 }
 
 // a - b, held to the 32-bit range (a point that far off is off every map).

@@ -47,6 +47,11 @@ void ReadSeparatedIntegers(const wchar_t* text, wchar_t separator, double* pOut,
     }
 }
 
+// A letter a to z in upper case; any other character as it is.
+wchar_t UpperAscii(wchar_t c) {
+    return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+}
+
 }  // namespace
 
 DayNumberResult ComputeDayNumberOf(const wchar_t* time, const wchar_t* date) {
@@ -146,11 +151,13 @@ bool ReadDegreesMinutes(const wchar_t* text, const wchar_t* szHemispheres, int* 
         return false;  // no minutes, or more digits than a minutes field has
     }
     minutes[n] = '\0';
-    if (*p == L'\0' || std::wcschr(szHemispheres, *p) == nullptr) {
-        return false;  // no letter, or one that names no hemisphere of this angle
+    // The letter in either case; any other letter names no hemisphere of this angle.
+    const wchar_t letter = UpperAscii(*p);
+    if (letter == L'\0' || std::wcschr(szHemispheres, letter) == nullptr) {
+        return false;
     }
     *pnDegrees = static_cast<int>(bNegative ? -degrees : degrees);
     *pdMinutes = std::strtod(minutes, nullptr);
-    *pLetter = *p;
+    *pLetter = letter;
     return true;
 }

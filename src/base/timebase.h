@@ -15,6 +15,17 @@ struct DayNumberResult {
     double dDecimalYear = 0;    // year + month / 12
 };
 
+// The year a receiver's two-digit year stands for: 80 to 99 are 1980 to
+// 1999, 00 to 79 are 2000 to 2079 (a receiver's first possible year is
+// 1980, when GPS time began).
+// Given:    nTwoDigits   0..99
+// Returned: the four-digit year
+constexpr int YearOfTwoDigits(int nTwoDigits) {
+    return nTwoDigits >= 80 ? 1900 + nTwoDigits : 2000 + nTwoDigits;
+}
+constexpr int TWO_DIGIT_YEAR_FIRST = 1980;
+constexpr int TWO_DIGIT_YEAR_LAST = 2079;
+
 // Day number of a time text "h:m:s" and a date text "D/M/Y".
 // Given:    time, date   wide texts, as written by the program
 // Returned: the day number, universal time and decimal year
@@ -42,7 +53,8 @@ double AngleFromDegreesMinutes(int nDegrees, double dMinutes, wchar_t letter, wc
 // decimal minutes (digits with at most one point, no exponent) and the
 // character that directly follows the minutes, e.g. "51 28.9000N" or
 // "013 24.0000E". True only when all three were read and the letter is one
-// of szHemispheres (L"NS" for a latitude, L"EW" for a longitude); the minutes
+// of szHemispheres (L"NS" for a latitude, L"EW" for a longitude) in either
+// case, which *pLetter returns in upper case ("s" is south); the minutes
 // never swallow the hemisphere letter, even an "E".
 bool ReadDegreesMinutes(const wchar_t* text, const wchar_t* szHemispheres, int* pnDegrees,
                         double* pdMinutes, wchar_t* pLetter);

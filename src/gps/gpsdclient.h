@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "gps/gpsreceiver.h"
 
@@ -27,15 +28,53 @@ bool ParseGpsdAddress(const std::string& text, GpsdAddress* pAddress);
 // "localhost:2947", "[::1]:2947": the address as a user writes it.
 std::string GpsdAddressText(const GpsdAddress& address);
 
-// A TPV report of gpsd as a receiver report: the fix from its mode (2D or
-// 3D), time, date, position and course when gpsd gave them and they are in
-// range (a date outside 2000..2099 is absent).
-// Given:    nMode         gpsd's fix mode (0 not seen, 1 no fix, 2 2D, 3 3D)
-//           bTime, tSeconds, the time of the fix (seconds since 1970, UTC)
-//           bLatLon, dLatitude, dLongitude  degrees, north and east positive
-//           bTrack, dTrack                  course over ground, degrees true
-GpsReport ReportOfTpv(int nMode, bool bTime, long long tSeconds, bool bLatLon, double dLatitude,
-                      double dLongitude, bool bTrack, double dTrack);
+// How long the opening waits for gpsd to answer, at the most.
+constexpr int GPSD_CONNECT_TIMEOUT_MS = 3000;
+// The longest report gpsd sends (its GPS_JSON_RESPONSE_MAX): a longer line
+// is no report of gpsd's, and ends the connection.
+constexpr std::size_t GPSD_REPORT_MAX_CHARS = 10240;
+
+// What one TPV report of gpsd says, as its JSON text and libgps give it.
+struct GpsdTpv {
+    int nMode = 0;          // gpsd's fix mode (0 not seen, 1 no fix, 2 2D, 3 3D)
+    int nStatus = -1;       // its "status" (7 time only or typed in, 8 simulated); -1 none
+    std::string_view time;  // its own "time" text, as sent; empty when none
+    bool bLatLon = false;
+    double dLatitude = 0;   // degrees, north positive
+    double dLongitude = 0;  // degrees, east positive
+    bool bTrack = false;
+    double dTrack = 0;  // course over ground, degrees true
+};
+
+// A TPV report as a receiver report: a fix for mode 2D or 3D alone, and not
+// for a simulated one or one typed in (status 8, 7); time and date together,
+// from the report's own time text when it is a strict ISO 8601 UTC time
+// (ParseGpsdTime) whose year a two-digit date text can carry (1980..2079);
+// position and course when they are in range.
+GpsReport ReportOfTpv(const GpsdTpv& tpv);
+
+// Reads gpsd's time text "yyyy-mm-ddThh:mm:ss[.fff]Z" strictly: every field
+// of its digits, in range, on a day the calendar has (a second of 60, a leap
+// second, included). False for anything else, "2026-02-30T12:00:00Z" or
+// "2026-12-25T24:00:00Z" among them: libgps would roll such a time into
+// another day, so its own reading of the time is never used.
+bool ParseGpsdTime(std::string_view text, NmeaDate* pDate, NmeaTime* pTime);
+
+// A string or whole-number member of a one-level JSON object text, by its
+// key; false when there is none. A key inside a string is not a key.
+bool JsonStringMember(std::string_view json, std::string_view key, std::string_view* pValue);
+bool JsonIntegerMember(std::string_view json, std::string_view key, int* pValue);
+
+enum GpsdOpenResult {
+    GPSD_OPENED = 0,
+    GPSD_REFUSED,       // nothing listens there, or gpsd refused the stream
+    GPSD_NO_ANSWER,     // no answer within GPSD_CONNECT_TIMEOUT_MS
+    GPSD_UNKNOWN_HOST,  // the host's name does not resolve
+};
+
+// What CGpsdClient::Read returns besides a count of reports.
+constexpr int GPSD_READ_GONE = -1;      // gpsd closed the connection, or it failed
+constexpr int GPSD_READ_OVERLONG = -2;  // a line longer than GPSD_REPORT_MAX_CHARS
 
 class CGpsdClient {
   public:
@@ -44,15 +83,16 @@ class CGpsdClient {
     CGpsdClient(const CGpsdClient&) = delete;
     CGpsdClient& operator=(const CGpsdClient&) = delete;
 
-    // Connects and asks for reports; false when gpsd does not answer.
-    bool Open(const GpsdAddress& address);
+    // Connects, waiting at most GPSD_CONNECT_TIMEOUT_MS for an answer, and
+    // asks for reports.
+    GpsdOpenResult Open(const GpsdAddress& address);
     void Close();
     bool IsOpen() const { return m_bOpen; }
 
     // Waits at most nTimeoutMs for gpsd, then hands every TPV report that
     // has arrived to pReceiver (Apply). Returns the number of reports read,
-    // 0 when none came, or -1 when gpsd has gone away (the connection is
-    // then closed). nTpv counts the TPV reports among them.
+    // 0 when none came, or GPSD_READ_GONE or GPSD_READ_OVERLONG (the
+    // connection is then closed). nTpv counts the TPV reports among them.
     int Read(int nTimeoutMs, CGpsReceiver* pReceiver, int* pnTpv);
 
   private:

@@ -19,8 +19,10 @@ constexpr unsigned WM_GPS_OPEN_FAILED = WM_USER + 16;    // 1040: the port did n
 constexpr unsigned WM_GPS_OPENED = WM_USER + 17;         // 1041: the port is open
 constexpr unsigned WM_GPS_RMC = WM_USER + 18;            // 1042: a position sentence arrived
 constexpr unsigned WM_GPS_CLOCK_SET = WM_USER + 19;      // 1043: the clock was set from the GPS
-constexpr unsigned WM_GPS_CLOCK_REFUSED = WM_USER + 20;  // 1044: the system refused to set it
+constexpr unsigned WM_GPS_CLOCK_REFUSED = WM_USER + 20;  // 1044: the clock was not set (why:
+                                                         // GetClockRefusalText)
 constexpr unsigned WM_GPS_LOST = WM_USER + 21;    // 1045: gpsd went away; the thread then ends
+constexpr unsigned WM_GPS_STATUS = WM_USER + 22;  // 1046: silent, simulating or receiving again
 constexpr unsigned WM_GPS_STOPPED = WM_USER + 7;  // 1031: the thread is ending
 
 // The running GPS thread, or nullptr when none runs. Set and read on the

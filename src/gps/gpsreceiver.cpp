@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <string>
 
 #include "gps/gpsdclient.h"
 #include "gps/gpsmessages.h"
@@ -27,7 +28,20 @@ void ThreePairs(int a, int b, int c, wchar_t separator, wchar_t (&text)[9]) {
     text[8] = L'\0';
 }
 
+// A date as one number that orders dates: yyyymmdd.
+int DateKey(const NmeaDate& date) {
+    return (date.year * 100 + date.month) * 100 + date.day;
+}
+
 }  // namespace
+
+bool IsClockMoment(const NmeaDate& date, const NmeaTime& time) {
+    const NmeaDate last{GPS_RELEASE_DATE.day, GPS_RELEASE_DATE.month,
+                        GPS_RELEASE_DATE.year + GPS_CLOCK_YEARS_AHEAD};
+    return IsCalendarDay(date.day, date.month, date.year) && time.hour >= 0 && time.hour <= 23 &&
+           time.minute >= 0 && time.minute <= 59 && time.second >= 0 && time.second <= 60 &&
+           DateKey(date) >= DateKey(GPS_RELEASE_DATE) && DateKey(date) <= DateKey(last);
+}
 
 CGpsReceiver::CGpsReceiver()
     : m_hPort(INVALID_PORT),
@@ -38,6 +52,11 @@ CGpsReceiver::CGpsReceiver()
       m_nFramingErrors(0),
       m_nChecksumErrors(0),
       m_bSeenRmc(false),
+      m_bSimulating(false),
+      m_bSilent(false),
+      m_nDataSeen(0),
+      m_nDataAtWatch(0),
+      m_nStatus(GPS_STATUS_RECEIVING),
       m_nFix(0),
       m_szTime{},
       m_szDate{},
@@ -111,6 +130,58 @@ void CGpsReceiver::GetFailureText(wchar_t* pText, std::size_t nCapacity) const {
     m_szFailure.Copy(pText, nCapacity);
 }
 
+void CGpsReceiver::GetClockRefusalText(wchar_t* pText, std::size_t nCapacity) const {
+    m_szClockRefusal.Copy(pText, nCapacity);
+}
+
+void CGpsReceiver::GetStatusText(wchar_t* pText, std::size_t nCapacity) const {
+    m_szStatus.Copy(pText, nCapacity);
+}
+
+void CGpsReceiver::UpdateStatus() {
+    const GpsStatus status = m_bSilent       ? GPS_STATUS_SILENT
+                             : m_bSimulating ? GPS_STATUS_SIMULATING
+                                             : GPS_STATUS_RECEIVING;
+    if (status == Status()) {
+        return;
+    }
+    const std::wstring text = status == GPS_STATUS_SILENT
+                                  ? L"No data from the GPS receiver on " + m_sourceName + L"."
+                              : status == GPS_STATUS_SIMULATING
+                                  ? L"The GPS receiver on " + m_sourceName + L" is simulating."
+                                  : std::wstring();
+    m_szStatus.Set(text.c_str());  // before the number, so the text is there when it is read
+    m_nStatus.store(status);
+    PostWindowMessage(m_hNotifyWindow.load(), WM_GPS_STATUS);
+}
+
+void CGpsReceiver::WatchSilence(std::chrono::steady_clock::time_point now) {
+    if (!m_lastData || m_nDataSeen != m_nDataAtWatch) {
+        m_lastData = now;  // the source's first pass, or data since the last one
+        m_nDataAtWatch = m_nDataSeen;
+        if (m_bSilent) {
+            m_bSilent = false;
+            UpdateStatus();
+        }
+        return;
+    }
+    if (!m_bSilent && now - *m_lastData >= std::chrono::milliseconds(GPS_SILENCE_LIMIT_MS)) {
+        m_bSilent = true;
+        SetFix(0);  // a receiver that says nothing has no fix to offer
+        UpdateStatus();
+    }
+}
+
+void CGpsReceiver::RefuseClock(const NmeaDate& date, const NmeaTime& time) {
+    wchar_t text[160];
+    std::swprintf(text, 160,
+                  L"The GPS gives the date %02d/%02d/%04d %02d:%02d:%02d, which cannot be now: "
+                  L"the system clock was not set.",
+                  date.day, date.month, date.year, time.hour, time.minute, time.second);
+    m_szClockRefusal.Set(text);
+    PostWindowMessage(m_hNotifyWindow.load(), WM_GPS_CLOCK_REFUSED);
+}
+
 void CGpsReceiver::Apply(const GpsReport& report) {
     const bool bFix = report.bFixKnown && report.bFix;
     // Position and course only with a fix.
@@ -120,10 +191,10 @@ void CGpsReceiver::Apply(const GpsReport& report) {
         bFix && report.position &&
         FormatNmeaAngle(report.position->latitude, 2, latitude, GPS_LATITUDE_CHARS) &&
         FormatNmeaAngle(report.position->longitude, 3, longitude, GPS_LONGITUDE_CHARS);
-    // Time and date with a fix, or from a time-and-date sentence.
+    // Time and date with a fix, or from a time-and-date sentence with its date.
     bool bTime = false;
     bool bDate = false;
-    if ((bFix || report.bTimeSource) && report.time) {
+    if ((bFix || (report.bTimeSource && report.date)) && report.time) {
         if (report.date) {
             bTime = true;
             bDate = true;
@@ -153,10 +224,21 @@ void CGpsReceiver::Apply(const GpsReport& report) {
     }
     if (report.bFixKnown) {
         SetFix(bFix ? 1 : 0);  // after the texts, so a new fix comes with its position
+        // A simulator's word holds until a real fix says otherwise.
+        if (report.bSimulated || bFix) {
+            m_bSimulating = report.bSimulated && !bFix;
+            UpdateStatus();
+        }
     }
-    if (bDate && report.date->year >= GPS_RELEASE_YEAR && m_bSyncClockRequest.exchange(0) != 0) {
-        const bool bSet = SetClockFromGps(*report.date, *report.time);
-        PostWindowMessage(m_hNotifyWindow.load(), bSet ? WM_GPS_CLOCK_SET : WM_GPS_CLOCK_REFUSED);
+    if (bDate && m_bSyncClockRequest.exchange(0) != 0) {
+        if (!IsClockMoment(*report.date, *report.time)) {
+            RefuseClock(*report.date, *report.time);
+        } else if (SetClockFromGps(*report.date, *report.time)) {
+            PostWindowMessage(m_hNotifyWindow.load(), WM_GPS_CLOCK_SET);
+        } else {
+            m_szClockRefusal.Set(L"");  // the system's refusal: the plain message says it
+            PostWindowMessage(m_hNotifyWindow.load(), WM_GPS_CLOCK_REFUSED);
+        }
     }
 }
 
@@ -165,6 +247,10 @@ void CGpsReceiver::ForgetSource() {
     m_heldTime.reset();
     m_heldDate.reset();
     m_bSeenRmc = false;
+    m_bSimulating = false;
+    m_bSilent = false;
+    m_lastData.reset();
+    UpdateStatus();
 }
 
 void CGpsReceiver::PostActivity() {

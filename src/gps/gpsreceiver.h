@@ -17,16 +17,25 @@
 // letter always follows the minutes.
 //
 // What a report is allowed to change:
-//   - the fix flag: every report that says whether there is a fix;
+//   - the fix flag: every report that says whether there is a fix. A
+//     simulator's fix (mode "S", GGA quality 8) or one typed in (mode "M",
+//     quality 7) is no fix; an estimated one (dead reckoning) is;
 //   - position and course: only a report with a fix;
 //   - time and date: only a report with a fix, or a time-and-date sentence
-//     (ZDA); a time without a date that is earlier than the one held on a held
-//     date is not taken (the day has turned: the next dated report brings both);
-//   - the system clock, when asked: only a report taken by those rules whose
-//     date and time are both complete and not before GPS_RELEASE_YEAR; until
-//     one arrives the request stays pending.
+//     (ZDA) whose date is good (one whose date is refused gives nothing); a
+//     time without a date that is earlier than the one held on a held date
+//     is not taken (the day has turned: the next dated report brings both);
+//   - the system clock, when asked: the first report taken by those rules
+//     whose date and time are both complete. It sets the clock when they are
+//     a moment IsClockMoment allows, and refuses the request otherwise (a
+//     receiver's rollover date); until such a report arrives the request
+//     stays pending.
+// A receiver that sends no good sentence (gpsd: no report) for
+// GPS_SILENCE_LIMIT_MS loses its fix and is said to be silent until data
+// comes again.
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -44,15 +53,34 @@ constexpr int GPS_DATE_CHARS = 9;
 constexpr int GPS_LATITUDE_CHARS = 12;
 constexpr int GPS_LONGITUDE_CHARS = 13;
 
-// The year this program was released: a receiver date before it is the
-// receiver's own default or a week-number rollover, never today.
-constexpr int GPS_RELEASE_YEAR = 2026;
+// The day this program was released (the release of its AppStream entry): a
+// receiver date before it is the receiver's own default or a week-number
+// rollover, never today. Nor is a date more than GPS_CLOCK_YEARS_AHEAD years
+// after it: such a clock would be a receiver's fault, not the time.
+constexpr NmeaDate GPS_RELEASE_DATE{21, 12, 2026};
+constexpr int GPS_CLOCK_YEARS_AHEAD = 20;
+
+// True when a date and time may set the system clock: a real moment of the
+// calendar (a leap second included), from GPS_RELEASE_DATE to the same day
+// GPS_CLOCK_YEARS_AHEAD years later.
+bool IsClockMoment(const NmeaDate& date, const NmeaTime& time);
+
+// How long a receiver may send nothing good before it counts as silent.
+constexpr int GPS_SILENCE_LIMIT_MS = 5000;
+
+// What Set Up says of the receiver besides its activity.
+enum GpsStatus {
+    GPS_STATUS_RECEIVING = 0,  // nothing to say
+    GPS_STATUS_SILENT,         // no good sentence for GPS_SILENCE_LIMIT_MS
+    GPS_STATUS_SIMULATING,     // it says its fixes are simulated
+};
 
 // What one sentence, or one report of gpsd, tells.
 struct GpsReport {
     bool bFixKnown = false;    // the report says whether there is a fix
     bool bFix = false;         // ... and there is one
     bool bTimeSource = false;  // its time and date stand without a fix (ZDA)
+    bool bSimulated = false;   // the receiver says it simulates
     std::optional<NmeaTime> time;
     std::optional<NmeaDate> date;
     std::optional<NmeaPosition> position;
@@ -63,6 +91,7 @@ GpsReport ReportOf(const RmcSentence& rmc);
 GpsReport ReportOf(const GgaSentence& gga);
 GpsReport ReportOf(const GnsSentence& gns);
 GpsReport ReportOf(const ZdaSentence& zda);
+GpsReport ReportOf(const GllSentence& gll);
 
 class CGpsdClient;
 
@@ -84,6 +113,14 @@ class CGpsReceiver {
     // on localhost:2947."); empty when there is nothing more to say than
     // that the port did not open.
     void GetFailureText(wchar_t* pText, std::size_t nCapacity) const;
+    // Why the last clock request was refused ("The GPS gives the date
+    // 22/08/1999 ..."); empty when the system refused to be set.
+    void GetClockRefusalText(wchar_t* pText, std::size_t nCapacity) const;
+    // What is to be said of the receiver (WM_GPS_STATUS tells each change),
+    // and that as a text: "No data from the GPS receiver on COM2."; empty
+    // while it is receiving.
+    GpsStatus Status() const { return static_cast<GpsStatus>(m_nStatus.load()); }
+    void GetStatusText(wchar_t* pText, std::size_t nCapacity) const;
 
     // The writer's side. Each call updates its texts as one change; a text
     // longer than its field is cut to fit.
@@ -96,9 +133,15 @@ class CGpsReceiver {
     // this file, and sets the clock when that was asked for and the report
     // allows it.
     void Apply(const GpsReport& report);
-    // Forgets the time and date the rules compare with and any partial line:
-    // a new source starts afresh.
+    // Forgets the time and date the rules compare with, any partial line and
+    // what was said of the last source: a new source starts afresh.
     void ForgetSource();
+    // Counts a good sentence or report: the receiver is not silent.
+    void NoteData() { ++m_nDataSeen; }
+    // Called on every pass of the GPS thread with the steady clock's time:
+    // after GPS_SILENCE_LIMIT_MS without NoteData the fix drops and the
+    // receiver is silent, until data comes again.
+    void WatchSilence(std::chrono::steady_clock::time_point now);
 
     // ---- the GPS thread's operations (gpsthread.cpp) ----
 
@@ -127,8 +170,8 @@ class CGpsReceiver {
     // ---- the NMEA parser (nmeaparser.cpp) ----
     //
     // Lines are cut by CNmeaFramer; a line whose checksum is missing or
-    // wrong is dropped, and only RMC, GGA, GNS and ZDA, from any talker, are
-    // taken (nmeasentences.h).
+    // wrong is dropped, and only RMC, GGA, GNS, GLL and ZDA, from any talker,
+    // are taken (nmeasentences.h).
 
     // Takes received bytes and applies every complete sentence.
     void FeedBytes(const char* pData, std::size_t nBytes);
@@ -154,6 +197,9 @@ class CGpsReceiver {
     void StoreTexts(const wchar_t* time, const wchar_t* date, const wchar_t* latitude,
                     const wchar_t* longitude);
     void PostActivity();
+    // Sets what is said of the receiver; posts WM_GPS_STATUS when it changed.
+    void UpdateStatus();
+    void RefuseClock(const NmeaDate& date, const NmeaTime& time);
 
     CNmeaFramer m_framer;
     CGpsdClient* m_pGpsd;       // made at the first use of gpsd
@@ -163,7 +209,14 @@ class CGpsReceiver {
     // What the rules compare with (the GPS thread's alone).
     std::optional<NmeaTime> m_heldTime;
     std::optional<NmeaDate> m_heldDate;
-    bool m_bSeenRmc;            // RMC moves the activity bar; GGA and GNS only without it
+    bool m_bSeenRmc;            // RMC moves the activity bar; GGA, GNS and GLL only without it
+    std::wstring m_sourceName;  // the port as the settings name it ("COM2", "gpsd")
+    bool m_bSimulating;         // the last report that spoke of it said it simulates
+    bool m_bSilent;
+    std::uint64_t m_nDataSeen;  // good sentences and reports so far
+    std::uint64_t m_nDataAtWatch;
+    std::optional<std::chrono::steady_clock::time_point> m_lastData;
+    std::atomic<int> m_nStatus;
     mutable std::mutex m_lock;  // guards the four texts
     std::atomic<std::int32_t> m_nFix;
     wchar_t m_szTime[GPS_TIME_CHARS];
@@ -171,7 +224,9 @@ class CGpsReceiver {
     std::atomic<float> m_fCourse;
     wchar_t m_szLatitude[GPS_LATITUDE_CHARS];
     wchar_t m_szLongitude[GPS_LONGITUDE_CHARS];
-    CSharedText<96> m_szFailure;
+    CSharedText<160> m_szFailure;
+    CSharedText<160> m_szClockRefusal;
+    CSharedText<96> m_szStatus;
 };
 
 extern CGpsReceiver g_gps;

@@ -41,6 +41,7 @@ bool CGpsReceiver::OpenPort() {
     wchar_t port[SETTINGS_PORT_CHARS];
     g_settings.m_szPort.Get(port);
     m_szFailure.Set(L"");
+    m_sourceName = port;
     ForgetSource();
     if (IsGpsdPortName(port)) {
         GpsdAddress address;
@@ -55,12 +56,22 @@ bool CGpsReceiver::OpenPort() {
             m_pGpsd = new CGpsdClient;  // kept for the life of the receiver
         }
         m_gpsdAddress = GpsdAddressText(address);
-        if (!m_pGpsd->Open(address)) {
-            const std::wstring text = L"gpsd is not running on " + Utf8ToWide(m_gpsdAddress) + L".";
-            m_szFailure.Set(text.c_str());
-            return false;
+        const std::wstring where = Utf8ToWide(m_gpsdAddress);
+        switch (m_pGpsd->Open(address)) {
+            case GPSD_OPENED:
+                return true;
+            case GPSD_REFUSED:
+                m_szFailure.Set((L"gpsd is not running on " + where + L".").c_str());
+                break;
+            case GPSD_NO_ANSWER:
+                m_szFailure.Set((L"gpsd on " + where + L" does not answer.").c_str());
+                break;
+            case GPSD_UNKNOWN_HOST:
+                m_szFailure.Set(
+                    (L"The gpsd host \"" + Utf8ToWide(address.host) + L"\" is not known.").c_str());
+                break;
         }
-        return true;
+        return false;
     }
     wchar_t name[16];
     std::swprintf(name, 16, L"COM%d:", PortNumberOf(port));
@@ -94,7 +105,13 @@ int CGpsReceiver::Poll() {
         }
         if (n < 0) {
             SetFix(0);  // no source, no fix
-            const std::wstring text = L"gpsd on " + Utf8ToWide(m_gpsdAddress) + L" has gone away.";
+            const std::wstring where = Utf8ToWide(m_gpsdAddress);
+            const std::wstring text = n == GPSD_READ_OVERLONG
+                                          ? L"gpsd on " + where +
+                                                L" sent a report longer than gpsd's own limit of " +
+                                                std::to_wstring(GPSD_REPORT_MAX_CHARS) +
+                                                L" characters; the " + L"connection was closed."
+                                          : L"gpsd on " + where + L" has gone away.";
             m_szFailure.Set(text.c_str());
             return -1;
         }
@@ -123,6 +140,9 @@ unsigned GpsThreadProc(void* pParam) {
                 pending = WM_GPS_LOST;
             }
             bBacklog = n == static_cast<int>(CGpsReceiver::NMEA_READ_BYTES);
+            if (n >= 0) {
+                g_gps.WatchSilence(std::chrono::steady_clock::now());
+            }
         } else if (g_gps.OpenPort()) {
             bOpen = true;
             pending = WM_GPS_OPENED;

@@ -4,6 +4,7 @@ GpsReport ReportOf(const RmcSentence& rmc) {
     GpsReport report;
     report.bFixKnown = true;
     report.bFix = rmc.bActive;
+    report.bSimulated = rmc.bSimulated;
     report.time = rmc.time;
     report.date = rmc.date;
     report.position = rmc.position;
@@ -14,7 +15,8 @@ GpsReport ReportOf(const RmcSentence& rmc) {
 GpsReport ReportOf(const GgaSentence& gga) {
     GpsReport report;
     report.bFixKnown = gga.quality.has_value();
-    report.bFix = gga.quality.value_or(0) > 0;
+    report.bFix = gga.quality && IsFixQuality(*gga.quality);
+    report.bSimulated = gga.quality == 8;
     report.time = gga.time;
     report.position = gga.position;
     return report;
@@ -24,6 +26,7 @@ GpsReport ReportOf(const GnsSentence& gns) {
     GpsReport report;
     report.bFixKnown = true;
     report.bFix = gns.bFix;
+    report.bSimulated = gns.bSimulated;
     report.time = gns.time;
     report.position = gns.position;
     return report;
@@ -37,6 +40,16 @@ GpsReport ReportOf(const ZdaSentence& zda) {
     return report;
 }
 
+GpsReport ReportOf(const GllSentence& gll) {
+    GpsReport report;
+    report.bFixKnown = true;
+    report.bFix = gll.bActive;
+    report.bSimulated = gll.bSimulated;
+    report.time = gll.time;
+    report.position = gll.position;
+    return report;
+}
+
 void CGpsReceiver::FeedBytes(const char* pData, std::size_t nBytes) {
     m_framer.Feed(pData, nBytes,
                   [this](const char* line, std::size_t n) { ParseSentence(line, n); });
@@ -46,6 +59,7 @@ void CGpsReceiver::ParseSentence(const char* line, std::size_t n) {
     NmeaLine fields;
     switch (SplitNmeaLine(line, n, &fields)) {
         case NMEA_LINE_OK:
+            NoteData();
             break;
         case NMEA_LINE_BAD_CHECKSUM:
             m_nChecksumErrors.fetch_add(1);
@@ -65,11 +79,13 @@ void CGpsReceiver::ParseSentence(const char* line, std::size_t n) {
             break;
         case NMEA_GGA:
         case NMEA_GNS:
+        case NMEA_GLL:
             if (!m_bSeenRmc) {
                 PostActivity();  // a receiver without RMC: its fixes move the bar
             }
-            Apply(fields.kind == NMEA_GGA ? ReportOf(ParseGga(fields))
-                                          : ReportOf(ParseGns(fields)));
+            Apply(fields.kind == NMEA_GGA   ? ReportOf(ParseGga(fields))
+                  : fields.kind == NMEA_GNS ? ReportOf(ParseGns(fields))
+                                            : ReportOf(ParseGll(fields)));
             break;
         case NMEA_ZDA:
             Apply(ReportOf(ParseZda(fields)));

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/timebase.h"
+
 namespace {
 
 bool IsDigit(char c) {
@@ -70,6 +72,9 @@ NmeaSentenceType KindOf(const char* type) {
     if (std::strcmp(type, "ZDA") == 0) {
         return NMEA_ZDA;
     }
+    if (std::strcmp(type, "GLL") == 0) {
+        return NMEA_GLL;
+    }
     return NMEA_OTHER;
 }
 
@@ -94,12 +99,35 @@ std::optional<int> SmallNumber(NmeaField field) {
     return static_cast<int>(Digits(field.p, field.n));
 }
 
+// A status field and the mode indicator after it (absent before NMEA 2.3):
+// a fix, and whether the receiver says it simulates.
+void StatusAndMode(NmeaField status, NmeaField mode, bool* pbActive, bool* pbSimulated) {
+    const bool bModeSent = mode.n >= 1;
+    *pbActive = status.n == 1 && status.p[0] == 'A' && (!bModeSent || IsFixMode(mode.p[0]));
+    *pbSimulated = bModeSent && mode.p[0] == 'S';
+}
+
 }  // namespace
 
+bool IsFixMode(char mode) {
+    return mode != '\0' && std::strchr("ADPRFE", mode) != nullptr;
+}
+
+bool IsFixQuality(int quality) {
+    return quality >= 1 && quality <= 6;
+}
+
 NmeaLineStatus SplitNmeaLine(const char* line, std::size_t n, NmeaLine* pLine) {
-    if (n < 1 || line[0] != '$') {
+    // From the last "$": what comes before it is no part of the sentence.
+    std::size_t nStart = n;
+    while (nStart > 0 && line[nStart - 1] != '$') {
+        --nStart;
+    }
+    if (nStart == 0) {
         return NMEA_LINE_NOT_A_SENTENCE;
     }
+    line += nStart - 1;
+    n -= nStart - 1;
     // The checksum: the first "*", followed by exactly two hexadecimal digits.
     const char* star = static_cast<const char*>(std::memchr(line, '*', n));
     if (star == nullptr || static_cast<std::size_t>(star - line) + 3 != n) {
@@ -193,7 +221,7 @@ std::optional<NmeaDate> ParseNmeaDate(NmeaField field) {
     }
     const NmeaDate date{static_cast<int>(Digits(field.p, 2)),
                         static_cast<int>(Digits(field.p + 2, 2)),
-                        2000 + static_cast<int>(Digits(field.p + 4, 2))};
+                        YearOfTwoDigits(static_cast<int>(Digits(field.p + 4, 2)))};
     if (!IsCalendarDay(date.day, date.month, date.year)) {
         return std::nullopt;
     }
@@ -253,9 +281,7 @@ std::optional<double> ParseNmeaDecimal(NmeaField field, double dMax) {
 RmcSentence ParseRmc(const NmeaLine& line) {
     RmcSentence rmc;
     rmc.time = ParseNmeaTime(FieldOf(line, 0));
-    const NmeaField status = FieldOf(line, 1);
-    const NmeaField mode = FieldOf(line, 11);  // NMEA 2.3 and later
-    rmc.bActive = status.n == 1 && status.p[0] == 'A' && !(mode.n >= 1 && mode.p[0] == 'N');
+    StatusAndMode(FieldOf(line, 1), FieldOf(line, 11), &rmc.bActive, &rmc.bSimulated);
     rmc.position = PositionAt(line, 2);
     rmc.course = ParseNmeaDecimal(FieldOf(line, 7), 360.0);
     rmc.date = ParseNmeaDate(FieldOf(line, 8));
@@ -280,14 +306,17 @@ GnsSentence ParseGns(const NmeaLine& line) {
     const NmeaField mode = FieldOf(line, 5);
     bool bValid = mode.n >= 1;
     bool bAnyFix = false;
+    bool bAnySimulated = false;
     for (std::size_t i = 0; i < mode.n; ++i) {
-        if (std::strchr("NADPRFEMS", mode.p[i]) == nullptr || mode.p[i] == '\0') {
+        if (mode.p[i] == '\0' || std::strchr("NADPRFEMS", mode.p[i]) == nullptr) {
             bValid = false;
-        } else if (mode.p[i] != 'N') {
-            bAnyFix = true;
+        } else {
+            bAnyFix = bAnyFix || IsFixMode(mode.p[i]);
+            bAnySimulated = bAnySimulated || mode.p[i] == 'S';
         }
     }
     gns.bFix = bValid && bAnyFix;
+    gns.bSimulated = bValid && bAnySimulated;
     return gns;
 }
 
@@ -299,12 +328,22 @@ ZdaSentence ParseZda(const NmeaLine& line) {
     const NmeaField year = FieldOf(line, 3);
     if (day && month && year.n == 4 && AllDigits(year.p, 4)) {
         const NmeaDate date{*day, *month, static_cast<int>(Digits(year.p, 4))};
-        if (date.year >= 2000 && date.year <= 2099 &&
+        // Four digits, but held to the years a two-digit date text can
+        // carry; a receiver's default (1980) is no date.
+        if (date.year >= 2000 && date.year <= TWO_DIGIT_YEAR_LAST &&
             IsCalendarDay(date.day, date.month, date.year)) {
             zda.date = date;
         }
     }
     return zda;
+}
+
+GllSentence ParseGll(const NmeaLine& line) {
+    GllSentence gll;
+    gll.position = PositionAt(line, 0);
+    gll.time = ParseNmeaTime(FieldOf(line, 4));
+    StatusAndMode(FieldOf(line, 5), FieldOf(line, 6), &gll.bActive, &gll.bSimulated);
+    return gll;
 }
 
 double NmeaAngleDegrees(const NmeaAngle& angle) {

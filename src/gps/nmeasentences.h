@@ -8,7 +8,9 @@
 // The talker is any two characters ("GP", "GN", "GL", "GA", "GB", "BD",
 // "QZ", "IN", ...); a type after "$P" is a maker's own sentence and is
 // never taken. The checksum is the XOR of every character between "$" and
-// "*", written as two hexadecimal digits that end the line.
+// "*", written as two hexadecimal digits that end the line. A line is read
+// from its last "$", as gpsd reads it: a receiver that starts every line
+// with "$$" (ST's Teseo LIV4F), or noise before the "$", loses nothing.
 //
 // Every field is checked on its own: a field that does not parse, or holds a
 // value outside its range, is absent (std::nullopt), never padded or guessed.
@@ -30,7 +32,7 @@ constexpr int NMEA_MAX_MINUTE_DECIMALS = 10;
 
 enum NmeaLineStatus {
     NMEA_LINE_OK = 0,
-    NMEA_LINE_NOT_A_SENTENCE,  // no "$" first, or no talker and type
+    NMEA_LINE_NOT_A_SENTENCE,  // no "$", or no talker and type after the last one
     NMEA_LINE_NO_CHECKSUM,     // no "*hh" at its end
     NMEA_LINE_BAD_CHECKSUM,    // "*hh" present and different from the characters' XOR
     NMEA_LINE_TOO_MANY_FIELDS,
@@ -42,6 +44,7 @@ enum NmeaSentenceType {
     NMEA_GGA,        // fix data: time, position, quality
     NMEA_GNS,        // multi-constellation fix data: time, position, mode per system
     NMEA_ZDA,        // time and date
+    NMEA_GLL,        // geographic position: position, time, status
 };
 
 // One field: characters of the line, not terminated; an absent field is
@@ -61,7 +64,7 @@ struct NmeaLine {
     NmeaField fields[NMEA_MAX_FIELDS];
 };
 
-// Checks and splits one line (n characters, no line end).
+// Checks and splits one line (n characters, no line end), from its last "$".
 // Returned: NMEA_LINE_OK and *pLine filled, or the reason it was refused
 //           (*pLine then undefined)
 NmeaLineStatus SplitNmeaLine(const char* line, std::size_t n, NmeaLine* pLine);
@@ -76,7 +79,7 @@ struct NmeaTime {
 struct NmeaDate {
     int day = 0;    // 1..31, a day the month has
     int month = 0;  // 1..12
-    int year = 0;   // 2000..2099: a two-digit year is 20yy
+    int year = 0;   // a two-digit year in 1980..2079 (YearOfTwoDigits); ZDA's four in 2000..2079
     bool operator==(const NmeaDate&) const = default;
 };
 
@@ -96,10 +99,17 @@ struct NmeaPosition {
     bool operator==(const NmeaPosition&) const = default;
 };
 
+// The fix a mode indicator (RMC, GLL, one letter of GNS) tells: "A"
+// autonomous, "D" differential, "P" precise, "R" RTK, "F" float RTK and "E"
+// estimated (dead reckoning, as gpsd reports it) are fixes; "N" none, "M"
+// manual input and "S" simulator are not.
+bool IsFixMode(char mode);
+
 // "$--RMC,hhmmss.ss,A,llll.ll,a,yyyyy.yy,a,x.x,x.x,ddmmyy,x.x,a,m*hh"
 struct RmcSentence {
     std::optional<NmeaTime> time;
-    bool bActive = false;  // status "A" (and a mode indicator, when sent, other than "N")
+    bool bActive = false;     // status "A", and a mode indicator, when sent, that IsFixMode
+    bool bSimulated = false;  // mode indicator "S": the receiver makes its positions up
     std::optional<NmeaPosition> position;
     std::optional<double> course;  // degrees true, 0..360
     std::optional<NmeaDate> date;
@@ -110,16 +120,22 @@ struct RmcSentence {
 struct GgaSentence {
     std::optional<NmeaTime> time;
     std::optional<NmeaPosition> position;
-    std::optional<int> quality;  // 0 no fix, 1 GPS, 2 differential, 4 RTK, ... 8
+    // 0 no fix, 1 GPS, 2 differential, 3 precise, 4 RTK, 5 float RTK, 6
+    // estimated, 7 manual input, 8 simulator: 1 to 6 are fixes
+    std::optional<int> quality;
     bool operator==(const GgaSentence&) const = default;
 };
+
+// A GGA quality that is a fix: 1 to 6.
+bool IsFixQuality(int quality);
 
 // "$--GNS,hhmmss.ss,llll.ll,a,yyyyy.yy,a,c--c,xx,x.x,x.x,x.x,x.x,x.x,a*hh";
 // the mode has one letter per satellite system, "N" where it has no fix.
 struct GnsSentence {
     std::optional<NmeaTime> time;
     std::optional<NmeaPosition> position;
-    bool bFix = false;  // a mode letter other than "N"
+    bool bFix = false;        // a mode letter that IsFixMode
+    bool bSimulated = false;  // a mode letter "S"
     bool operator==(const GnsSentence&) const = default;
 };
 
@@ -130,18 +146,28 @@ struct ZdaSentence {
     bool operator==(const ZdaSentence&) const = default;
 };
 
+// "$--GLL,llll.ll,a,yyyyy.yy,a,hhmmss.ss,A,m*hh" (the mode since NMEA 2.3)
+struct GllSentence {
+    std::optional<NmeaPosition> position;
+    std::optional<NmeaTime> time;
+    bool bActive = false;     // status "A", and a mode indicator, when sent, that IsFixMode
+    bool bSimulated = false;  // mode indicator "S"
+    bool operator==(const GllSentence&) const = default;
+};
+
 // One parser per sentence type, from a line SplitNmeaLine accepted with that
 // kind. A missing or malformed field is absent; the record is always made.
 RmcSentence ParseRmc(const NmeaLine& line);
 GgaSentence ParseGga(const NmeaLine& line);
 GnsSentence ParseGns(const NmeaLine& line);
 ZdaSentence ParseZda(const NmeaLine& line);
+GllSentence ParseGll(const NmeaLine& line);
 
 // ---- the fields, each on its own ----
 
 // "hhmmss" with an optional fraction of digits.
 std::optional<NmeaTime> ParseNmeaTime(NmeaField field);
-// "ddmmyy", a day the calendar has.
+// "ddmmyy", a day the calendar has; yy by YearOfTwoDigits.
 std::optional<NmeaDate> ParseNmeaDate(NmeaField field);
 // Degrees and minutes "dddmm.mmmm" (up to nMaxDegreeDigits of degrees, two
 // of minutes, 0 to NMEA_MAX_MINUTE_DECIMALS decimals) and a hemisphere field

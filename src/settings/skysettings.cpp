@@ -62,13 +62,17 @@ void CSkySettings::StoreDateTime(const wchar_t* time, const wchar_t* date) {
     wchar_t newDate[11] = {};
     const std::size_t nLength = date != nullptr ? BoundedLength(date, 10) : 0;
     if (nLength < 10) {
-        // day/month/two-digit year: "15/08/07" becomes "15/08/2007".
+        // day/month/two-digit year: "15/08/07" becomes "15/08/2007", and
+        // "22/08/99" "22/08/1999" (YearOfTwoDigits).
         std::size_t n = 0;
         for (std::size_t i = 0; i < 6 && i < nLength; ++i) {
             newDate[n++] = date[i];
         }
-        newDate[n++] = L'2';
-        newDate[n++] = L'0';
+        const bool b19 = nLength >= 8 && date[6] >= L'0' && date[6] <= L'9' && date[7] >= L'0' &&
+                         date[7] <= L'9' &&
+                         YearOfTwoDigits((date[6] - L'0') * 10 + (date[7] - L'0')) < 2000;
+        newDate[n++] = b19 ? L'1' : L'2';
+        newDate[n++] = b19 ? L'9' : L'0';
         for (std::size_t i = 6; i < 8 && i < nLength; ++i) {
             newDate[n++] = date[i];
         }

@@ -63,9 +63,9 @@ class CSkySettings {
     double ComputeDayNumber(const wchar_t* time, const wchar_t* date, double* pdDecimalYear);
 
     // Stores the time (at most 8 characters) and the date; a date shorter
-    // than 10 characters is day/month/two-digit year and gets "20" before its
-    // year. Recomputes the day number, decimal year, universal time and the
-    // local sidereal time.
+    // than 10 characters is day/month/two-digit year and gets the century of
+    // YearOfTwoDigits before its year ("19" for 80 to 99, else "20"). Recomputes the day number,
+    // decimal year, universal time and the local sidereal time.
     void SetDateTime(const wchar_t* time, const wchar_t* date);
 
     // A moment to the minute, as a clock or the Set Up fields give it: the

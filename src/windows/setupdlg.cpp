@@ -129,15 +129,15 @@ CSetUpDlg::CSetUpDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     edit(IDC_LONG_DEGREES, 28, 38, 25);
     edit(IDC_LONG_MINUTES, 55, 38, 33);
     combo(IDC_LONG_LETTER, 93, 38, 26, {QStringLiteral("E"), QStringLiteral("W")});
-    button(IDC_SYSTEM_TIME, "System Time", 7, 60, 52, 12);
-    edit(IDC_DAY, 62, 60, 18);
-    edit(IDC_MONTH, 82, 60, 17);
-    edit(IDC_YEAR, 101, 60, 24);
-    button(IDC_TIME_MODE, "Real Time", 7, 79, 52, 12);
-    edit(IDC_HOUR, 62, 79, 18);
-    edit(IDC_MINUTE, 82, 79, 17);
-    button(IDC_GPS, "GPS off", 7, 99, 52, 12);
-    combo(IDC_BAUD, 78, 99, 39,
+    button(IDC_SYSTEM_TIME, "System Time", 7, 57, 52, 12);
+    edit(IDC_DAY, 62, 57, 18);
+    edit(IDC_MONTH, 82, 57, 17);
+    edit(IDC_YEAR, 101, 57, 24);
+    button(IDC_TIME_MODE, "Real Time", 7, 74, 52, 12);
+    edit(IDC_HOUR, 62, 74, 18);
+    edit(IDC_MINUTE, 82, 74, 17);
+    button(IDC_GPS, "GPS off", 7, 91, 52, 12);
+    combo(IDC_BAUD, 78, 91, 39,
           {QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("38400"),
            QStringLiteral("54000"), QStringLiteral("57600"), QStringLiteral("115200")});
     QStringList ports;
@@ -145,14 +145,19 @@ CSetUpDlg::CSetUpDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
         ports << QStringLiteral("COM%1").arg(n);
     }
     ports << ToQString(GPSD_PORT_NAME);  // the receiver the gpsd daemon owns
-    combo(IDC_PORT, 78, 118, 39, ports);
+    combo(IDC_PORT, 78, 108, 39, ports);
     m_pActivity = new QProgressBar(this);
     AddControl(IDC_GPS_ACTIVITY, m_pActivity);
-    m_pActivity->setGeometry(du.Rect(7, 118, 65, 12));
+    m_pActivity->setGeometry(du.Rect(7, 108, 65, 12));
     m_pActivity->setTextVisible(false);
     m_pActivity->setRange(0, 100);  // the control's default range, in steps of 10
     m_pActivity->setValue(0);
-    button(IDC_SETUP_CANCEL, "CANCEL", 40, 134, 50, 14);
+    // What the receiver's stream says beyond its activity: silence, a simulator.
+    m_pStatus = new QLabel(this);
+    AddControl(IDC_GPS_STATUS, m_pStatus);
+    m_pStatus->setGeometry(du.Rect(7, 121, 110, 12));
+    m_pStatus->hide();
+    button(IDC_SETUP_CANCEL, "CANCEL", 40, 135, 50, 14);
 
     // 2.-5. The fields and button labels from the settings.
     ReadSettings();
@@ -165,6 +170,7 @@ CSetUpDlg::CSetUpDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     Relay().Attach(this);
     if (g_pGpsThread != nullptr) {
         g_pGpsThread->PostThreadMessage(WM_GPS_SET_WINDOW, WindowToParam(SetUpNotifyWindow()));
+        ShowGpsStatus();
     }
     // 7.
     FieldsToControls();
@@ -319,8 +325,8 @@ void CSetUpDlg::OnGpsMessage(unsigned code) {
         case WM_GPS_OPEN_FAILED:
         case WM_GPS_LOST: {
             // The receiver's own reason where it has one (gpsd), else the plain one.
-            wchar_t text[128];
-            g_gps.GetFailureText(text, 128);
+            wchar_t text[160];
+            g_gps.GetFailureText(text, 160);
             ShowMessageBox(text[0] != L'\0' ? text : L"Unable to open GPS.", nullptr,
                            MB_OK | MB_ICONEXCLAMATION);
             break;
@@ -328,10 +334,18 @@ void CSetUpDlg::OnGpsMessage(unsigned code) {
         case WM_GPS_CLOCK_SET:
             CheckItem(ID_GPS_SYNC_CLOCK, false);
             break;
-        case WM_GPS_CLOCK_REFUSED:
+        case WM_GPS_CLOCK_REFUSED: {
             CheckItem(ID_GPS_SYNC_CLOCK, false);
-            ShowMessageBox(L"The system clock could not be set from the GPS.", nullptr,
-                           MB_OK | MB_ICONEXCLAMATION);
+            // The receiver's date when it was the fault, else the system's refusal.
+            wchar_t text[160];
+            g_gps.GetClockRefusalText(text, 160);
+            ShowMessageBox(
+                text[0] != L'\0' ? text : L"The system clock could not be set from the GPS.",
+                nullptr, MB_OK | MB_ICONEXCLAMATION);
+            break;
+        }
+        case WM_GPS_STATUS:
+            ShowGpsStatus();
             break;
         case WM_GPS_RMC: {
             // Steps of ten, starting again from empty past the end.
@@ -340,6 +354,7 @@ void CSetUpDlg::OnGpsMessage(unsigned code) {
             break;
         }
         case WM_GPS_STOPPED:
+            m_pStatus->hide();  // nothing is said of a receiver no thread reads
             Button(IDC_GPS)->setText(QStringLiteral("GPS off"));
             CheckItem(ID_GPS_SYNC_CLOCK, false);  // a request ends with its thread
             StopGpsThread();                      // the thread is ending: join and release it
@@ -348,6 +363,13 @@ void CSetUpDlg::OnGpsMessage(unsigned code) {
         default:
             break;
     }
+}
+
+void CSetUpDlg::ShowGpsStatus() {
+    wchar_t text[96];
+    g_gps.GetStatusText(text, 96);
+    m_pStatus->setText(ToQString(text));
+    m_pStatus->setVisible(text[0] != L'\0');
 }
 
 void CSetUpDlg::DetachFromGps() {
@@ -368,8 +390,9 @@ void CSetUpDlg::accept() {
         m_fields = fields;
         g_settings.SetDateTimeToTheMinute(fields.day, fields.month, fields.year, fields.hour,
                                           fields.minute);
+        // "s" is south and "w" west, as the position readers take them.
         const auto letter = [](const QString& text) {
-            return text.isEmpty() ? L'\0' : static_cast<wchar_t>(text.at(0).unicode());
+            return text.isEmpty() ? L'\0' : static_cast<wchar_t>(text.at(0).toUpper().unicode());
         };
         g_settings.SetLatitude(fields.latDegrees, fields.latMinutes, letter(fields.latLetter));
         g_settings.SetLongitude(fields.longDegrees, fields.longMinutes, letter(fields.longLetter));

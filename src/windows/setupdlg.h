@@ -12,6 +12,7 @@
 #include "windows/sidewindow.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -34,6 +35,7 @@ constexpr int IDC_PORT = 1014;
 constexpr int IDC_GPS_ACTIVITY = 1015;
 constexpr int IDC_SETUP_CANCEL = 1016;
 constexpr int IDC_TIME_MODE = 1017;
+constexpr int IDC_GPS_STATUS = 1018;
 constexpr int ID_GPS_SYNC_CLOCK = 32855;
 constexpr int ID_GPS_SLAVE_HEADING = 32856;
 
@@ -61,6 +63,9 @@ class CSetUpDlg : public CSideWindow {
 
     QPushButton* Button(int nId) const;
     QProgressBar* Activity() const { return m_pActivity; }
+    // What is said of the receiver (no data, simulating); empty while it
+    // receives or no GPS runs.
+    QLabel* Status() const { return m_pStatus; }
 
   private:
     struct Fields {
@@ -84,7 +89,9 @@ class CSetUpDlg : public CSideWindow {
     void OnSystemTime();
     void OnGpsSwitch();
     void DetachFromGps();
+    void ShowGpsStatus();
 
     Fields m_fields;
     QProgressBar* m_pActivity = nullptr;
+    QLabel* m_pStatus = nullptr;
 };

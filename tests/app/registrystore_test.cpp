@@ -340,13 +340,28 @@ TEST_F(StoreTest, EdgeCases) {
     const double longitude = g_settings.m_dLongitude;
     for (const char* values : {"\"PosLat\"=\"33 48.452 S\"\n\"PosLong\"=\"118 21.142 W\"\n",
                                "\"PosLat\"=\"33 48.4520E\"\n\"PosLong\"=\"118 21.1420N\"\n",
-                               "\"PosLat\"=\"33 48.4520s\"\n\"PosLong\"=\"118 21.1420w\"\n"}) {
+                               "\"PosLat\"=\"33 48.4520x\"\n\"PosLong\"=\"118 21.1420n\"\n"}) {
         SCOPED_TRACE(values);
         UseGeneralValues(values);
         Load();
         EXPECT_EQ(g_settings.m_dLatitude, latitude);
         EXPECT_EQ(g_settings.m_dLongitude, longitude);
     }
+    // A user's lower-case letters are their hemispheres: "s" is south.
+    UseGeneralValues("\"PosLat\"=\"33 48.4520s\"\n\"PosLong\"=\"118 21.1420w\"\n");
+    Load();
+    EXPECT_NEAR(g_settings.m_dLatitude * sky::DEG_PER_RAD, -(33 + 48.452 / 60), 1e-9);
+    EXPECT_NEAR(g_settings.m_dLongitude * sky::DEG_PER_RAD, -(118 + 21.142 / 60), 1e-9);
+
+    // A longitude of -0 (typed as 0 degrees 0 minutes west) is saved without
+    // a minus sign in its minutes.
+    g_settings.SetLongitude(0, 0, L'W');
+    Save();
+    // "000 0.0000E", not "000 -0.0000E".
+    EXPECT_NE(Hive().find("\"PosLong\"=hex(1):30,00,30,00,30,00,20,00,30,00,2e,00,30,00,30,00,30,"
+                          "00,30,00,45,00,00,00"),
+              std::string::npos)
+        << Hive();
 }
 
 TEST_F(StoreTest, EveryPersistedFieldRoundTrips) {

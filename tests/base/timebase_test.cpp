@@ -118,7 +118,10 @@ const PositionRow kPositionRows[] = {
     // A blank where the letter should be (3 decimals padded to 4) is no
     // hemisphere: read as north it would put a southern observer in the north.
     {"blank for a letter", L"NS", L"33 48.452 S", false, 0, 0, 0},
-    {"lower-case letter", L"NS", L"33 48.4520s", false, 0, 0, 0},
+    // A user's "s" is south, and the letter comes back in upper case.
+    {"lower-case letter", L"NS", L"33 48.4520s", true, 33, 48.452, L'S'},
+    {"lower-case longitude", L"EW", L"118 21.1420w", true, 118, 21.142, L'W'},
+    {"a lower-case letter of the other angle", L"NS", L"33 48.4520e", false, 0, 0, 0},
     {"a longitude's letter on a latitude", L"NS", L"33 48.4520E", false, 0, 0, 0},
     {"a latitude's letter on a longitude", L"EW", L"118 21.1420N", false, 0, 0, 0},
 };

@@ -250,7 +250,9 @@ TEST_P(GpsdCaptureTest, ReportsGpsdsLastFix) {
                                          &gpsd.dLatitude, &gpsd.dLongitude, &gpsd.fixTime);
         }
         const double metres = MetresFromGpsd(g_gps, gpsd);
-        const bool bSameSecond = gpsd.bAnyFix && ReceiverTime(g_gps) == gpsd.fixTime;
+        // A fix without a time (a receiver that sends no date) has only its place.
+        const bool bSameSecond =
+            gpsd.bAnyFix && (gpsd.fixTime.empty() || ReceiverTime(g_gps) == gpsd.fixTime);
         if (bSameSecond && metres >= 0 && (dBest < 0 || metres < dBest)) {
             dBest = metres;
         }

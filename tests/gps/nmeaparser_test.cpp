@@ -11,6 +11,7 @@
 #include "gps/gpsmessages.h"
 #include "gps/gpsreceiver.h"
 #include "platform/clock.h"
+#include "platform/widetext.h"
 #include "support/nmeasentence.h"
 #include "support/testsupport.h"
 
@@ -126,7 +127,30 @@ TEST(NmeaParser, WhatEachStreamChanges) {
         {"a NUL ends its line: the halves are not glued",
          half + std::string(1, '\0') + kRmc.substr(30) + kRmc, kGood, 0, 1},
         {"a byte above 126 ends its line", half + "\xb5" + kRmc.substr(30), kInitial, 0, 0},
-        {"leading garbage: not a sentence", "xx" + kRmc, kInitial, 0, 0},
+        {"leading garbage: read from the dollar", "xx" + kRmc, kGood, 0, 1},
+        {"an ST Teseo LIV4F's doubled dollar", "$" + kRmc, kGood, 0, 1},
+        {"a rollover receiver's year 99 is 1999",
+         Line("GPRMC,000231.42,A,4829.0005,N,00022.0016,E,0.16,212.28,220899,,,A"),
+         Texts{L"00:02:31", L"22/08/99", L"48 29.0005N", L"000 22.0016E", 1, 212.28}, 0, 1},
+        {"GLL alone gives fix, position and time (a depth sounder)",
+         Line("ECGLL,5119.881,N,00125.169,E,164326,A,D"),
+         Texts{L"16:43:26", L"00/00/00", L"51 19.8810N", L"001 25.1690E", 1, 0.0}, 0, 1},
+        {"a simulator's RMC, GGA and GLL give no fix and no position (Garmin Geko 201)",
+         before + Line("GPRMC,214350,V,4023.8600,N,00339.1630,W,10.8,0.0,140605,2.5,W,S") +
+             Line("GPGGA,214350,4023.8600,N,00339.1630,W,8,09,2.0,695.7,M,51.6,M,,") +
+             Line("GPGLL,4023.8600,N,00339.1630,W,214350,V,S"),
+         Texts{kGood.time, kGood.date, kGood.latitude, kGood.longitude, 0, 84.4}, 0, 2},
+        {"GGA of quality 7, typed in, is no fix",
+         before + Line("GPGGA,123520,4807.0380,N,01131.0000,E,7,00,,545.4,M,46.9,M,,"),
+         Texts{kGood.time, kGood.date, kGood.latitude, kGood.longitude, 0, 84.4}, 0, 1},
+        {"GGA of quality 6, estimated, is a fix",
+         before + Line("GPGGA,123520,4807.0390,N,01131.0000,E,6,00,,545.4,M,46.9,M,,"),
+         Texts{L"12:35:20", kGood.date, L"48 07.0390N", kGood.longitude, 1, 84.4}, 0, 1},
+        {"RMC of mode M, typed in, is no fix",
+         before + Line("GPRMC,123520,A,4807.0390,N,01131.0000,E,022.4,090.0,230394,,,M"),
+         Texts{kGood.time, kGood.date, kGood.latitude, kGood.longitude, 0, 84.4}, 0, 2},
+        {"a ZDA whose date is refused gives nothing, its time included",
+         before + Line("GPZDA,000012.00,06,01,1980,,"), kGood, 0, 1},
         {"another sentence changes nothing", Line("GPGSV,3,1,12,17,72,207,32"), kInitial, 0, 0},
         {"a maker's own sentence changes nothing", Line("PGRMC,123519,A,4807.0380,N"), kInitial, 0,
          0},
@@ -150,7 +174,9 @@ TEST(NmeaParser, WhatEachStreamChanges) {
         EXPECT_EQ(t.nFix, row.expected.nFix);
         EXPECT_NEAR(t.course, row.expected.course, 1e-4);
         EXPECT_EQ(gps.ChecksumErrors(), row.nChecksumErrors);
-        EXPECT_EQ(window.Codes().size(), row.nActivityPosts);
+        const std::vector<unsigned> codes = window.Codes();
+        EXPECT_EQ(static_cast<std::size_t>(std::count(codes.begin(), codes.end(), WM_GPS_RMC)),
+                  row.nActivityPosts);
     }
 }
 
@@ -201,26 +227,56 @@ TEST(NmeaParser, GarbageNeverBreaksIt) {
     EXPECT_EQ(Read(gps).latitude, L"48 07.0380N");
 }
 
+enum ClockOutcome { CLOCK_SET, CLOCK_WAITS, CLOCK_REFUSED };
+
 struct ClockRow {
     const char* name;
     std::string input;
-    bool bSet;  // the clock was set (to 2026-12-21 17:15:01)
+    ClockOutcome outcome;
+    UtcDateTime set;  // where the clock was set
 };
 
-TEST(NmeaParser, ClockIsSetOnlyFromACompleteDateAndTime) {
+TEST(NmeaParser, ClockIsSetOnlyFromACompleteDateAndTimeThatCanBeNow) {
     const std::string rmcFix =
         Line("GNRMC,171501.00,A,4807.0380,N,01131.0000,E,0.1,10.0,211226,,,A");
+    const UtcDateTime release{2026, 12, 21, 17, 15, 1, 0};
     const ClockRow rows[] = {
-        {"a fix with date and time", rmcFix, true},
-        {"ZDA without a fix", Line("GNZDA,171501.00,21,12,2026,00,00"), true},
-        {"void RMC", Line("GNRMC,171501.00,V,,,,,,,211226,,,N"), false},
-        {"empty RMC of a cold start", Line("GPRMC,,V,,,,,,,,,,N"), false},
-        {"GGA: no date", Line("GNGGA,171501.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"),
-         false},
-        {"a date before the program's release",
-         Line("GPRMC,171501,A,4807.0380,N,01131.0000,E,0.1,10.0,211214,,,A"), false},
-        {"ZDA with the receiver's default date", Line("GPZDA,000012.00,06,01,1980,,"), false},
-        {"wrong checksum", rmcFix.substr(0, rmcFix.size() - 4) + "00\r\n", false},
+        {"a fix with date and time on the release day", rmcFix, CLOCK_SET, release},
+        {"ZDA without a fix", Line("GNZDA,171501.00,21,12,2026,00,00"), CLOCK_SET, release},
+        {"twenty years after the release",
+         Line("GNRMC,120000.00,A,4807.0380,N,01131.0000,E,0.1,10.0,211246,,,A"), CLOCK_SET,
+         UtcDateTime{2046, 12, 21, 12, 0, 0, 0}},
+        {"a leap second is set as the second before",
+         Line("GNRMC,235960.00,A,4807.0380,N,01131.0000,E,0.1,10.0,311226,,,A"), CLOCK_SET,
+         UtcDateTime{2026, 12, 31, 23, 59, 59, 0}},
+        {"void RMC", Line("GNRMC,171501.00,V,,,,,,,211226,,,N"), CLOCK_WAITS, {}},
+        {"empty RMC of a cold start", Line("GPRMC,,V,,,,,,,,,,N"), CLOCK_WAITS, {}},
+        {"GGA: no date",
+         Line("GNGGA,171501.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"),
+         CLOCK_WAITS,
+         {}},
+        {"ZDA with the receiver's default date",
+         Line("GPZDA,000012.00,06,01,1980,,"),
+         CLOCK_WAITS,
+         {}},
+        {"a simulator's date",
+         Line("GPRMC,214350,V,4023.86,N,00339.16,W,10.8,0.0,211226,2.5,W,S"),
+         CLOCK_WAITS,
+         {}},
+        {"wrong checksum", rmcFix.substr(0, rmcFix.size() - 4) + "00\r\n", CLOCK_WAITS, {}},
+        {"the day before the release",
+         Line("GPRMC,171501,A,4807.0380,N,01131.0000,E,0.1,10.0,201226,,,A"),
+         CLOCK_REFUSED,
+         {}},
+        {"a rollover receiver's 1999 (Telit HE910), never 2099",
+         Line("GPRMC,000231.42,A,4829.0005,N,00022.0016,E,0.16,212.28,220899,,,A"),
+         CLOCK_REFUSED,
+         {}},
+        {"a day past twenty years",
+         Line("GNRMC,120000.00,A,4807.0380,N,01131.0000,E,0.1,10.0,221246,,,A"),
+         CLOCK_REFUSED,
+         {}},
+        {"ZDA of 2079", Line("GNZDA,171501.00,21,12,2079,00,00"), CLOCK_REFUSED, {}},
     };
     for (const ClockRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -231,25 +287,29 @@ TEST(NmeaParser, ClockIsSetOnlyFromACompleteDateAndTime) {
         gps.SetNotifyWindow(&window);
         gps.RequestClockSync();
         Feed(gps, row.input);
-        EXPECT_EQ(clock.SetCount(), row.bSet ? 1 : 0);
-        EXPECT_EQ(gps.ClockSyncPending(), row.bSet ? 0 : 1);  // waits for a good sentence
+        EXPECT_EQ(clock.SetCount(), row.outcome == CLOCK_SET ? 1 : 0);
+        EXPECT_EQ(gps.ClockSyncPending(), row.outcome == CLOCK_WAITS ? 1 : 0);
         const std::vector<unsigned> codes = window.Codes();
-        EXPECT_EQ(std::count(codes.begin(), codes.end(), WM_GPS_CLOCK_SET), row.bSet ? 1 : 0);
-        if (row.bSet) {
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), WM_GPS_CLOCK_SET),
+                  row.outcome == CLOCK_SET ? 1 : 0);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), WM_GPS_CLOCK_REFUSED),
+                  row.outcome == CLOCK_REFUSED ? 1 : 0);
+        wchar_t refusal[160];
+        gps.GetClockRefusalText(refusal, 160);
+        EXPECT_EQ(refusal[0] != L'\0', row.outcome == CLOCK_REFUSED) << WideToUtf8(refusal);
+        if (row.outcome == CLOCK_SET) {
             const UtcDateTime now = clock.Now();
-            EXPECT_EQ(now.year, 2026);
-            EXPECT_EQ(now.month, 12);
-            EXPECT_EQ(now.day, 21);
-            EXPECT_EQ(now.hour, 17);
-            EXPECT_EQ(now.minute, 15);
-            EXPECT_EQ(now.second, 1);
+            EXPECT_EQ(now.year, row.set.year);
+            EXPECT_EQ(now.month, row.set.month);
+            EXPECT_EQ(now.day, row.set.day);
+            EXPECT_EQ(now.hour, row.set.hour);
+            EXPECT_EQ(now.minute, row.set.minute);
+            EXPECT_EQ(now.second, row.set.second);
             EXPECT_EQ(now.millisecond, 0);
-            Feed(gps, rmcFix);  // the request was used up
-            EXPECT_EQ(clock.SetCount(), 1);
-        } else {
-            Feed(gps, rmcFix);  // the request waited for this one
-            EXPECT_EQ(clock.SetCount(), 1);
         }
+        // The request was used up, or waited for a good sentence.
+        Feed(gps, rmcFix);
+        EXPECT_EQ(clock.SetCount(), row.outcome == CLOCK_REFUSED ? 0 : 1);
         SetPlatformClock(nullptr);
     }
 }

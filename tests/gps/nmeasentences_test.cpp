@@ -46,7 +46,12 @@ TEST(SplitNmeaLine, ChecksIdentifierAndChecksum) {
         {"one checksum digit", good.substr(0, good.size() - 1), NMEA_LINE_NO_CHECKSUM},
         {"text after the checksum", good + "J", NMEA_LINE_NO_CHECKSUM},
         {"checksum not hexadecimal", good.substr(0, good.size() - 2) + "6G", NMEA_LINE_NO_CHECKSUM},
-        {"leading garbage before the dollar", "xx" + good, NMEA_LINE_NOT_A_SENTENCE},
+        // A line is read from its last "$", as gpsd reads it.
+        {"leading garbage before the dollar", "xx" + good, NMEA_LINE_OK},
+        {"an ST Teseo LIV4F's doubled dollar",
+         "$$GNGSA,A,3,44,34,25,11,19,23,38,,,,,,2.5,1.7,1.8,4*3E", NMEA_LINE_OK},
+        {"a cut line before a whole one", good.substr(0, 30) + good, NMEA_LINE_OK},
+        {"a dollar after the checksum", good + "$", NMEA_LINE_NO_CHECKSUM},
         {"no dollar", good.substr(1), NMEA_LINE_NOT_A_SENTENCE},
         {"identifier too short", NmeaSentence("GPRM,1"), NMEA_LINE_NOT_A_SENTENCE},
         {"identifier of punctuation", NmeaSentence("GP.MC,1"), NMEA_LINE_NOT_A_SENTENCE},
@@ -61,7 +66,7 @@ TEST(SplitNmeaLine, ChecksIdentifierAndChecksum) {
     }
 }
 
-TEST(SplitNmeaLine, EveryTalkerAndOnlyTheFourSentences) {
+TEST(SplitNmeaLine, EveryTalkerAndOnlyTheFiveSentences) {
     struct Row {
         std::string body;
         const char* talker;
@@ -78,8 +83,9 @@ TEST(SplitNmeaLine, EveryTalkerAndOnlyTheFourSentences) {
         {"INGGA,", "IN", NMEA_GGA},
         {"GNZDA,", "GN", NMEA_ZDA},
         {"GPGSV,3,1,12", "GP", NMEA_OTHER},
-        {"GPGLL,3348.451,N", "GP", NMEA_OTHER},
-        {"PGRME,19.2,M", "P", NMEA_OTHER},  // a maker's own sentence
+        {"GPGLL,3348.451,N", "GP", NMEA_GLL},
+        {"ECGLL,5119.881,N", "EC", NMEA_GLL},  // a depth sounder's position
+        {"PGRME,19.2,M", "P", NMEA_OTHER},     // a maker's own sentence
         {"PSTMVER,GNSSLIB", "P", NMEA_OTHER},
     };
     for (const Row& row : rows) {
@@ -107,6 +113,12 @@ TEST(NmeaFields, TimesDatesAndDecimals) {
     }
     EXPECT_EQ(ParseNmeaDate(F("081002")), (NmeaDate{8, 10, 2002}));
     EXPECT_EQ(ParseNmeaDate(F("290224")), (NmeaDate{29, 2, 2024}));
+    // Two-digit years from 1980, when GPS time began: a Telit HE910 just
+    // after the April 2019 week rollover sends 1999, never 2099.
+    EXPECT_EQ(ParseNmeaDate(F("220899")), (NmeaDate{22, 8, 1999}));
+    EXPECT_EQ(ParseNmeaDate(F("060180")), (NmeaDate{6, 1, 1980}));
+    EXPECT_EQ(ParseNmeaDate(F("311279")), (NmeaDate{31, 12, 2079}));
+    EXPECT_EQ(ParseNmeaDate(F("290200")), (NmeaDate{29, 2, 2000}));
     for (const char* bad :
          {"", "      ", "000000", "290223", "310424", "011326", "32122", "0112260", "01x226"}) {
         EXPECT_FALSE(ParseNmeaDate(F(bad))) << '"' << bad << '"';
@@ -220,6 +232,30 @@ TEST(NmeaSentences, RecordsFromRealLines) {
     // Status A with the mode "N" (no fix) is no fix.
     EXPECT_FALSE(ParseRmc(Split(NmeaSentence("GPRMC,010101,A,4807.038,N,01131.000,E,,,230394,,,N")))
                      .bActive);
+    // Modes: "M" typed in and "S" simulated are no fix; "E" estimated is one.
+    // A Garmin Geko 201 in demo mode says "V" and "S".
+    EXPECT_EQ(
+        ParseRmc(Split("$GPRMC,214350,V,4023.8600,N,00339.1630,W,10.8,0.0,140605,2.5,W,S*21")),
+        (RmcSentence{.time = NmeaTime{21, 43, 50},
+                     .bActive = false,
+                     .bSimulated = true,
+                     .position = NmeaPosition{Angle(40, 238600, 4, 'N'), Angle(3, 391630, 4, 'W')},
+                     .course = 0.0,
+                     .date = NmeaDate{14, 6, 2005}}));
+    for (const char mode : {'M', 'S', 'N', 'X'}) {
+        SCOPED_TRACE(mode);
+        EXPECT_FALSE(
+            ParseRmc(Split(NmeaSentence(
+                         std::string("GPRMC,010101,A,4807.038,N,01131.000,E,,,230394,,,") + mode)))
+                .bActive);
+    }
+    for (const char mode : {'A', 'D', 'E', 'F', 'P', 'R'}) {
+        SCOPED_TRACE(mode);
+        EXPECT_TRUE(
+            ParseRmc(Split(NmeaSentence(
+                         std::string("GPRMC,010101,A,4807.038,N,01131.000,E,,,230394,,,") + mode)))
+                .bActive);
+    }
     // An empty RMC, as every receiver sends at a cold start.
     EXPECT_EQ(ParseRmc(Split(NmeaSentence("GPRMC,,V,,,,,,,,,,N"))), RmcSentence{});
 
@@ -243,6 +279,27 @@ TEST(NmeaSentences, RecordsFromRealLines) {
     EXPECT_EQ(ParseGns(Split("$GNGNS,074150.799,,,,,NNNN,00,,,0.0,,0000*63")),
               (GnsSentence{.time = NmeaTime{7, 41, 50}, .position = std::nullopt, .bFix = false}));
     EXPECT_FALSE(ParseGns(Split(NmeaSentence("GNGNS,074150,,,,,AXN,00"))).bFix);
+    const GnsSentence simulated = ParseGns(Split(NmeaSentence("GNGNS,074150,,,,,SSN,00")));
+    EXPECT_FALSE(simulated.bFix);
+    EXPECT_TRUE(simulated.bSimulated);
+    EXPECT_FALSE(ParseGns(Split(NmeaSentence("GNGNS,074150,,,,,MN,00"))).bFix);
+    EXPECT_TRUE(ParseGns(Split(NmeaSentence("GNGNS,074150,,,,,NE,00"))).bFix);
+
+    // A depth sounder's only position sentence, and the Geko's in demo mode.
+    EXPECT_EQ(
+        ParseGll(Split("$ECGLL,5119.881,N,00125.169,E,164326,A,D*52")),
+        (GllSentence{.position = NmeaPosition{Angle(51, 19881, 3, 'N'), Angle(1, 25169, 3, 'E')},
+                     .time = NmeaTime{16, 43, 26},
+                     .bActive = true}));
+    EXPECT_EQ(
+        ParseGll(Split("$GPGLL,4023.8600,N,00339.1630,W,214350,V,S*57")),
+        (GllSentence{.position = NmeaPosition{Angle(40, 238600, 4, 'N'), Angle(3, 391630, 4, 'W')},
+                     .time = NmeaTime{21, 43, 50},
+                     .bActive = false,
+                     .bSimulated = true}));
+    // Before NMEA 2.3: no mode, the status alone.
+    EXPECT_TRUE(ParseGll(Split(NmeaSentence("GPGLL,4916.45,N,12311.12,W,225444,A"))).bActive);
+    EXPECT_FALSE(ParseGll(Split(NmeaSentence("GPGLL,4916.45,N,12311.12,W,225444,A,M"))).bActive);
 
     // Quectel L76K and a SiRF III: four-digit years.
     EXPECT_EQ(ParseZda(Split("$GNZDA,055234.000,05,08,2026,00,00*46")),
@@ -252,6 +309,10 @@ TEST(NmeaSentences, RecordsFromRealLines) {
     // A receiver's default before its first fix: no date the texts can hold.
     EXPECT_FALSE(ParseZda(Split(NmeaSentence("GPZDA,000012.00,06,01,1980,,"))).date);
     EXPECT_FALSE(ParseZda(Split(NmeaSentence("GPZDA,000012.00,30,02,2026,,"))).date);
+    // Nor a year past what a two-digit date text can carry back.
+    EXPECT_FALSE(ParseZda(Split(NmeaSentence("GPZDA,000012.00,06,01,2080,,"))).date);
+    EXPECT_EQ(ParseZda(Split(NmeaSentence("GPZDA,000012.00,31,12,2079,,"))).date,
+              (NmeaDate{31, 12, 2079}));
     EXPECT_EQ(ParseZda(Split(NmeaSentence("GPZDA,,,,,,"))), ZdaSentence{});
 }
 

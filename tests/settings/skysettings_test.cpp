@@ -69,6 +69,22 @@ TEST_F(SkySettingsTest, SetDateTimeWidensTwoDigitYears) {
     EXPECT_EQ(TextOf(settings.m_szTime), L"21:30:45");
     EXPECT_NEAR(settings.m_dUniversalTime, 21 + 30 / 60.0 + 45 / 3600.0, 1e-12);
     EXPECT_NEAR(settings.m_dDayNumber, 2784 + settings.m_dUniversalTime / 24, 1e-9);
+
+    // A receiver's two-digit years from 1980: a rollover receiver's 99 is
+    // 1999 (a day number before 2000), never 2099.
+    const struct {
+        const wchar_t* date;
+        const wchar_t* widened;
+    } rows[] = {{L"22/08/99", L"22/08/1999"},
+                {L"06/01/80", L"06/01/1980"},
+                {L"31/12/79", L"31/12/2079"},
+                {L"01/01/00", L"01/01/2000"}};
+    for (const auto& row : rows) {
+        settings.SetDateTime(L"00:02:31", row.date);
+        EXPECT_EQ(TextOf(settings.m_szDate), row.widened);
+    }
+    settings.SetDateTime(L"00:02:31", L"22/08/99");
+    EXPECT_NEAR(settings.m_dDayNumber, -131 + (2 + 31 / 60.0) / 60 / 24, 1e-9);
 }
 
 TEST_F(SkySettingsTest, SetDateTimeNeverOverrunsItsFields) {

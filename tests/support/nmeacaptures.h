@@ -78,7 +78,7 @@ inline std::vector<std::string> MissingCaptureFolders() {
 
 // What gpsd made of a capture.
 struct GpsdReading {
-    bool bAnyFix = false;  // some TPV report had a 2D or 3D fix
+    bool bAnyFix = false;  // some TPV report had a 2D or 3D fix, not a simulated one
     double dLatitude = 0;  // of the last such report, degrees
     double dLongitude = 0;
     std::string fixTime;   // "hh:mm:ss" of that report
@@ -140,6 +140,12 @@ inline GpsdReading ReadGpsdReading(const std::string& chkPath) {
         double lat = 0;
         double lon = 0;
         NumberAfter(line, "mode", &mode);
+        // A fix gpsd flags as simulated (status 8) or typed in (status 7)
+        // is none for a sky chart.
+        double status = -1;
+        if (NumberAfter(line, "status", &status) && (status == 7 || status == 8)) {
+            mode = 1;
+        }
         std::string time;
         std::string date;
         const bool bTime = TimeAfter(line, &time, &date);
@@ -163,41 +169,62 @@ inline GpsdReading ReadGpsdReading(const std::string& chkPath) {
     return reading;
 }
 
-// The fix of the latest time of day among the TPV reports of a text of
-// gpsd's JSON: for a replay that has gone round once (a report's time earlier
-// than the one before), its capture's last fix as that gpsd reads it. False
-// before the replay has gone round, or when it has no fix.
+// The capture's last fix in the log of a replay that goes round and round
+// (gpsfake -p: the sentences as gpsd echoes them, each followed by the
+// reports it led to): the last fix of its first round. False before a
+// round has passed, or when that round has no fix; the
+// time is empty when that fix has none (a receiver that sends no date).
 inline bool LatestGpsdFix(const std::string& json, double* pdLatitude, double* pdLongitude,
                           std::string* pTime) {
     using namespace nmeacaptures_detail;
-    bool bFound = false;
-    bool bRound = false;
-    std::string previous;
+    std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < json.size()) {
         std::size_t end = json.find('\n', start);
         end = end == std::string::npos ? json.size() : end;
-        const std::string line = json.substr(start, end - start);
+        std::string line = json.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
         start = end + 1;
+    }
+    std::vector<std::size_t> sentences;  // where each echoed sentence stands
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind("$", 0) == 0) {
+            sentences.push_back(i);
+        }
+    }
+    // The round: the fewest sentences after which the whole log repeats
+    // itself, with at least one round seen after the first.
+    std::size_t roundEnd = 0;
+    for (std::size_t k = 1; roundEnd == 0 && 2 * k <= sentences.size(); ++k) {
+        bool bSame = true;
+        for (std::size_t j = 0; bSame && j + k < sentences.size(); ++j) {
+            bSame = lines[sentences[j + k]] == lines[sentences[j]];
+        }
+        roundEnd = bSame ? sentences[k] : 0;
+    }
+    bool bFound = false;
+    for (std::size_t i = sentences.empty() ? 0 : sentences[0]; i < roundEnd; ++i) {
+        const std::string& line = lines[i];
         double mode = 0;
+        double status = -1;
         double lat = 0;
         double lon = 0;
         std::string time;
         std::string date;
-        if (line.rfind("{\"class\":\"TPV\"", 0) != 0 || !TimeAfter(line, &time, &date)) {
+        if (line.rfind("{\"class\":\"TPV\"", 0) != 0 || !NumberAfter(line, "mode", &mode) ||
+            mode < 2 || (NumberAfter(line, "status", &status) && (status == 7 || status == 8)) ||
+            !NumberAfter(line, "lat", &lat) || !NumberAfter(line, "lon", &lon)) {
             continue;
         }
-        bRound = bRound || time < previous;
-        previous = time;
-        if (NumberAfter(line, "mode", &mode) && mode >= 2 && NumberAfter(line, "lat", &lat) &&
-            NumberAfter(line, "lon", &lon) && (!bFound || time >= *pTime)) {
-            bFound = true;
-            *pdLatitude = lat;
-            *pdLongitude = lon;
-            *pTime = time;
-        }
+        bFound = true;
+        *pdLatitude = lat;
+        *pdLongitude = lon;
+        *pTime = TimeAfter(line, &time, &date) ? time : std::string();
     }
-    return bFound && bRound;
+    return bFound;
 }
 
 // The capture without the sentences that come after gpsd's last report

@@ -70,6 +70,9 @@ TEST_F(LayersTest, CornerTextFormats) {
     EXPECT_STREQ(text, L"51\u00b028.900N");
     FormatPositionLine(-0.2 / 60 * sky::RAD_PER_DEG, L'E', L'W', text, 40);
     EXPECT_STREQ(text, L"0\u00b00.200W");
+    // Minus zero (0 degrees 0 minutes typed as west) carries no minus sign.
+    FormatPositionLine(-0.0, L'E', L'W', text, 40);
+    EXPECT_STREQ(text, L"0\u00b00.000E");
     FormatSiderealTime((5 + 30.5 / 60) * sky::RAD_PER_HOUR, text, 40);
     EXPECT_STREQ(text, L"LST: 5:30");
 }
