@@ -129,15 +129,15 @@ CSetUpDlg::CSetUpDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     edit(IDC_LONG_DEGREES, 28, 38, 25);
     edit(IDC_LONG_MINUTES, 55, 38, 33);
     combo(IDC_LONG_LETTER, 93, 38, 26, {QStringLiteral("E"), QStringLiteral("W")});
-    button(IDC_SYSTEM_TIME, "System Time", 7, 57, 52, 12);
-    edit(IDC_DAY, 62, 57, 18);
-    edit(IDC_MONTH, 82, 57, 17);
-    edit(IDC_YEAR, 101, 57, 24);
-    button(IDC_TIME_MODE, "Real Time", 7, 74, 52, 12);
-    edit(IDC_HOUR, 62, 74, 18);
-    edit(IDC_MINUTE, 82, 74, 17);
-    button(IDC_GPS, "GPS off", 7, 91, 52, 12);
-    combo(IDC_BAUD, 78, 91, 39,
+    button(IDC_SYSTEM_TIME, "System Time", 7, 55, 52, 12);
+    edit(IDC_DAY, 62, 55, 18);
+    edit(IDC_MONTH, 82, 55, 17);
+    edit(IDC_YEAR, 101, 55, 24);
+    button(IDC_TIME_MODE, "Real Time", 7, 71, 52, 12);
+    edit(IDC_HOUR, 62, 71, 18);
+    edit(IDC_MINUTE, 82, 71, 17);
+    button(IDC_GPS, "GPS off", 7, 87, 52, 12);
+    combo(IDC_BAUD, 78, 87, 39,
           {QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("38400"),
            QStringLiteral("54000"), QStringLiteral("57600"), QStringLiteral("115200")});
     QStringList ports;
@@ -145,17 +145,21 @@ CSetUpDlg::CSetUpDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
         ports << QStringLiteral("COM%1").arg(n);
     }
     ports << ToQString(GPSD_PORT_NAME);  // the receiver the gpsd daemon owns
-    combo(IDC_PORT, 78, 108, 39, ports);
+    combo(IDC_PORT, 78, 103, 39, ports);
     m_pActivity = new QProgressBar(this);
     AddControl(IDC_GPS_ACTIVITY, m_pActivity);
-    m_pActivity->setGeometry(du.Rect(7, 108, 65, 12));
+    m_pActivity->setGeometry(du.Rect(7, 103, 65, 12));
     m_pActivity->setTextVisible(false);
     m_pActivity->setRange(0, 100);  // the control's default range, in steps of 10
     m_pActivity->setValue(0);
-    // What the receiver's stream says beyond its activity: silence, a simulator.
+    // What the receiver's stream says beyond its activity: silence, a
+    // simulator. Across the window, in two lines where it is narrow.
     m_pStatus = new QLabel(this);
     AddControl(IDC_GPS_STATUS, m_pStatus);
-    m_pStatus->setGeometry(du.Rect(7, 121, 110, 12));
+    m_pStatus->setWordWrap(true);
+    const QRect statusRow = du.Rect(7, 117, 0, 17);
+    m_pStatus->setGeometry(statusRow.left(), statusRow.top(), ClientWidth() - 2 * statusRow.left(),
+                           statusRow.height());
     m_pStatus->hide();
     button(IDC_SETUP_CANCEL, "CANCEL", 40, 135, 50, 14);
 

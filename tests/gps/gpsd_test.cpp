@@ -6,12 +6,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +23,11 @@
 #include <vector>
 
 #include "gps/capturecheck.h"
+#include "gps/gpsdclient.h"
 #include "gps/gpsmessages.h"
 #include "gps/gpsreceiver.h"
 #include "gps/gpsthread.h"
+#include "platform/clock.h"
 #include "platform/registry.h"
 #include "platform/thread.h"
 #include "settings/skysettings.h"
@@ -266,6 +270,245 @@ TEST_P(GpsdCaptureTest, ReportsGpsdsLastFix) {
     EXPECT_TRUE(bSeen) << "gpsd's last fix " << gpsd.fixTime << " " << gpsd.dLatitude << " "
                        << gpsd.dLongitude << "; closest in that second " << dBest << " m";
     EXPECT_TRUE(g_pGpsThread->IsRunning());
+}
+
+// A stand-in for gpsd on a free local port: it takes one client, sends it
+// its lines (each a report, or anything at all) and keeps the connection
+// open until it is destroyed. With bDeaf it listens but never answers: its
+// queue of one is kept full, so a connection's first packet goes unanswered,
+// as from a host that is down.
+class CFakeGpsd {
+  public:
+    explicit CFakeGpsd(std::vector<std::string> lines, bool bDeaf = false)
+        : m_lines(std::move(lines)) {
+        m_listen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof(address);
+        if (bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            listen(m_listen, bDeaf ? 0 : 8) != 0 ||
+            getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &n) != 0) {
+            return;
+        }
+        m_nPort = ntohs(address.sin_port);
+        if (bDeaf) {
+            // The first connection fills the queue of one; the next ones are ignored.
+            for (int& s : m_fill) {
+                s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                (void)connect(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return;
+        }
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~CFakeGpsd() {
+        m_bStop = true;
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        for (const int s : m_fill) {
+            if (s >= 0) {
+                close(s);
+            }
+        }
+        close(m_listen);
+    }
+    CFakeGpsd(const CFakeGpsd&) = delete;
+    CFakeGpsd& operator=(const CFakeGpsd&) = delete;
+    int Port() const { return m_nPort; }
+
+  private:
+    // Every client gets the lines (the opening reaches gpsd once before
+    // libgps connects).
+    void Serve() {
+        std::vector<int> clients;
+        while (!m_bStop) {
+            pollfd one{m_listen, POLLIN, 0};
+            if (poll(&one, 1, 20) != 1) {
+                continue;
+            }
+            const int client = accept(m_listen, nullptr, nullptr);
+            if (client < 0) {
+                continue;
+            }
+            clients.push_back(client);
+            for (const std::string& line : m_lines) {
+                for (std::size_t at = 0; !m_bStop && at < line.size();) {
+                    const ssize_t n =
+                        send(client, line.data() + at, line.size() - at, MSG_NOSIGNAL);
+                    if (n <= 0) {
+                        break;
+                    }
+                    at += static_cast<std::size_t>(n);
+                }
+            }
+        }
+        for (const int client : clients) {
+            close(client);
+        }
+    }
+
+    std::vector<std::string> m_lines;
+    int m_listen = -1;
+    int m_nPort = -1;
+    int m_fill[2] = {-1, -1};
+    std::atomic<bool> m_bStop{false};
+    std::thread m_thread;
+};
+
+const std::string kVersion =
+    "{\"class\":\"VERSION\",\"release\":\"3.22\",\"rev\":\"3.22\",\"proto_major\":3,"
+    "\"proto_minor\":14}\n";
+
+GpsdAddress LocalAddress(int nPort) {
+    return GpsdAddress{"127.0.0.1", std::to_string(nPort)};
+}
+
+// Each TPV report alone through the gpsd client, with a clock request
+// waiting: what it may change. libgps rolls an impossible time into another
+// day; the report's own text is what counts.
+TEST(GpsdReports, OnlyARealMomentSetsTheClockAndOnlyAFixMovesThePlace) {
+    struct Row {
+        const char* name;
+        std::string tpv;
+        bool bPosition;  // a fix, and its place taken
+        bool bClock;     // the clock set, to 2026-12-25 21:40:00
+    };
+    const auto tpv = [](const std::string& members) {
+        return "{\"class\":\"TPV\",\"device\":\"/dev/ttyUSB0\"," + members +
+               ",\"lat\":51.48166666,\"lon\":-0.00061,\"track\":84.4}\n";
+    };
+    const Row rows[] = {
+        {"a 3D fix of a real moment", tpv(R"("mode":3,"time":"2026-12-25T21:40:00.000Z")"), true,
+         true},
+        {"a 2D fix, no fraction", tpv(R"("mode":2,"time":"2026-12-25T21:40:00Z")"), true, true},
+        {"30 February", tpv(R"("mode":3,"time":"2026-02-30T12:00:00Z")"), true, false},
+        {"hour 24", tpv(R"("mode":3,"time":"2026-12-25T24:00:00Z")"), true, false},
+        {"every field out of range", tpv(R"("mode":3,"time":"2027-13-45T99:99:99Z")"), true, false},
+        {"2099: past the years a date text holds", tpv(R"("mode":3,"time":"2099-12-31T23:59:59Z")"),
+         true, false},
+        {"1970: libgps's zero", tpv(R"("mode":3,"time":"1970-01-01T00:00:00Z")"), true, false},
+        {"a time zone that is not UTC", tpv(R"("mode":3,"time":"2026-12-25T21:40:00+01:00")"), true,
+         false},
+        {"mode 99", tpv(R"("mode":99,"time":"2026-12-25T21:40:00.000Z")"), false, false},
+        {"no fix", tpv(R"("mode":1,"time":"2026-12-25T21:40:00.000Z")"), false, false},
+        {"a simulated fix", tpv(R"("status":8,"mode":3,"time":"2026-12-25T21:40:00.000Z")"), false,
+         false},
+        {"a fix typed in", tpv(R"("status":7,"mode":3,"time":"2026-12-25T21:40:00.000Z")"), false,
+         false},
+        {"an estimated fix", tpv(R"("status":6,"mode":2,"time":"2026-12-25T21:40:00.000Z")"), true,
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CFakeGpsd gpsd({kVersion, row.tpv});
+        CManualClock clock(UtcDateTime{2000, 1, 1, 9, 0, 0, 0});
+        SetPlatformClock(&clock);
+        CGpsReceiver gps;
+        gps.RequestClockSync();
+        CGpsdClient client;
+        ASSERT_EQ(client.Open(LocalAddress(gpsd.Port())), GPSD_OPENED);
+        int nReports = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (nReports < 2 && std::chrono::steady_clock::now() < deadline) {
+            int nTpv = 0;
+            const int n = client.Read(100, &gps, &nTpv);
+            ASSERT_GE(n, 0);
+            nReports += n;
+        }
+        ASSERT_EQ(nReports, 2);
+        double lat = 0;
+        double lon = 0;
+        EXPECT_EQ(ReceiverPosition(gps, &lat, &lon), row.bPosition);
+        EXPECT_EQ(gps.HasFix(), row.bPosition ? 1 : 0);
+        EXPECT_EQ(clock.SetCount(), row.bClock ? 1 : 0);
+        EXPECT_EQ(ReceiverTime(gps), row.bClock ? "21:40:00" : "00:00:00");
+        if (row.bClock) {
+            const UtcDateTime now = clock.Now();
+            EXPECT_EQ(now.year * 10000 + now.month * 100 + now.day, 20261225);
+            EXPECT_EQ(now.hour * 3600 + now.minute * 60 + now.second, 21 * 3600 + 40 * 60);
+        }
+        SetPlatformClock(nullptr);
+    }
+}
+
+TEST(GpsdReports, ALineLongerThanGpsdSendsEndsTheConnection) {
+    for (const std::string& line :
+         {"{\"class\":\"TPV\",\"x\":\"" + std::string(GPSD_REPORT_MAX_CHARS, 'x') + "\"}\n",
+          std::string(3 * GPSD_REPORT_MAX_CHARS, '{')}) {
+        SCOPED_TRACE(line.size());
+        CFakeGpsd gpsd({kVersion, line});
+        CGpsReceiver gps;
+        CGpsdClient client;
+        ASSERT_EQ(client.Open(LocalAddress(gpsd.Port())), GPSD_OPENED);
+        int n = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (n >= 0 && std::chrono::steady_clock::now() < deadline) {
+            int nTpv = 0;
+            n = client.Read(100, &gps, &nTpv);
+        }
+        EXPECT_EQ(n, GPSD_READ_OVERLONG);
+        EXPECT_FALSE(client.IsOpen());
+    }
+}
+
+TEST(GpsdReports, AHostThatDoesNotAnswerIsGivenUpInTime) {
+    const CFakeGpsd deaf({}, true);
+    CGpsdClient client;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.Open(LocalAddress(deaf.Port())), GPSD_NO_ANSWER);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(GPSD_CONNECT_TIMEOUT_MS - 100));
+    EXPECT_LT(waited, std::chrono::milliseconds(GPSD_CONNECT_TIMEOUT_MS + 1000));
+}
+
+// The GPS thread on the port "gpsd" against the stand-in: what it says.
+class FakeGpsdThread : public ::testing::Test {
+  protected:
+    void SetUp() override { g_settings.m_szPort.Set(GPSD_PORT_NAME); }
+    void TearDown() override {
+        StopGpsThread();
+        RegUseDefaultPaths();
+        g_settings.m_szPort.Set(L"COM2");
+    }
+    void Use(const CFakeGpsd& gpsd) {
+        UsePortMap(m_folder, "/dev/null", "127.0.0.1:" + std::to_string(gpsd.Port()));
+    }
+    static std::string FailureText() {
+        wchar_t text[160];
+        g_gps.GetFailureText(text, 160);
+        return WideToUtf8(text);
+    }
+    CTempFolder m_folder;
+    CRecordingTarget m_window;
+};
+
+TEST_F(FakeGpsdThread, AStopWhileTheHostDoesNotAnswerWaitsNoLongerThanTheOpening) {
+    const CFakeGpsd deaf({}, true);
+    Use(deaf);
+    ASSERT_TRUE(StartGpsThread(static_cast<WindowHandle>(&m_window)));
+    const auto start = std::chrono::steady_clock::now();
+    StopGpsThread();
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(GPSD_CONNECT_TIMEOUT_MS + 1000));
+    EXPECT_EQ(m_window.Codes(), (std::vector<unsigned>{WM_GPS_OPEN_FAILED, WM_GPS_STOPPED}));
+    EXPECT_EQ(FailureText(),
+              "gpsd on 127.0.0.1:" + std::to_string(deaf.Port()) + " does not answer.");
+}
+
+TEST_F(FakeGpsdThread, AnOverlongReportIsSaidToBeOne) {
+    const CFakeGpsd gpsd({kVersion, std::string(3 * GPSD_REPORT_MAX_CHARS, 'x') + "\n"});
+    Use(gpsd);
+    ASSERT_TRUE(StartGpsThread(static_cast<WindowHandle>(&m_window)));
+    ASSERT_TRUE(m_window.WaitFor(WM_GPS_STOPPED, 1, std::chrono::seconds(10)));
+    const std::vector<unsigned> codes = m_window.Codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), WM_GPS_LOST), 1);
+    EXPECT_EQ(FailureText(), "gpsd on 127.0.0.1:" + std::to_string(gpsd.Port()) +
+                                 " sent a report longer than gpsd's own limit of " +
+                                 std::to_string(GPSD_REPORT_MAX_CHARS) +
+                                 " characters; the connection was closed.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Captures, GpsdCaptureTest, ::testing::ValuesIn(ListNmeaCaptures()),

@@ -251,4 +251,28 @@ TEST(SerialPort, NamesAndDefaults) {
     RegUseDefaultPaths();
 }
 
+TEST_F(GpsThreadTest, ASilentReceiverIsSaidToBeSilentUntilDataComesAgain) {
+    Start();
+    ASSERT_TRUE(m_window.WaitFor(WM_GPS_OPENED));
+    Write(Sentence("GPRMC,203040,A,3747.0873,S,17518.8938,E,0.69,181.39,311214,,,A"));
+    for (int i = 0; i < 200 && g_gps.HasFix() == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(g_gps.HasFix(), 1);
+    const auto silentFrom = std::chrono::steady_clock::now();
+    ASSERT_TRUE(m_window.WaitFor(WM_GPS_STATUS, 1, std::chrono::seconds(10)));
+    EXPECT_GE(std::chrono::steady_clock::now() - silentFrom,
+              std::chrono::milliseconds(GPS_SILENCE_LIMIT_MS - 100));
+    EXPECT_EQ(g_gps.Status(), GPS_STATUS_SILENT);
+    EXPECT_EQ(g_gps.HasFix(), 0);
+    wchar_t text[96];
+    g_gps.GetStatusText(text, 96);
+    EXPECT_STREQ(text, L"No data from the GPS receiver on COM5.");
+    Write(Sentence("GPGSV,3,1,12,17,72,207,32"));
+    ASSERT_TRUE(m_window.WaitFor(WM_GPS_STATUS, 2, std::chrono::seconds(5)));
+    EXPECT_EQ(g_gps.Status(), GPS_STATUS_RECEIVING);
+    g_gps.GetStatusText(text, 96);
+    EXPECT_STREQ(text, L"");
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,45 @@ TEST(NmeaParser, GarbageNeverBreaksIt) {
     EXPECT_EQ(Read(gps).latitude, L"");
     Feed(gps, "\r\n" + kRmc);
     EXPECT_EQ(Read(gps).latitude, L"48 07.0380N");
+}
+
+TEST(NmeaParser, ASimulatorIsSaidOnceAndARealFixEndsIt) {
+    CGpsReceiver gps;
+    CRecordingTarget window;
+    gps.SetNotifyWindow(&window);
+    const std::string demo =
+        Line("GPRMC,214350,V,4023.8600,N,00339.1630,W,10.8,0.0,140605,2.5,W,S") +
+        Line("GPGGA,214350,4023.8600,N,00339.1630,W,8,09,2.0,695.7,M,51.6,M,,");
+    Feed(gps, demo + demo);
+    EXPECT_EQ(gps.Status(), GPS_STATUS_SIMULATING);
+    Feed(gps, kRmc);
+    EXPECT_EQ(gps.Status(), GPS_STATUS_RECEIVING);
+    const std::vector<unsigned> codes = window.Codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), WM_GPS_STATUS), 2);  // on, then off
+}
+
+TEST(NmeaParser, FiveSecondsWithoutAGoodSentenceDropTheFix) {
+    using std::chrono::milliseconds;
+    CGpsReceiver gps;
+    CRecordingTarget window;
+    gps.SetNotifyWindow(&window);
+    const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    Feed(gps, kRmc);
+    gps.WatchSilence(t0);
+    Feed(gps, kRmc.substr(0, kRmc.size() - 4) + "00\r\n");  // a wrong checksum is no data
+    gps.WatchSilence(t0 + milliseconds(GPS_SILENCE_LIMIT_MS - 1));
+    EXPECT_EQ(gps.HasFix(), 1);
+    EXPECT_EQ(gps.Status(), GPS_STATUS_RECEIVING);
+    gps.WatchSilence(t0 + milliseconds(GPS_SILENCE_LIMIT_MS));
+    EXPECT_EQ(gps.HasFix(), 0);
+    EXPECT_EQ(gps.Status(), GPS_STATUS_SILENT);
+    // Any good sentence is data again; the fix comes back with a fix.
+    Feed(gps, Line("GPGSV,3,1,12,17,72,207,32"));
+    gps.WatchSilence(t0 + milliseconds(GPS_SILENCE_LIMIT_MS + 100));
+    EXPECT_EQ(gps.Status(), GPS_STATUS_RECEIVING);
+    EXPECT_EQ(gps.HasFix(), 0);
+    const std::vector<unsigned> codes = window.Codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), WM_GPS_STATUS), 2);
 }
 
 enum ClockOutcome { CLOCK_SET, CLOCK_WAITS, CLOCK_REFUSED };

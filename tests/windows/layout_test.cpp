@@ -85,6 +85,21 @@ std::vector<std::string> LayoutFaults(QWidget& window, bool bLongFieldsScroll) {
         }
         const bool bScrolls = bLongFieldsScroll && qobject_cast<QLineEdit*>(pControl) != nullptr;
         const QFontMetrics metrics(pControl->font());
+        const auto* pLabel = qobject_cast<const QLabel*>(pControl);
+        if (pLabel != nullptr && pLabel->wordWrap()) {
+            // A label that wraps: every word within its width, every line within its height.
+            for (const QString& word : pLabel->text().split(QLatin1Char(' '))) {
+                if (metrics.horizontalAdvance(word) > TextRoom(pControl)) {
+                    faults.push_back(name(pControl) + " has a word wider than its control");
+                }
+            }
+            const QRect wrapped = metrics.boundingRect(QRect(0, 0, TextRoom(pControl), 10000),
+                                                       Qt::TextWordWrap, pLabel->text());
+            if (wrapped.height() > pControl->contentsRect().height() + 2) {
+                faults.push_back(name(pControl) + " wraps to more lines than it has room for");
+            }
+            continue;
+        }
         for (const QString& line : TextOf(pControl).split(QLatin1Char('\n'))) {
             if (!bScrolls && metrics.horizontalAdvance(line) > TextRoom(pControl)) {
                 faults.push_back(name(pControl) + " is wider than its control");

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -159,6 +160,35 @@ TEST_F(SetUpDialog, SyncSystemTimeIsCheckedUntilAGoodSentenceSetsTheClock) {
     third.Button(IDC_GPS)->click();
     ASSERT_TRUE(QTest::qWaitFor([] { return g_pGpsThread == nullptr; }, 20000));
     EXPECT_TRUE(m_sink.requests.empty());
+}
+
+TEST_F(SetUpDialog, ARolloverDateIsRefusedAndASimulatorIsNamed) {
+    CSetUpDlg dialog(240, 268, nullptr);
+    EXPECT_FALSE(dialog.Status()->isVisible());
+    dialog.Button(IDC_GPS)->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return dialog.Button(IDC_GPS)->text() == QStringLiteral("GPS on"); }, 20000));
+    dialog.Item(ID_GPS_SYNC_CLOCK)->trigger();
+    QTest::qWait(300);  // the thread takes the request between two reads
+    // A Telit HE910 just after the April 2019 week rollover: 1999, never 2099.
+    Write(NmeaSentence("GPRMC,000231.42,A,4829.0005,N,00022.0016,E,0.16,212.28,220899,,,A") +
+          "\r\n");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !dialog.Item(ID_GPS_SYNC_CLOCK)->isChecked(); }, 20000));
+    EXPECT_EQ(m_clock.SetCount(), 0);
+    ASSERT_EQ(m_sink.requests.size(), 1U);
+    EXPECT_EQ(m_sink.requests[0].text,
+              L"The GPS gives the date 22/08/1999 00:02:31, which cannot be now: the system "
+              L"clock was not set.");
+    // A Garmin Geko 201 in demo mode.
+    Write(NmeaSentence("GPRMC,214350,V,4023.8600,N,00339.1630,W,10.8,0.0,140605,2.5,W,S") + "\r\n" +
+          NmeaSentence("GPGGA,214350,4023.8600,N,00339.1630,W,8,09,2.0,695.7,M,51.6,M,,") + "\r\n");
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Status()->isVisible(); }, 20000));
+    EXPECT_EQ(dialog.Status()->text(), QStringLiteral("The GPS receiver on COM5 is simulating."));
+    dialog.Button(IDC_GPS)->click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_pGpsThread == nullptr; }, 20000));
+    EXPECT_FALSE(dialog.Status()->isVisible());
 }
 
 TEST_F(SetUpDialog, OkChecksEveryFieldBeforeApplyingAny) {

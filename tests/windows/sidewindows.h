@@ -2,6 +2,7 @@
 // Every side window and dialog of the windows layer, made at a client size,
 // for the tests that go over all of them.
 
+#include <QLabel>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -23,6 +24,14 @@ struct SideWindowMaker {
 inline const std::vector<SideWindowMaker>& EverySideWindow() {
     static const std::vector<SideWindowMaker> s_windows = {
         {"Set Up", [](int w, int h) { return std::make_unique<CSetUpDlg>(w, h, nullptr); }},
+        // Its status line showing the longest thing it says of a receiver.
+        {"Set Up with a GPS status",
+         [](int w, int h) {
+             auto pDialog = std::make_unique<CSetUpDlg>(w, h, nullptr);
+             pDialog->Status()->setText(QStringLiteral("The GPS receiver on COM9 is simulating."));
+             pDialog->Status()->show();
+             return pDialog;
+         }},
         {"Files", [](int w, int h) { return std::make_unique<CFilesDlg>(w, h, nullptr); }},
         {"Stars", [](int w, int h) { return std::make_unique<CStarsDlg>(w, h, nullptr); }},
         {"Constellations",
