@@ -1,35 +1,41 @@
 #include "gps/gpsreceiver.h"
 
-GpsReport ReportOf(const RmcSentence& rmc) {
+namespace {
+
+// What a sentence that says whether it has a fix tells.
+GpsReport FixReport(bool bFix, bool bSimulated, const std::optional<NmeaTime>& time,
+                    const std::optional<NmeaPosition>& position) {
     GpsReport report;
     report.bFixKnown = true;
-    report.bFix = rmc.bActive;
-    report.bSimulated = rmc.bSimulated;
-    report.time = rmc.time;
+    report.bFix = bFix;
+    report.bSimulated = bSimulated;
+    report.time = time;
+    report.position = position;
+    return report;
+}
+
+}  // namespace
+
+GpsReport ReportOf(const RmcSentence& rmc) {
+    GpsReport report = FixReport(rmc.bActive, rmc.bSimulated, rmc.time, rmc.position);
     report.date = rmc.date;
-    report.position = rmc.position;
     report.course = rmc.course;
     return report;
 }
 
 GpsReport ReportOf(const GgaSentence& gga) {
-    GpsReport report;
+    GpsReport report = FixReport(gga.quality && IsFixQuality(*gga.quality), gga.quality == 8,
+                                 gga.time, gga.position);
     report.bFixKnown = gga.quality.has_value();
-    report.bFix = gga.quality && IsFixQuality(*gga.quality);
-    report.bSimulated = gga.quality == 8;
-    report.time = gga.time;
-    report.position = gga.position;
     return report;
 }
 
 GpsReport ReportOf(const GnsSentence& gns) {
-    GpsReport report;
-    report.bFixKnown = true;
-    report.bFix = gns.bFix;
-    report.bSimulated = gns.bSimulated;
-    report.time = gns.time;
-    report.position = gns.position;
-    return report;
+    return FixReport(gns.bFix, gns.bSimulated, gns.time, gns.position);
+}
+
+GpsReport ReportOf(const GllSentence& gll) {
+    return FixReport(gll.bActive, gll.bSimulated, gll.time, gll.position);
 }
 
 GpsReport ReportOf(const ZdaSentence& zda) {
@@ -37,16 +43,6 @@ GpsReport ReportOf(const ZdaSentence& zda) {
     report.bTimeSource = true;
     report.time = zda.time;
     report.date = zda.date;
-    return report;
-}
-
-GpsReport ReportOf(const GllSentence& gll) {
-    GpsReport report;
-    report.bFixKnown = true;
-    report.bFix = gll.bActive;
-    report.bSimulated = gll.bSimulated;
-    report.time = gll.time;
-    report.position = gll.position;
     return report;
 }
 

@@ -58,21 +58,25 @@ NmeaField FieldOf(const NmeaLine& line, int i) {
     return i < line.nFields ? line.fields[i] : NmeaField{};
 }
 
-// The sentence types that are taken, by their three letters.
+// The sentence types that are taken, by their three letters (compared as
+// letters: most lines are of the types not taken, and every line asks).
 NmeaSentenceType KindOf(const char* type) {
-    if (std::strcmp(type, "RMC") == 0) {
+    const auto is = [type](char a, char b, char c) {
+        return type[0] == a && type[1] == b && type[2] == c;
+    };
+    if (is('R', 'M', 'C')) {
         return NMEA_RMC;
     }
-    if (std::strcmp(type, "GGA") == 0) {
+    if (is('G', 'G', 'A')) {
         return NMEA_GGA;
     }
-    if (std::strcmp(type, "GNS") == 0) {
+    if (is('G', 'N', 'S')) {
         return NMEA_GNS;
     }
-    if (std::strcmp(type, "ZDA") == 0) {
+    if (is('Z', 'D', 'A')) {
         return NMEA_ZDA;
     }
-    if (std::strcmp(type, "GLL") == 0) {
+    if (is('G', 'L', 'L')) {
         return NMEA_GLL;
     }
     return NMEA_OTHER;
@@ -119,15 +123,18 @@ bool IsFixQuality(int quality) {
 
 NmeaLineStatus SplitNmeaLine(const char* line, std::size_t n, NmeaLine* pLine) {
     // From the last "$": what comes before it is no part of the sentence.
-    std::size_t nStart = n;
-    while (nStart > 0 && line[nStart - 1] != '$') {
-        --nStart;
-    }
-    if (nStart == 0) {
+    // Nearly every line has one, first: a search, not a walk back.
+    const char* dollar = static_cast<const char*>(std::memchr(line, '$', n));
+    if (dollar == nullptr) {
         return NMEA_LINE_NOT_A_SENTENCE;
     }
-    line += nStart - 1;
-    n -= nStart - 1;
+    const char* const lineEnd = line + n;
+    for (const char* next = dollar; next != nullptr;
+         next = static_cast<const char*>(std::memchr(next + 1, '$', lineEnd - next - 1))) {
+        dollar = next;
+    }
+    n -= static_cast<std::size_t>(dollar - line);
+    line = dollar;
     // The checksum: the first "*", followed by exactly two hexadecimal digits.
     const char* star = static_cast<const char*>(std::memchr(line, '*', n));
     if (star == nullptr || static_cast<std::size_t>(star - line) + 3 != n) {
