@@ -57,10 +57,18 @@ TEST_P(NmeaCaptureTest, LastFixTimeAndDateAgreeWithGpsd) {
     FeedInReads(gps, CaptureUpToGpsdReport(ReadTextFile(capture.Path()), gpsd));
     EXPECT_EQ(gps.HasFix(), gpsd.bLastFix ? 1 : 0);
     if (!gpsd.bAnyFix) {
-        // gpsd saw no fix: neither is any position offered.
+        // gpsd saw no fix (or only a simulated one): neither is any position
+        // offered, nor a fix at any line, not even for a moment.
         double lat = 0;
         double lon = 0;
         EXPECT_FALSE(ReceiverPosition(gps, &lat, &lon));
+        CGpsReceiver lineByLine;
+        int nFixLines = 0;
+        for (const std::string& line : Lines(ReadTextFile(capture.Path()))) {
+            lineByLine.FeedBytes(line.data(), line.size());
+            nFixLines += lineByLine.HasFix();
+        }
+        EXPECT_EQ(nFixLines, 0);
     } else {
         const double metres = MetresFromGpsd(gps, gpsd);
         EXPECT_GE(metres, 0) << "no position";
