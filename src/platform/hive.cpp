@@ -600,7 +600,8 @@ bool WriteAll(int fd, const std::string& text) {
 
 // Takes the lock file, waiting up to a few seconds for another copy's save.
 int TakeLock(const std::string& lockPath, std::string* pError) {
-    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Never through a link: one planted there would make the lock's target.
+    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         *pError = std::string("cannot open ") + lockPath + ": " + std::strerror(errno);
         return -1;
@@ -652,15 +653,24 @@ bool SaveHiveFile(const std::string& linkOrPath, const CHive& hive, std::string*
         *pError = "the file is read-only";
         return false;
     }
+    // Only in a folder of the user's own: in one that others may write in,
+    // they could plant the names a save uses.
+    std::string why;
+    if (!IsPrivateFolder(ParentFolder(path), &why)) {
+        *pError = why;
+        return false;
+    }
     const int lock = TakeLock(path + ".lock", pError);
     if (lock < 0) {
         return false;
     }
-    // One temporary name is enough: the lock keeps other savers out, and a
-    // file left by a save that died is simply written over.
+    // One temporary name is enough: the lock keeps other savers out. What a
+    // save that died left there (or a link someone put there) is removed, not
+    // written through, and the file is made new.
     const std::string temp = path + ".new";
     bool bOk = false;
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    (void)unlink(temp.c_str());
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         *pError = std::string("cannot create ") + temp + ": " + std::strerror(errno);
     } else {

@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <climits>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <cwchar>
 #include <mutex>
+#include <vector>
 
 #include "platform/widetext.h"
 
@@ -77,14 +79,61 @@ void SetInstallFolder(const std::string& path) {
     g_installOverride = StripTrailingSlashes(path);
 }
 
+namespace {
+
+// The user's home: $HOME, or without it the password database's entry of the
+// effective user; never a shared folder such as /tmp. Empty when neither says.
+std::string HomeFolder() {
+    const std::string home = FromEnvironment("HOME");
+    if (!home.empty() && home[0] == '/') {
+        return home;
+    }
+    passwd entry{};
+    passwd* pEntry = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &pEntry) == 0 &&
+        pEntry != nullptr && pEntry->pw_dir != nullptr && pEntry->pw_dir[0] == '/') {
+        return pEntry->pw_dir;
+    }
+    return std::string();
+}
+
+}  // namespace
+
 std::string UserConfigFolder() {
     std::string base = FromEnvironment("XDG_CONFIG_HOME");
     if (base.empty() || base[0] != '/') {
         // A relative XDG_CONFIG_HOME does not count: fall back to ~/.config.
-        const std::string home = FromEnvironment("HOME");
-        base = (home.empty() ? std::string("/tmp") : home) + "/.config";
+        // With no home at all the path is relative to nothing shared: the
+        // folder check refuses it rather than use /tmp.
+        base = HomeFolder() + "/.config";
     }
     return StripTrailingSlashes(base) + "/stellaro";
+}
+
+bool IsPrivateFolder(const std::string& path, std::string* pWhy) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) {
+            return true;  // made by the program itself, 0700
+        }
+        *pWhy = "the folder " + path + " cannot be examined: " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        *pWhy = path + " is not a folder";
+        return false;
+    }
+    if (info.st_uid != geteuid()) {
+        *pWhy = "the folder " + path + " belongs to another user (uid " +
+                std::to_string(info.st_uid) + ")";
+        return false;
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        *pWhy = "others may write in the folder " + path;
+        return false;
+    }
+    return true;
 }
 
 std::string UserHivePath() {

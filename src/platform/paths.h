@@ -38,6 +38,12 @@ std::string ParentFolder(const std::string& path);
 // Creates a folder and its parents with the given mode; true when it exists.
 bool MakeFolders(const std::string& path, unsigned mode);
 
+// True when a folder is the user's own: it belongs to the effective user and
+// neither its group nor others may write in it (a folder another user made,
+// or a shared one such as /tmp, is not). A folder that does not exist yet is
+// the user's to make. False with the reason in *pWhy otherwise.
+bool IsPrivateFolder(const std::string& path, std::string* pWhy);
+
 // Opens a file for reading only if it is a regular file: a named pipe, a
 // device or a folder at the path is refused at once (opening a pipe for
 // reading would wait for a writer for ever). Returns the descriptor, or -1

@@ -31,6 +31,9 @@ std::string g_userPath;
 std::string g_machinePath;
 std::string g_templatePath;
 bool g_bReadOnly = false;
+// Why the user's settings folder was refused at the load (not the user's
+// alone); empty when it was not. Nothing is saved into such a folder.
+std::string g_folderRefusal;
 RootState g_roots[2] = {RootState{false, false, CHive("HKEY_CURRENT_USER")},
                         RootState{false, false, CHive("HKEY_LOCAL_MACHINE")}};
 
@@ -141,6 +144,14 @@ void LoadRootLocked(RegRoot root, std::string* pWarning) {
     CHive hive(rootName);
     std::string error;
     bool bMissing = false;
+    // Settings in a folder another user made, or may write in, could be
+    // anyone's: the defaults are used instead, and nothing is saved there.
+    if (root == REG_ROOT_CURRENT_USER && !IsPrivateFolder(ParentFolder(path), &g_folderRefusal)) {
+        state.hive = TemplateHive(rootName);
+        *pWarning = "Your settings folder is not yours alone: " + g_folderRefusal +
+                    ".\n\nStellaro runs on its default settings and saves nothing there.";
+        return;
+    }
     if (LoadHiveFile(path, &hive, &error, &bMissing)) {
         state.hive = std::move(hive);
         if (root == REG_ROOT_CURRENT_USER) {
@@ -360,6 +371,12 @@ bool RegFlush(RegRoot root, std::string* pError) {
         return false;
     }
     const std::string& path = root == REG_ROOT_CURRENT_USER ? g_userPath : g_machinePath;
+    if (root == REG_ROOT_CURRENT_USER && !g_folderRefusal.empty()) {
+        if (pError != nullptr) {
+            *pError = path + ": " + g_folderRefusal + "; nothing is saved there";
+        }
+        return false;
+    }
     MakeFolders(ParentFolder(path), 0700);
     std::string error;
     if (!SaveHiveFile(path, state.hive, &error)) {
@@ -378,6 +395,7 @@ void RegConfigure(const std::string& userHive, const std::string& machineHive,
     g_userPath = userHive;
     g_machinePath = machineHive;
     g_templatePath = userTemplate;
+    g_folderRefusal.clear();
     g_bConfigured = true;
     for (RootState& state : g_roots) {
         state.bLoaded = false;

@@ -1,6 +1,7 @@
 #include "platform/hive.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/paths.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -227,7 +229,7 @@ TEST(HiveFile, ASaveThatCannotStartSaysWhyAndKeepsTheOldFile) {
     WriteTextFile(folder.File("afile"), "not a folder");
     std::string error;
     EXPECT_FALSE(SaveHiveFile(folder.File("afile") + "/user.reg", SampleHive(), &error));
-    EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
+    EXPECT_NE(error.find("is not a folder"), std::string::npos) << error;
     EXPECT_EQ(error.find("another copy"), std::string::npos) << error;
     // A hive whose temporary file cannot be made stays as it was.
     const std::string path = folder.File("user.reg");
@@ -341,6 +343,70 @@ TEST(HiveFile, ASaveWritesOnlyWhatLoadsAndKeepsALink) {
     EXPECT_FALSE(SaveHiveFile(dangling, SampleHive(), &error));
     ASSERT_EQ(lstat(dangling.c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+// Names another user could plant: a link at the temporary file or at the
+// lock is never written through, and a folder that is not the user's alone
+// is refused.
+TEST(HiveFile, NoPlantedLinkOrSharedFolderRedirectsASave) {
+    CTempFolder folder;
+    const std::string path = folder.File("user.reg");
+    const std::string victim = folder.File("victim");
+    WriteTextFile(victim, "someone else's file\n");
+    std::string error;
+    ASSERT_EQ(symlink(victim.c_str(), (path + ".new").c_str()), 0);
+    ASSERT_TRUE(SaveHiveFile(path, SampleHive(), &error)) << error;
+    EXPECT_EQ(ReadTextFile(victim), "someone else's file\n");
+    struct stat info {};
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    CHive loaded;
+    bool bMissing = false;
+    ASSERT_TRUE(LoadHiveFile(path, &loaded, &error, &bMissing)) << error;
+    EXPECT_TRUE(loaded == SampleHive());
+
+    // A link at the lock: the save is refused, the link's target never made
+    // and the settings left as they were.
+    const std::string saved = ReadTextFile(path);
+    ASSERT_EQ(unlink((path + ".lock").c_str()), 0);
+    ASSERT_EQ(symlink(folder.File("made-by-the-lock").c_str(), (path + ".lock").c_str()), 0);
+    EXPECT_FALSE(SaveHiveFile(path, CHive("HKEY_CURRENT_USER"), &error));
+    EXPECT_FALSE(FileExists(folder.File("made-by-the-lock")));
+    EXPECT_EQ(ReadTextFile(path), saved);
+
+    // A folder others may write in, and one of another user's.
+    const std::string shared = folder.File("shared");
+    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    EXPECT_FALSE(SaveHiveFile(shared + "/user.reg", SampleHive(), &error));
+    EXPECT_NE(error.find("others may write in the folder"), std::string::npos) << error;
+    EXPECT_FALSE(FileExists(shared + "/user.reg"));
+    ASSERT_EQ(chmod(shared.c_str(), 0700), 0);
+    if (chown(shared.c_str(), 4242, 4242) == 0) {  // as root, as CI runs
+        EXPECT_FALSE(SaveHiveFile(shared + "/user.reg", SampleHive(), &error));
+        EXPECT_NE(error.find("belongs to another user (uid 4242)"), std::string::npos) << error;
+        EXPECT_FALSE(FileExists(shared + "/user.reg"));
+    }
+}
+
+TEST(Paths, WithoutAHomeTheSettingsAreInTheUsersHomeNeverInTmp) {
+    const char* pHome = std::getenv("HOME");
+    const char* pXdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string home = pHome != nullptr ? pHome : "";
+    const std::string xdg = pXdg != nullptr ? pXdg : "";
+    unsetenv("HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    const std::string folder = UserConfigFolder();
+    if (pHome != nullptr) {
+        setenv("HOME", home.c_str(), 1);
+    }
+    if (pXdg != nullptr) {
+        setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
+    }
+    EXPECT_NE(folder.rfind("/tmp", 0), 0U) << folder;
+    const passwd* pEntry = getpwuid(geteuid());
+    ASSERT_NE(pEntry, nullptr);
+    EXPECT_EQ(folder, std::string(pEntry->pw_dir) + "/.config/stellaro");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "platform/widetext.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -167,6 +169,30 @@ TEST_F(RegistryTest, ReadOnlyMakesMovesAndWritesNoFile) {
     ASSERT_EQ(m_sink.requests.size(), 1U);
     EXPECT_EQ(FolderEntries(m_folder.File("config/stellaro")).size(), 1U);
     EXPECT_EQ(ReadTextFile(UserHive()), damaged);
+}
+
+// A settings folder that is not the user's alone is neither read nor
+// written: the defaults are used, the user is told, and a flush refused.
+TEST_F(RegistryTest, ASharedSettingsFolderIsNeitherReadNorWritten) {
+    const std::string planted =
+        std::string(kTemplate) + "\n[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Sky]\n";
+    ASSERT_TRUE(MakeFolders(m_folder.File("config/stellaro"), 0700));
+    WriteTextFile(UserHive(), planted);
+    ASSERT_EQ(chmod(m_folder.File("config/stellaro").c_str(), 0777), 0);
+    Configure();
+    HREGKEY hKey = reinterpret_cast<HREGKEY>(1);
+    EXPECT_FALSE(RegOpenKey(REG_ROOT_CURRENT_USER, L"Software\\Orvane\\Stellaro\\Sky", &hKey));
+    hKey = Open(L"Software\\Orvane\\Stellaro\\Files");  // the template's
+    EXPECT_TRUE(RegSetDword(hKey, L"Changed", 1));
+    RegCloseKey(hKey);
+    ASSERT_EQ(m_sink.requests.size(), 1U);
+    EXPECT_NE(m_sink.requests[0].text.find(L"others may write in the folder"), std::wstring::npos)
+        << WideToUtf8(m_sink.requests[0].text.c_str());
+    std::string error;
+    EXPECT_FALSE(RegFlush(REG_ROOT_CURRENT_USER, &error));
+    EXPECT_NE(error.find("nothing is saved there"), std::string::npos) << error;
+    EXPECT_EQ(ReadTextFile(UserHive()), planted);
+    ASSERT_EQ(chmod(m_folder.File("config/stellaro").c_str(), 0700), 0);
 }
 
 TEST_F(RegistryTest, MachineHiveNamesTheInstallation) {
