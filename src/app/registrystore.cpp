@@ -33,10 +33,10 @@ const wchar_t* const KEY_SUFFIXES[KEY_COUNT] = {
 // A path value's byte limit: the path field's 260 characters, two bytes each.
 constexpr std::uint32_t PATH_VALUE_BYTES = SETTINGS_PATH_CHARS * 2;
 
-// Opens one of the store's keys. A user's file without it is set aside and
-// the installation's template used instead (the user is told which file and
-// key); a key the template lacks too means the program was not installed:
-// say so and end.
+// Opens one of the store's keys. A user's file gets the template's keys and
+// values that it lacks when it is read (an upgrade keeps every setting), so
+// a key missing here is one the template lacks too: the program was not
+// installed. Say so and end.
 HREGKEY OpenKeyOrDie(const wchar_t* path) {
     HREGKEY hKey = nullptr;
     if (RegOpenKey(REG_ROOT_CURRENT_USER, path, &hKey) ||

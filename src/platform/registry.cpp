@@ -121,14 +121,22 @@ void StartUserHiveAgainLocked(CHive templateHive, const std::string& problem, bo
     }
 }
 
-// Keys of the template that hold values (the serial ports' names) and that
-// the user's hive lacks come back from the template, to be saved with it.
+// Keys and values of the template that the user's hive lacks (a release
+// that adds one, the serial ports' names, a file cut short) come back from
+// the template, to be saved with it; everything the user's hive holds stays
+// as it is. Only a file that does not parse is set aside.
 void RestoreTemplateValuesLocked(RootState& state) {
     const CHive templateHive = TemplateHive(state.hive.RootName());
     for (const HiveKey& key : templateHive.Keys()) {
-        if (!key.values.empty() && !state.hive.HasKey(key.path)) {
-            state.hive.EnsureKey(key.path).values = key.values;
+        if (!state.hive.HasKey(key.path)) {
+            state.hive.EnsureKey(key.path);
             state.bDirty = true;
+        }
+        for (const HiveValue& value : key.values) {
+            if (state.hive.FindValue(key.path, value.name) == nullptr) {
+                state.hive.SetValue(key.path, value);
+                state.bDirty = true;
+            }
         }
     }
 }

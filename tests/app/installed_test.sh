@@ -119,22 +119,18 @@ case "$before_reload" in
   *) fail "the reload run's choices were not made" ;;
 esac
 
-# A settings file without a key the program needs (here only its version
-# line) is kept aside and reported, and the program starts from the template;
-# the answer that opens the script answers the box shown while it starts.
+# A settings file without keys the program needs (here only its version
+# line, as a release that adds keys finds every user's file) gets them from
+# the template and keeps what it has: no box, nothing set aside, the sky
+# shown, and the keys saved at the exit.
 printf 'Windows Registry Editor Version 5.00\n' >"$hive"
-printf 'answer ok\nready\nreport\nkey escape\n' >"$work/broken.play"
-play_ok broken "$work/broken.play"
-grep -q '^box: Stellaro: Your settings file has no key Software\\Orvane\\Stellaro\\' \
-  "$work/broken.out" || fail "the file without its keys was not reported"
-grep -qx 'Stellaro starts again from its default settings.' "$work/broken.out" ||
-  fail "the report does not say that the defaults are used"
-grep -qx 'first sky shown' "$work/broken.out" || fail "no sky after the settings were set aside"
-aside=("$hive".damaged-*)
-[ "$(cat "${aside[0]}")" = "Windows Registry Editor Version 5.00" ] ||
-  fail "the file without its keys was not kept aside"
+printf 'ready\nreport\nanswer ok\nexit\n' >"$work/upgrade.play"
+play_ok upgrade "$work/upgrade.play"
+! grep -q '^box: Stellaro: ' "$work/upgrade.out" || fail "the file without its keys gave a box"
+grep -qx 'first sky shown' "$work/upgrade.out" || fail "no sky from the file without its keys"
+! compgen -G "$hive.damaged-*" >/dev/null || fail "the file without its keys was set aside"
 grep -q '^\[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Files\]' "$hive" ||
-  fail "the settings did not start again from the template"
+  fail "the template's keys were not added to the settings"
 
 # Charts to files, with no display: a PNG of the window's size and an SVG at
 # twice it; the settings are only read; bad options end with 2.

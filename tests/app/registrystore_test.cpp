@@ -116,57 +116,70 @@ TEST_F(RegistryStoreTest, PathValuesThatDoNotFitAreRefused) {
     EXPECT_STREQ(g_settings.m_szConstellationFile, L"AB");
 }
 
-// A user's file without one of the store's keys (say, only its version
-// line) is set aside as a damaged one is, the user is told which file and
-// which key, and the program starts from the template; a file without the
-// serial ports' key gets it back from the template and keeps the rest.
-TEST_F(RegistryStoreTest, AUsersFileWithoutAKeyStartsAgainFromTheTemplate) {
+// An upgrade keeps every setting: a file written by the program, less a key
+// and a value that a newer template has, gets them from the template and
+// keeps everything else, with no box and nothing set aside. So does a file
+// of only its version line; only a file that does not parse is set aside.
+TEST_F(RegistryStoreTest, AUsersFileWithoutAKeyOrValueGetsThemFromTheTemplate) {
     const std::string templatePath = m_folder.File("template.reg");
     WriteTextFile(templatePath, UserHiveTemplate());
     const std::string user = m_folder.File("user.reg");
+    // Today's program writes its settings; a newer release's template has a
+    // value more.
+    WriteTextFile(user, UserHiveTemplate());
+    RegConfigure(user, m_folder.File("machine.reg"), templatePath);
+    g_settings.SetLatitude(33, 30.0, L'S');
+    g_settings.m_nBaud = 9600;
+    {
+        CRegistryStore store;
+        ASSERT_TRUE(store.SaveAll(3));
+    }
+    std::string newer = UserHiveTemplate();
+    const std::string general = "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro]\n";
+    newer.insert(newer.find(general) + general.size(), "\"NewInRelease\"=dword:00000007\n");
+    WriteTextFile(templatePath, newer);
+    std::string older = ReadTextFile(user);
+    const std::string skyKey = "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Sky]\n";
+    const std::size_t sky = older.find(skyKey);
+    ASSERT_NE(sky, std::string::npos) << older;
+    const std::size_t afterSky = older.find("\n[", sky + 1);
+    older.erase(sky, afterSky == std::string::npos ? std::string::npos : afterSky + 1 - sky);
     const struct {
         const char* name;
-        const char* hive;
-        const wchar_t* key;
+        std::string hive;
+        bool bUsersLatitude;
     } rows[] = {
-        {"only the version line", "Windows Registry Editor Version 5.00\n",
-         L"Software\\Orvane\\Stellaro"},
-        {"no Files key",
-         "Windows Registry Editor Version 5.00\n"
-         "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro]\n"
-         "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Equatorial]\n"
-         "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\North]\n"
-         "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\South]\n"
-         "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Horizon]\n"
-         "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Sky]\n",
-         L"Software\\Orvane\\Stellaro\\Files"},
+        {"a file of today's program less the Sky key", older, true},
+        {"only the version line", "Windows Registry Editor Version 5.00\n", false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        CTempFolder folder;
-        const std::string path = folder.File("user.reg");
-        WriteTextFile(path, row.hive);
-        RegConfigure(path, folder.File("machine.reg"), templatePath);
+        WriteTextFile(user, row.hive);
+        RegConfigure(user, m_folder.File("machine.reg"), templatePath);
+        g_settings.SetLatitude(51, 28.9, L'N');
+        g_settings.m_nBaud = 1234;
         CRecordingSink sink;
         {
             CRegistryStore store;
             int nView = 0;
             EXPECT_TRUE(store.LoadAll(&nView));
+            EXPECT_TRUE(store.SaveAll(nView));
         }
-        ASSERT_EQ(sink.requests.size(), 1U);
-        const std::wstring& text = sink.requests[0].text;
-        EXPECT_NE(text.find(L"has no key " + std::wstring(row.key)), std::wstring::npos);
-        EXPECT_NE(text.find(Utf8ToWide(path)), std::wstring::npos);
-        std::string aside;
-        for (const std::string& name : FolderEntries(folder.Path())) {
-            if (name.rfind("user.reg.damaged-", 0) == 0) {
-                aside = name;
-            }
+        EXPECT_TRUE(sink.requests.empty());
+        for (const std::string& name : FolderEntries(m_folder.Path())) {
+            EXPECT_EQ(name.rfind("user.reg.damaged-", 0), std::string::npos) << name;
         }
-        ASSERT_FALSE(aside.empty());
-        EXPECT_EQ(ReadTextFile(folder.File(aside)), row.hive);
-        EXPECT_EQ(ReadTextFile(path), UserHiveTemplate());
+        EXPECT_EQ(g_settings.m_nBaud, row.bUsersLatitude ? 9600 : 1234);  // the user's, or kept
+        EXPECT_NEAR(g_settings.m_dLatitude * sky::DEG_PER_RAD, row.bUsersLatitude ? -33.5 : 51.48,
+                    0.01);
+        const std::string saved = ReadTextFile(user);
+        EXPECT_NE(saved.find(skyKey), std::string::npos) << saved;
+        EXPECT_NE(saved.find("\"NewInRelease\"=dword:00000007"), std::string::npos) << saved;
+        EXPECT_EQ(saved.find("\"PosLat\"=\"33 30.0000S\"") != std::string::npos, row.bUsersLatitude)
+            << saved;
     }
+    g_settings.SetLatitude(51, 28.9, L'N');
+    g_settings.m_nBaud = 4800;
 
     // The ports' key alone is missing: restored, and the user's value kept.
     std::string noPorts = UserHiveTemplate();
