@@ -1,7 +1,9 @@
 #include "platform/registry.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -31,9 +33,10 @@ std::string g_userPath;
 std::string g_machinePath;
 std::string g_templatePath;
 bool g_bReadOnly = false;
-// Why the user's settings folder was refused at the load (not the user's
-// alone); empty when it was not. Nothing is saved into such a folder.
-std::string g_folderRefusal;
+// Why the user's settings may not be saved, found when they were read: a
+// folder that is not the user's alone, a file the user may not read (never
+// saved over). Empty when they may.
+std::string g_saveRefusal;
 RootState g_roots[2] = {RootState{false, false, CHive("HKEY_CURRENT_USER")},
                         RootState{false, false, CHive("HKEY_LOCAL_MACHINE")}};
 
@@ -154,9 +157,9 @@ void LoadRootLocked(RegRoot root, std::string* pWarning) {
     bool bMissing = false;
     // Settings in a folder another user made, or may write in, could be
     // anyone's: the defaults are used instead, and nothing is saved there.
-    if (root == REG_ROOT_CURRENT_USER && !IsPrivateFolder(ParentFolder(path), &g_folderRefusal)) {
+    if (root == REG_ROOT_CURRENT_USER && !IsPrivateFolder(ParentFolder(path), &g_saveRefusal)) {
         state.hive = TemplateHive(rootName);
-        *pWarning = "Your settings folder is not yours alone: " + g_folderRefusal +
+        *pWarning = "Your settings folder is not yours alone: " + g_saveRefusal +
                     ".\n\nStellaro runs on its default settings and saves nothing there.";
         return;
     }
@@ -172,6 +175,17 @@ void LoadRootLocked(RegRoot root, std::string* pWarning) {
         if (!bMissing) {
             *pWarning = "The installation's settings file cannot be read:\n" + path + "\n" + error;
         }
+        return;
+    }
+    // A file the user may not read is no damage: a permission is wrong, and
+    // the file is left as it is, never set aside or saved over.
+    if (!bMissing && faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0 && errno == EACCES) {
+        state.hive = TemplateHive(rootName);
+        g_saveRefusal = "you may not read the file, so it is not saved over";
+        *pWarning = "Your settings file cannot be read (" + std::string(std::strerror(EACCES)) +
+                    "):\n" + path +
+                    "\n\nStellaro runs on its default settings, leaves the file as it is and "
+                    "saves nothing over it.";
         return;
     }
     // The current user: a missing hive is a first start; a damaged one is kept aside.
@@ -379,9 +393,9 @@ bool RegFlush(RegRoot root, std::string* pError) {
         return false;
     }
     const std::string& path = root == REG_ROOT_CURRENT_USER ? g_userPath : g_machinePath;
-    if (root == REG_ROOT_CURRENT_USER && !g_folderRefusal.empty()) {
+    if (root == REG_ROOT_CURRENT_USER && !g_saveRefusal.empty()) {
         if (pError != nullptr) {
-            *pError = path + ": " + g_folderRefusal + "; nothing is saved there";
+            *pError = path + ": " + g_saveRefusal + "; nothing is saved";
         }
         return false;
     }
@@ -403,7 +417,7 @@ void RegConfigure(const std::string& userHive, const std::string& machineHive,
     g_userPath = userHive;
     g_machinePath = machineHive;
     g_templatePath = userTemplate;
-    g_folderRefusal.clear();
+    g_saveRefusal.clear();
     g_bConfigured = true;
     for (RootState& state : g_roots) {
         state.bLoaded = false;

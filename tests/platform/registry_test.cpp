@@ -2,7 +2,12 @@
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "platform/widetext.h"
 #include "support/testsupport.h"
@@ -190,9 +195,52 @@ TEST_F(RegistryTest, ASharedSettingsFolderIsNeitherReadNorWritten) {
         << WideToUtf8(m_sink.requests[0].text.c_str());
     std::string error;
     EXPECT_FALSE(RegFlush(REG_ROOT_CURRENT_USER, &error));
-    EXPECT_NE(error.find("nothing is saved there"), std::string::npos) << error;
+    EXPECT_NE(error.find("nothing is saved"), std::string::npos) << error;
     EXPECT_EQ(ReadTextFile(UserHive()), planted);
     ASSERT_EQ(chmod(m_folder.File("config/stellaro").c_str(), 0700), 0);
+}
+
+// A settings file the user may not read is a permission to mend, not a
+// damage: it is left as it is, the defaults are used and nothing is saved
+// over it. Run in a child without the right to pass over file modes (root
+// has it, and CI runs as root).
+TEST_F(RegistryTest, AFileTheUserMayNotReadIsLeftAlone) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::string mine =
+        std::string(kTemplate) + "\n[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Sky]\n";
+    ASSERT_TRUE(MakeFolders(m_folder.File("config/stellaro"), 0700));
+    WriteTextFile(UserHive(), mine);
+    ASSERT_EQ(chmod(UserHive().c_str(), 0), 0);
+    // In the child: without the right to pass over file modes, the file is
+    // refused, the user told, and a flush refused (0), or something else (1).
+    const auto child = [this]() -> int {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct caps[2] = {};
+        if (syscall(SYS_capget, &header, caps) == 0) {
+            caps[0].effective &= ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH));
+            (void)syscall(SYS_capset, &header, caps);
+        }
+        Configure();
+        HREGKEY hKey = nullptr;
+        if (RegOpenKey(REG_ROOT_CURRENT_USER, L"Software\\Orvane\\Stellaro\\Sky", &hKey)) {
+            return 1;  // the file was read after all
+        }
+        std::string error;
+        if (!RegFlush(REG_ROOT_CURRENT_USER, &error) &&
+            error.find("not saved over") == std::string::npos) {
+            return 1;
+        }
+        return m_sink.requests.size() == 1 &&
+                       m_sink.requests[0].text.find(L"Permission denied") != std::wstring::npos &&
+                       m_sink.requests[0].text.find(L"leaves the file as it is") !=
+                           std::wstring::npos
+                   ? 0
+                   : 1;
+    };
+    EXPECT_EXIT(std::exit(child()), ::testing::ExitedWithCode(0), "");
+    ASSERT_EQ(chmod(UserHive().c_str(), 0600), 0);
+    EXPECT_EQ(ReadTextFile(UserHive()), mine);
+    EXPECT_EQ(FolderEntries(m_folder.File("config/stellaro")).size(), 1U);  // nothing set aside
 }
 
 TEST_F(RegistryTest, MachineHiveNamesTheInstallation) {
