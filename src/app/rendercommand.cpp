@@ -1,6 +1,6 @@
 #include "app/rendercommand.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QGuiApplication>
 #include <cstdio>
 
@@ -9,6 +9,7 @@
 #include "catalogue/catalogues.h"
 #include "engine/schedulethread.h"
 #include "platform/clock.h"
+#include "platform/paths.h"
 #include "platform/qt/chartexport.h"
 #include "platform/qt/surfaceimage.h"
 #include "platform/registry.h"
@@ -66,7 +67,9 @@ bool RenderChart(const RenderOptions& options, RenderedChart* pChart, std::strin
         nView = options.nView;
     }
     ApplyMoment(options);
-    const bool bMade = g_pNorthStars != nullptr || g_pSouthStars != nullptr;
+    // A chart of the grid alone is no chart: a star table must hold stars.
+    const bool bMade = (g_pNorthStars != nullptr && g_pNorthStars->RecordCount() > 0) ||
+                       (g_pSouthStars != nullptr && g_pSouthStars->RecordCount() > 0);
     if (!bMade) {
         *pError = "no star catalogue could be read";
     } else {
@@ -121,24 +124,28 @@ int RunRenderCommand(int argc, char** argv) {
                                : options.bPaper ? ChartScheme::Paper
                                                 : ChartScheme::Screen;
     const int k = options.nEnlarge;
-    bool bWritten = false;
+    // The picture is made whole first, then written as the whole file: a
+    // failure leaves what was at the path as it was.
+    std::string bytes;
     if (options.bSvg) {
-        const std::string svg = ChartSvg(chart.record, chart.image.width(), chart.image.height(),
-                                         chart.image.width() * k, chart.image.height() * k, scheme);
-        QFile file(QString::fromStdString(options.output));
-        bWritten = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                   file.write(svg.data(), static_cast<qint64>(svg.size())) ==
-                       static_cast<qint64>(svg.size()) &&
-                   file.flush();
+        bytes = ChartSvg(chart.record, chart.image.width(), chart.image.height(),
+                         chart.image.width() * k, chart.image.height() * k, scheme);
     } else {
         QImage image = SchemeImage(chart.image, scheme);
         if (k > 1) {
             image = image.scaled(image.size() * k, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         }
-        bWritten = image.save(QString::fromStdString(options.output), "PNG");
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+            std::fprintf(stderr, "stellaro render: the picture could not be made\n");
+            return 1;
+        }
+        bytes.assign(png.constData(), static_cast<std::size_t>(png.size()));
     }
-    if (!bWritten) {
-        std::fprintf(stderr, "stellaro render: could not write %s\n", options.output.c_str());
+    if (!WriteWholeFile(options.output, bytes, &error)) {
+        std::fprintf(stderr, "stellaro render: could not write %s: %s\n", options.output.c_str(),
+                     error.c_str());
         return 1;
     }
     return 0;

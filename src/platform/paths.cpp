@@ -84,7 +84,7 @@ namespace {
 // The user's home: $HOME, or without it the password database's entry of the
 // effective user; never a shared folder such as /tmp. Empty when neither says.
 std::string HomeFolder() {
-    const std::string home = FromEnvironment("HOME");
+    std::string home = FromEnvironment("HOME");
     if (!home.empty() && home[0] == '/') {
         return home;
     }
@@ -200,4 +200,64 @@ int OpenRegularFile(const std::string& path, std::string* pError, bool* pbMissin
         (void)fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     }
     return fd;
+}
+
+bool WriteWholeFile(const std::string& linkOrPath, const std::string& bytes, std::string* pError) {
+    std::string path = linkOrPath;
+    struct stat info {};
+    if (lstat(linkOrPath.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        char* pTarget = realpath(linkOrPath.c_str(), nullptr);
+        if (pTarget == nullptr) {
+            *pError = linkOrPath + " is a link that leads to no file: " + std::strerror(errno);
+            return false;
+        }
+        path = pTarget;
+        std::free(pTarget);
+    }
+    mode_t mode = 0;
+    if (stat(path.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) {
+            *pError = path + (S_ISDIR(info.st_mode) ? " is a folder" : " is not a regular file");
+            return false;
+        }
+        mode = info.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    std::string temp = path + ".new-XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        *pError = "cannot make a file in " + ParentFolder(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    int nError = fchmod(fd, mode) == 0 ? 0 : errno;
+    std::size_t done = 0;
+    while (nError == 0 && done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+            nError = n == 0 ? ENOSPC : errno;
+        }
+    }
+    if (nError == 0 && fsync(fd) != 0) {
+        nError = errno;
+    }
+    if (close(fd) != 0 && nError == 0) {
+        nError = errno;
+    }
+    bool bOk = nError == 0;
+    if (!bOk) {
+        *pError = "cannot write " + path + ": " + std::strerror(nError);
+    }
+    if (bOk && rename(temp.c_str(), path.c_str()) != 0) {
+        *pError = "cannot replace " + path + ": " + std::strerror(errno);
+        bOk = false;
+    }
+    if (!bOk) {
+        unlink(temp.c_str());
+    }
+    return bOk;
 }

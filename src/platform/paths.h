@@ -49,3 +49,11 @@ bool IsPrivateFolder(const std::string& path, std::string* pWhy);
 // reading would wait for a writer for ever). Returns the descriptor, or -1
 // with *pError saying why and *pbMissing set when nothing is at the path.
 int OpenRegularFile(const std::string& path, std::string* pError, bool* pbMissing);
+
+// Writes bytes as the whole of a file, or leaves it as it was: into a new
+// temporary file beside it, then renamed over it. A path that is a link is
+// written where the link leads; an existing path that is not a regular file
+// (a pipe, a device, a folder) is refused at once. A file that is replaced
+// keeps its mode; a new one gets 0666 less the umask. False, with the reason
+// (the system's words) in *pError and nothing left behind, on any failure.
+bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* pError);

@@ -19,6 +19,7 @@
 #include "platform/qt/chartexport.h"
 #include "platform/registry.h"
 #include "platform/thread.h"
+#include "platform/widetext.h"
 #include "settings/skysettings.h"
 #include "support/stagedsettings.h"
 #include "views/skyviews.h"
@@ -49,6 +50,19 @@ class RenderTest : public ::testing::Test {
     CTempFolder m_folder;
     CStagedSettings m_staged{m_folder};
 };
+
+// A chart with no star table to draw from is no chart: refused, with the reason.
+TEST_F(RenderTest, NoReadableStarCatalogueIsNoChart) {
+    CRecordingSink sink;  // the readers' boxes
+    CopyWide(g_settings.m_szNorthStarFile, SETTINGS_PATH_CHARS, L"/nonexistent/north.ctd");
+    CopyWide(g_settings.m_szSouthStarFile, SETTINGS_PATH_CHARS, L"/nonexistent/south.ctd");
+    RenderedChart chart;
+    std::string error;
+    EXPECT_FALSE(RenderChart(Options(3), &chart, &error));  // the Sky view
+    EXPECT_EQ(error, "no star catalogue could be read");
+    EXPECT_FALSE(sink.requests.empty());
+    SetDefaultCataloguePaths(g_settings);
+}
 
 // The main window at the same moment and place, each view as it shows it
 // (the sky's part of the window, at scale 1), then the render command's

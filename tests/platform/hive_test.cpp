@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -407,6 +408,60 @@ TEST(Paths, WithoutAHomeTheSettingsAreInTheUsersHomeNeverInTmp) {
     const passwd* pEntry = getpwuid(geteuid());
     ASSERT_NE(pEntry, nullptr);
     EXPECT_EQ(folder, std::string(pEntry->pw_dir) + "/.config/stellaro");
+}
+
+// A file written whole or not at all: a new file, a replaced one keeping its
+// mode, a link's target; a folder, a pipe or a missing folder refused with
+// the reason, the old file untouched and no temporary file left.
+TEST(Paths, AWholeFileIsWrittenOrNothingIs) {
+    CTempFolder folder;
+    std::string error;
+    const std::string made = folder.File("new.png");
+    ASSERT_TRUE(WriteWholeFile(made, "picture", &error)) << error;
+    EXPECT_EQ(ReadTextFile(made), "picture");
+    const std::string kept = folder.File("kept.png");
+    WriteTextFile(kept, "old");
+    ASSERT_EQ(chmod(kept.c_str(), 0640), 0);
+    ASSERT_TRUE(WriteWholeFile(kept, "new", &error)) << error;
+    EXPECT_EQ(ReadTextFile(kept), "new");
+    struct stat info {};
+    ASSERT_EQ(stat(kept.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640U);
+    const std::string link = folder.File("link.png");
+    ASSERT_EQ(symlink(kept.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(WriteWholeFile(link, "through the link", &error)) << error;
+    EXPECT_EQ(ReadTextFile(kept), "through the link");
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+
+    ASSERT_EQ(mkdir(folder.File("x.png").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo(folder.File("pipe.png").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        std::string path;
+        const char* reason;
+    } refused[] = {
+        {"a folder", folder.File("x.png"), "is a folder"},
+        {"a named pipe", folder.File("pipe.png"), "is not a regular file"},
+        {"a missing folder", folder.File("none/chart.png"), "No such file or directory"},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(WriteWholeFile(row.path, "picture", &error));
+        EXPECT_NE(error.find(row.reason), std::string::npos) << error;
+    }
+    // A full disk (a small memory file system, where this may mount one).
+    const std::string disk = folder.File("disk");
+    ASSERT_EQ(mkdir(disk.c_str(), 0700), 0);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=16k") == 0) {
+        WriteTextFile(disk + "/chart.png", "the old picture");
+        EXPECT_FALSE(WriteWholeFile(disk + "/chart.png", std::string(64 * 1024, 'x'), &error));
+        EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+        EXPECT_EQ(ReadTextFile(disk + "/chart.png"), "the old picture");
+        EXPECT_EQ(FolderEntries(disk).size(), 1U);  // no temporary file left
+        umount2(disk.c_str(), MNT_DETACH);
+    }
+    EXPECT_EQ(FolderEntries(folder.Path()).size(), 6U);  // nothing left beside the files
 }
 
 }  // namespace
