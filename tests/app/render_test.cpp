@@ -18,6 +18,7 @@
 #include "platform/paths.h"
 #include "platform/qt/chartexport.h"
 #include "platform/registry.h"
+#include "platform/surfacerecord.h"
 #include "platform/thread.h"
 #include "platform/widetext.h"
 #include "settings/skysettings.h"
@@ -62,6 +63,42 @@ TEST_F(RenderTest, NoReadableStarCatalogueIsNoChart) {
     EXPECT_EQ(error, "no star catalogue could be read");
     EXPECT_FALSE(sink.requests.empty());
     SetDefaultCataloguePaths(g_settings);
+}
+
+// Whatever a catalogue's names hold, the SVG is XML a strict reader takes:
+// markup escaped, and characters XML does not allow replaced by U+FFFD.
+TEST_F(RenderTest, SvgOfHostileTextsIsXml) {
+    SurfaceOp text;
+    text.kind = SurfaceOpKind::Text;
+    text.rect = SurfaceRect{10, 10, 100, 30};
+    text.colour = 0xFF0000;
+    text.fontFamily = std::wstring(L"Ta\x01homa\"<");
+    text.fontPixels = 11;
+    const std::wstring hostile[] = {std::wstring(L"a\x01"
+                                                 L"b\x1f c"),
+                                    std::wstring(L"\xFFFE\xFFFF"),
+                                    std::wstring(1, static_cast<wchar_t>(0xD800)),
+                                    std::wstring(L"<&>\"'"),
+                                    std::wstring(L"tab\tline\nend\r"),
+                                    std::wstring(1, static_cast<wchar_t>(0x110000))};
+    SurfaceRecord record;
+    for (const std::wstring& name : hostile) {
+        text.text = name;
+        record.push_back(text);
+    }
+    const std::string svg = ChartSvg(record, 240, 268, 240, 268, ChartScheme::Screen);
+    QXmlStreamReader xml(QByteArray::fromStdString(svg));
+    QStringList texts;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement &&
+            xml.name() == QStringLiteral("text")) {
+            texts << xml.readElementText();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    ASSERT_EQ(texts.size(), 6);
+    EXPECT_EQ(texts[0], QString::fromUtf8("a\uFFFDb\uFFFD c"));
+    EXPECT_EQ(texts[3], QStringLiteral("<&>\"'"));
 }
 
 // The main window at the same moment and place, each view as it shows it

@@ -105,8 +105,24 @@ std::string Hex(std::uint32_t colour) {
     out.append(longer.data(), static_cast<std::size_t>(n));
 }
 
+// A character XML 1.0 allows in a document: a tab, a line end, and the code
+// points outside the controls, the surrogates and U+FFFE/U+FFFF.
+bool IsXmlChar(wchar_t c) {
+    const auto u = static_cast<std::uint32_t>(c);
+    return u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) ||
+           (u >= 0xE000 && u <= 0xFFFD) || (u >= 0x10000 && u <= 0x10FFFF);
+}
+
+// A text as the content of an element or attribute: markup escaped, and a
+// character XML does not allow (a catalogue name may hold anything) as U+FFFD.
 std::string Escaped(const std::wstring& text) {
-    const std::string utf8 = ToQString(text.c_str()).toStdString();
+    std::wstring allowed = text;
+    for (wchar_t& c : allowed) {
+        if (!IsXmlChar(c)) {
+            c = static_cast<wchar_t>(0xFFFD);
+        }
+    }
+    const std::string utf8 = ToQString(allowed.c_str()).toStdString();
     std::string out;
     for (const char c : utf8) {
         switch (c) {
