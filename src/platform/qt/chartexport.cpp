@@ -4,8 +4,10 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/qt/qtbridge.h"
@@ -108,7 +110,8 @@ std::string Hex(std::uint32_t colour) {
 // A character XML 1.0 allows in a document: a tab, a line end, and the code
 // points outside the controls, the surrogates and U+FFFE/U+FFFF.
 bool IsXmlChar(wchar_t c) {
-    const auto u = static_cast<std::uint32_t>(c);
+    static_assert(sizeof(wchar_t) == sizeof(std::uint32_t), "wide texts hold code points");
+    const auto u = std::bit_cast<std::uint32_t>(c);
     return u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) ||
            (u >= 0xE000 && u <= 0xFFFD) || (u >= 0x10000 && u <= 0x10FFFF);
 }
