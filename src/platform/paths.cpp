@@ -111,6 +111,17 @@ std::string UserConfigFolder() {
     return StripTrailingSlashes(base) + "/stellaro";
 }
 
+std::string UserRuntimeFolder() {
+    std::string runtime = StripTrailingSlashes(FromEnvironment("XDG_RUNTIME_DIR"));
+    struct stat info {};
+    std::string why;
+    if (!runtime.empty() && runtime[0] == '/' && stat(runtime.c_str(), &info) == 0 &&
+        IsPrivateFolder(runtime, &why)) {
+        return runtime;
+    }
+    return UserConfigFolder();
+}
+
 bool IsPrivateFolder(const std::string& path, std::string* pWhy) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {

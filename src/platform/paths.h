@@ -44,6 +44,11 @@ bool MakeFolders(const std::string& path, unsigned mode);
 // the user's to make. False with the reason in *pWhy otherwise.
 bool IsPrivateFolder(const std::string& path, std::string* pWhy);
 
+// The folder for the user's sockets: $XDG_RUNTIME_DIR when it is an absolute
+// path to a folder of the user's alone, else the settings folder (which the
+// program makes 0700); never a shared temporary folder.
+std::string UserRuntimeFolder();
+
 // Opens a file for reading only if it is a regular file: a named pipe, a
 // device or a folder at the path is refused at once (opening a pipe for
 // reading would wait for a writer for ever). Returns the descriptor, or -1

@@ -21,6 +21,7 @@
 #include "platform/paths.h"
 #include "platform/qt/instancebell.h"
 #include "platform/qt/qtbridge.h"
+#include "platform/widetext.h"
 #include "player/inputplayer.h"
 
 namespace {
@@ -120,9 +121,14 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.orvane.stellaro"));
     // One program per settings file: a second start leaves the settings alone.
+    // Settings in a folder that is not the user's alone are neither read nor
+    // saved (the registry says so), so there is nothing to lock there.
     CInstanceLock lock;
     std::string lockError;
-    switch (lock.Acquire(UserHivePath(), &lockError)) {
+    std::string folderProblem;
+    const bool bLockable = IsPrivateFolder(ParentFolder(UserHivePath()), &folderProblem);
+    switch (bLockable ? lock.Acquire(UserHivePath(), &lockError)
+                      : CInstanceLock::Result::Acquired) {
         case CInstanceLock::Result::Acquired:
             break;
         case CInstanceLock::Result::HeldByAnother:
@@ -141,10 +147,22 @@ int main(int argc, char** argv) {
                                MB_OK | MB_ICONEXCLAMATION);
             }
             return 1;
-        case CInstanceLock::Result::Failed:
-            // Without a lock the program still runs, as it did before locks.
-            std::fprintf(stderr, "stellaro: no lock on the settings (%s)\n", lockError.c_str());
-            break;
+        case CInstanceLock::Result::Failed: {
+            // Without the lock a second copy could save over this one's
+            // settings: say why and which file, and do not run on them.
+            std::fprintf(stderr,
+                         "stellaro: the lock on the settings cannot be taken (%s); Stellaro does "
+                         "not run on settings another copy may be saving\n",
+                         lockError.c_str());
+            if (options.playFile.empty()) {
+                InstallToolkitMessageSink();
+                const std::wstring text =
+                    L"The lock on your settings cannot be taken:\n" + Utf8ToWide(lockError) +
+                    L"\n\nStellaro does not run on settings another copy may be saving.";
+                ShowMessageBox(text.c_str(), L"Stellaro", MB_OK | MB_ICONSTOP);
+            }
+            return 1;
+        }
     }
     // Another start rings: the main window (and a window open in front of it)
     // comes to the front.

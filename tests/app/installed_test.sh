@@ -100,6 +100,20 @@ grep -q 'another start asked for this window' "$work/long.err" ||
   fail "the first start did not hear the second"
 [ -e "$hive.instance" ] || fail "no lock file beside the settings"
 
+# Without the lock (here a link planted at its name) the program does not
+# run on the settings: it says why and which file, and ends with 1.
+mv "$hive.instance" "$hive.instance.kept"
+ln -s /nonexistent/lock "$hive.instance"
+before="$(cat "$hive")"
+play nolock "$work/long.play" 20
+[ "$rc" -eq 1 ] || fail "a start without the lock ended with $rc, not 1"
+grep -q "the lock on the settings cannot be taken ($hive.instance: " "$work/nolock.err" ||
+  fail "the start without the lock did not say why"
+grep -q 'first sky shown' "$work/nolock.out" && fail "the start without the lock ran a sky"
+[ "$(cat "$hive")" = "$before" ] || fail "the start without the lock changed the settings"
+rm "$hive.instance"
+mv "$hive.instance.kept" "$hive.instance"
+
 # Keys, wheel and pinch.
 play_ok keys "$scripts/keys.play"
 keys="$(grep '^report: ' "$work/keys.out" | sed 's/.*view=\([0-9]\).* sky=\([0-9]*\):\([0-9,]*\) .*/\1 \2 \3/')"

@@ -464,4 +464,26 @@ TEST(Paths, AWholeFileIsWrittenOrNothingIs) {
     EXPECT_EQ(FolderEntries(folder.Path()).size(), 6U);  // nothing left beside the files
 }
 
+// The doorbell's folder: the runtime folder when it is the user's alone, else
+// the settings folder; never a shared one.
+TEST(Paths, SocketsLiveInAFolderOfTheUsersAlone) {
+    const char* pRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string runtime = pRuntime != nullptr ? pRuntime : "";
+    CTempFolder folder;
+    const std::string own = folder.File("run");
+    const std::string shared = folder.File("shared");
+    ASSERT_EQ(mkdir(own.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    setenv("XDG_RUNTIME_DIR", own.c_str(), 1);
+    EXPECT_EQ(UserRuntimeFolder(), own);
+    setenv("XDG_RUNTIME_DIR", shared.c_str(), 1);
+    EXPECT_EQ(UserRuntimeFolder(), UserConfigFolder());
+    unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(UserRuntimeFolder(), UserConfigFolder());
+    if (pRuntime != nullptr) {
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+}
+
 }  // namespace

@@ -1,12 +1,28 @@
 #include "platform/qt/instancebell.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QCryptographicHash>
 #include <QLocalSocket>
 #include <utility>
 
+#include "platform/paths.h"
+
 namespace {
 
 constexpr char RING[] = "front\n";
+
+// True when the process at the other end of a local socket runs as this
+// program's user: a bell of another user's, or a ring from one, is ignored.
+bool PeerIsThisUser(qintptr descriptor) {
+    ucred peer{};
+    socklen_t nLength = sizeof(peer);
+    return descriptor >= 0 &&
+           getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &nLength) ==
+               0 &&
+           peer.uid == geteuid();
+}
 
 }  // namespace
 
@@ -15,11 +31,15 @@ CInstanceBell::CInstanceBell(const std::string& settingsPath, std::function<void
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* pSocket = m_server.nextPendingConnection()) {
+            connect(pSocket, &QLocalSocket::disconnected, pSocket, &QObject::deleteLater);
+            if (!PeerIsThisUser(pSocket->socketDescriptor())) {
+                pSocket->abort();  // another user's ring: no answer, nothing done
+                continue;
+            }
             // Answer at once, so the ringer knows it was heard, then act.
             pSocket->write(RING);
             pSocket->flush();
             pSocket->disconnectFromServer();
-            connect(pSocket, &QLocalSocket::disconnected, pSocket, &QObject::deleteLater);
             if (m_onRing) {
                 m_onRing();
             }
@@ -36,8 +56,8 @@ bool CInstanceBell::Listen() {
 bool CInstanceBell::Ring(const std::string& settingsPath, int nTimeoutMs) {
     QLocalSocket socket;
     socket.connectToServer(NameOf(settingsPath));
-    if (!socket.waitForConnected(nTimeoutMs)) {
-        return false;
+    if (!socket.waitForConnected(nTimeoutMs) || !PeerIsThisUser(socket.socketDescriptor())) {
+        return false;  // no copy of ours there, or a listener of another user's
     }
     return socket.waitForReadyRead(nTimeoutMs) && socket.readAll().startsWith("front");
 }
@@ -45,5 +65,7 @@ bool CInstanceBell::Ring(const std::string& settingsPath, int nTimeoutMs) {
 QString CInstanceBell::NameOf(const std::string& settingsPath) {
     const QByteArray hash =
         QCryptographicHash::hash(QByteArray::fromStdString(settingsPath), QCryptographicHash::Sha1);
-    return QStringLiteral("stellaro-") + QString::fromLatin1(hash.toHex().left(16));
+    // In the user's own runtime folder: nobody else can take the name first.
+    return QString::fromStdString(UserRuntimeFolder()) + QStringLiteral("/stellaro-") +
+           QString::fromLatin1(hash.toHex().left(16));
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The running copy's doorbell: a local socket named after the settings file,
-// on which a second start asks the running copy to bring its window to the
-// front. Only the user's own processes may ring it, and a ring carries no
-// data that the running copy acts on beyond "come to the front".
+// in the user's runtime folder (UserRuntimeFolder), on which a second start
+// asks the running copy to bring its window to the front. Each end checks
+// that the other runs as the same user, and a ring carries no data that the
+// running copy acts on beyond "come to the front".
 
 #include <QLocalServer>
 #include <QObject>
