@@ -9,10 +9,12 @@
 #include <QTest>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cmath>
 
 #include "app/commandids.h"
 #include "app/rendercommand.h"
 #include "app/stellarodlg.h"
+#include "catalogue/namedobjectfile.h"
 #include "engine/schedmessages.h"
 #include "engine/schedulethread.h"
 #include "platform/paths.h"
@@ -21,6 +23,7 @@
 #include "platform/surfacerecord.h"
 #include "platform/thread.h"
 #include "platform/widetext.h"
+#include "projection/skyprojection.h"
 #include "settings/skysettings.h"
 #include "support/stagedsettings.h"
 #include "views/skyviews.h"
@@ -99,6 +102,51 @@ TEST_F(RenderTest, SvgOfHostileTextsIsXml) {
     ASSERT_EQ(texts.size(), 6);
     EXPECT_EQ(texts[0], QString::fromUtf8("a\uFFFDb\uFFFD c"));
     EXPECT_EQ(texts[3], QStringLiteral("<&>\"'"));
+}
+
+// A catalogue whose names hold what XML does not allow: the SVG of every
+// view is still XML that a strict reader takes, with the names drawn.
+TEST_F(RenderTest, SvgOfEveryViewIsXmlWhateverTheNames) {
+    CRecordingSink sink;
+    std::vector<NamedObject> objects;
+    const char* const names[] = {
+        "ctl\x01"
+        "char",
+        "unit\x1f"
+        "sep",
+        "bom\xEF\xBF\xBE", "none\xEF\xBF\xBF", "<&\"markup\">"};
+    // Spread over the sphere, so that every view shows some of them.
+    for (int i = 0; i < 400; ++i) {
+        objects.push_back(NamedObject{names[i % 5],
+                                      (i * 0.618034 - static_cast<int>(i * 0.618034)) * 6.2831853,
+                                      std::asin(1.0 - 2.0 * (i + 0.5) / 400.0)});
+    }
+    const std::vector<std::uint8_t> bytes = EncodeNamedObjectFile(objects);
+    WriteTextFile(m_folder.File("hostile.ctd"), std::string(bytes.begin(), bytes.end()));
+    CopyWide(g_settings.m_szNamedObjectFile, SETTINGS_PATH_CHARS,
+             Utf8ToWide(m_folder.File("hostile.ctd")).c_str());
+    for (int nView = 0; nView < SKY_VIEW_COUNT; ++nView) {
+        SCOPED_TRACE(nView);
+        RenderedChart chart;
+        std::string error;
+        RenderOptions options = Options(nView);
+        options.nZoom = 3;  // names are written from a zoom in on
+        ASSERT_TRUE(RenderChart(options, &chart, &error)) << error;
+        const std::string svg =
+            ChartSvg(chart.record, chart.image.width(), chart.image.height(), chart.image.width(),
+                     chart.image.height(), ChartScheme::Screen);
+        QXmlStreamReader xml(QByteArray::fromStdString(svg));
+        int nReplaced = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement &&
+                xml.name() == QStringLiteral("text")) {
+                nReplaced += xml.readElementText().contains(QChar(0xFFFD)) ? 1 : 0;
+            }
+        }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        EXPECT_GT(nReplaced, 0);  // the hostile names were drawn
+    }
+    SetDefaultCataloguePaths(g_settings);
 }
 
 // The main window at the same moment and place, each view as it shows it
