@@ -225,8 +225,9 @@ void CGpsReceiver::Apply(const GpsReport& report) {
     if (report.bFixKnown) {
         SetFix(bFix ? 1 : 0);  // after the texts, so a new fix comes with its position
         // A simulator's word holds until a real fix says otherwise.
-        if (report.bSimulated || bFix) {
-            m_bSimulating = report.bSimulated && !bFix;
+        const bool bSimulating = report.bSimulated || (m_bSimulating && !bFix);
+        if (bSimulating != m_bSimulating) {
+            m_bSimulating = bSimulating;
             UpdateStatus();
         }
     }

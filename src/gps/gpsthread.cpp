@@ -110,7 +110,7 @@ int CGpsReceiver::Poll() {
                                           ? L"gpsd on " + where +
                                                 L" sent a report longer than gpsd's own limit of " +
                                                 std::to_wstring(GPSD_REPORT_MAX_CHARS) +
-                                                L" characters; the " + L"connection was closed."
+                                                L" characters; the connection was closed."
                                           : L"gpsd on " + where + L" has gone away.";
             m_szFailure.Set(text.c_str());
             return -1;

@@ -583,21 +583,6 @@ bool LoadHiveFile(const std::string& path, CHive* pHive, std::string* pError, bo
 
 namespace {
 
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Takes the lock file, waiting up to a few seconds for another copy's save.
 int TakeLock(const std::string& lockPath, std::string* pError) {
     // Never through a link: one planted there would make the lock's target.
@@ -634,17 +619,9 @@ bool SaveHiveFile(const std::string& linkOrPath, const CHive& hive, std::string*
     }
     // A settings file that is a symbolic link is saved where the link
     // points, so that the link stays a link to the new settings.
-    std::string path = linkOrPath;
-    struct stat link {};
-    if (lstat(linkOrPath.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        char* pTarget = realpath(linkOrPath.c_str(), nullptr);
-        if (pTarget == nullptr) {
-            *pError =
-                "the file is a link that leads to no file: " + std::string(std::strerror(errno));
-            return false;
-        }
-        path = pTarget;
-        std::free(pTarget);
+    std::string path;
+    if (!FollowLink(linkOrPath, &path, pError)) {
+        return false;
     }
     // A rename replaces a file whatever its mode; a hive the user has made
     // read-only (no write bit for anyone) is kept as it is.
@@ -674,7 +651,7 @@ bool SaveHiveFile(const std::string& linkOrPath, const CHive& hive, std::string*
     if (fd < 0) {
         *pError = std::string("cannot create ") + temp + ": " + std::strerror(errno);
     } else {
-        bOk = WriteAll(fd, text) && fsync(fd) == 0;
+        bOk = WriteAllBytes(fd, text) && fsync(fd) == 0;
         if (!bOk) {
             *pError = std::string("cannot write ") + temp + ": " + std::strerror(errno);
         }

@@ -213,18 +213,45 @@ int OpenRegularFile(const std::string& path, std::string* pError, bool* pbMissin
     return fd;
 }
 
-bool WriteWholeFile(const std::string& linkOrPath, const std::string& bytes, std::string* pError) {
-    std::string path = linkOrPath;
+bool FollowLink(const std::string& linkOrPath, std::string* pPath, std::string* pError) {
     struct stat info {};
-    if (lstat(linkOrPath.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        char* pTarget = realpath(linkOrPath.c_str(), nullptr);
-        if (pTarget == nullptr) {
-            *pError = linkOrPath + " is a link that leads to no file: " + std::strerror(errno);
+    if (lstat(linkOrPath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        *pPath = linkOrPath;
+        return true;
+    }
+    char* pTarget = realpath(linkOrPath.c_str(), nullptr);
+    if (pTarget == nullptr) {
+        *pError = "the file is a link that leads to no file: " + std::string(std::strerror(errno));
+        return false;
+    }
+    *pPath = pTarget;
+    std::free(pTarget);
+    return true;
+}
+
+bool WriteAllBytes(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        } else if (errno != EINTR) {
             return false;
         }
-        path = pTarget;
-        std::free(pTarget);
     }
+    return true;
+}
+
+bool WriteWholeFile(const std::string& linkOrPath, const std::string& bytes, std::string* pError) {
+    std::string path;
+    if (!FollowLink(linkOrPath, &path, pError)) {
+        *pError = linkOrPath + ": " + *pError;
+        return false;
+    }
+    struct stat info {};
     mode_t mode = 0;
     if (stat(path.c_str(), &info) == 0) {
         if (!S_ISREG(info.st_mode)) {
@@ -243,19 +270,7 @@ bool WriteWholeFile(const std::string& linkOrPath, const std::string& bytes, std
         *pError = "cannot make a file in " + ParentFolder(path) + ": " + std::strerror(errno);
         return false;
     }
-    int nError = fchmod(fd, mode) == 0 ? 0 : errno;
-    std::size_t done = 0;
-    while (nError == 0 && done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n == 0 || errno != EINTR) {
-            nError = n == 0 ? ENOSPC : errno;
-        }
-    }
-    if (nError == 0 && fsync(fd) != 0) {
-        nError = errno;
-    }
+    int nError = fchmod(fd, mode) == 0 && WriteAllBytes(fd, bytes) && fsync(fd) == 0 ? 0 : errno;
     if (close(fd) != 0 && nError == 0) {
         nError = errno;
     }

@@ -54,6 +54,14 @@ std::string UserRuntimeFolder();
 // reading would wait for a writer for ever). Returns the descriptor, or -1
 // with *pError saying why and *pbMissing set when nothing is at the path.
 int OpenRegularFile(const std::string& path, std::string* pError, bool* pbMissing);
+// The file a path names: itself, or where it leads when it is a symbolic
+// link (a save there keeps the link a link). False, with the reason in
+// *pError, for a link that leads to no file.
+bool FollowLink(const std::string& linkOrPath, std::string* pPath, std::string* pError);
+
+// Writes every byte to a descriptor, again after an interruption; false with
+// errno set (ENOSPC when the system takes nothing more) when it cannot.
+bool WriteAllBytes(int fd, const std::string& bytes);
 
 // Writes bytes as the whole of a file, or leaves it as it was: into a new
 // temporary file beside it, then renamed over it. A path that is a link is
