@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -27,6 +28,7 @@
 #include "catalogue/constellationfile.h"
 #include "catalogue/namedobjectfile.h"
 #include "catalogue/starfile.h"
+#include "gps/gpsreceiver.h"
 #include "platform/qt/qtbridge.h"
 #include "platform/widetext.h"
 #include "projection/skyprojection.h"
@@ -284,13 +286,15 @@ bool ParseLine(const std::vector<std::string>& words, const std::string& rest, P
         *pAction = repeat;
         return true;
     }
-    if (op == "menu" || op == "button") {
+    if (op == "menu" || op == "button" || op == "choose") {
         if (rest.empty()) {
             *pError = "'" + op + "' takes the text of the item";
             return false;
         }
         if (op == "menu") {
             *pAction = play::Menu{rest};
+        } else if (op == "choose") {
+            *pAction = play::Choose{rest};
         } else {
             *pAction = play::Button{rest};
         }
@@ -616,6 +620,24 @@ bool CInputPlayer::Do(const PlayStep& step, const play::Button& button) {
     return true;
 }
 
+bool CInputPlayer::Do(const PlayStep& step, const play::Choose& choose) {
+    QWidget* pWindow = ActiveWindow();
+    const QString wanted = QString::fromStdString(choose.text);
+    for (QComboBox* pBox : pWindow->findChildren<QComboBox*>()) {
+        const int nIndex = pBox->findText(wanted, Qt::MatchFixedString);
+        if (nIndex >= 0 && pBox->isVisible() && pBox->isEnabled()) {
+            // As a pick from the open list: the box shows the item, then
+            // tells its window.
+            pBox->setCurrentIndex(nIndex);
+            emit pBox->activated(nIndex);
+            emit pBox->textActivated(pBox->itemText(nIndex));
+            return true;
+        }
+    }
+    Fail(step, "no list offers '" + choose.text + "' in the active window");
+    return true;
+}
+
 bool CInputPlayer::Do(const PlayStep& step, const play::Key& key) {
     (void)step;
     const auto code = static_cast<Qt::Key>(key.nKey);
@@ -739,6 +761,17 @@ bool CInputPlayer::Do(const PlayStep& step, const play::Report& report) {
         line += " stars=" + std::to_string(g_pNorthStars->RecordCount()) + "," +
                 std::to_string(g_pSouthStars->RecordCount());
     }
+    // The receiver: switched on, where and how fast it is read, and what it
+    // last said.
+    line += " gps=" + std::to_string(g_settings.m_bGps.load());
+    line += " port=" + WideToUtf8(g_settings.m_szPort.Value().data());
+    line += " baud=" + std::to_string(g_settings.m_nBaud.load());
+    line += " gpsfix=" + std::to_string(g_gps.HasFix());
+    wchar_t time[GPS_TIME_CHARS];
+    wchar_t date[GPS_DATE_CHARS];
+    g_gps.GetTimeText(time);
+    g_gps.GetDateText(date);
+    line += " gpstime=" + WideToUtf8(date) + "," + WideToUtf8(time);
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
     return true;

@@ -19,6 +19,8 @@
 //                             setup, files
 //   menu TEXT                 trigger the active window's menu item TEXT
 //   button TEXT               click the active window's button (its text or tool tip)
+//   choose TEXT               pick the item TEXT from the list of the active window's
+//                             box that offers it (a port, a baud rate, a letter)
 //   key NAME                  a key to the active window: enter, escape (its OK or
 //                             Cancel command), plus, minus, left, right, up, down, 1-5, n
 //   answer ok|cancel|yes|no   the answer to the next message box (else the box is shown);
@@ -27,7 +29,8 @@
 //   wait MS                   let the program run for MS milliseconds
 //   reload                    the Files dialog's OK with a changed path: the engine
 //                             stops, the catalogues are read again, a new engine starts
-//   report                    print the state of the views and switches on one line
+//   report                    print the state of the views, the switches and the
+//                             receiver (switched on, port, baud, fix, time) on one line
 //   repeat N ... end          the lines between, N times (nested as deep as wanted);
 //                             "repeat 180s": until 180 seconds have passed
 //   exit                      the title bar's close button (asks "OK to Exit Stellaro?")
@@ -90,6 +93,9 @@ struct Menu {
 struct Button {
     std::string text;  // its text or tool tip
 };
+struct Choose {
+    std::string text;  // the item, as the list shows it
+};
 struct Key {
     int nKey;  // the toolkit's key code
 };
@@ -112,10 +118,10 @@ struct End {
 struct Exit {};
 }  // namespace play
 
-using PlayAction =
-    std::variant<play::Ready, play::View, play::Zoom, play::Tap, play::Wheel, play::Pinch,
-                 play::Drag, play::Open, play::Menu, play::Button, play::Key, play::Answer,
-                 play::Wait, play::Reload, play::Report, play::Repeat, play::End, play::Exit>;
+using PlayAction = std::variant<play::Ready, play::View, play::Zoom, play::Tap, play::Wheel,
+                                play::Pinch, play::Drag, play::Open, play::Menu, play::Button,
+                                play::Choose, play::Key, play::Answer, play::Wait, play::Reload,
+                                play::Report, play::Repeat, play::End, play::Exit>;
 
 struct PlayStep {
     PlayAction action;
@@ -164,6 +170,7 @@ class CInputPlayer : public QObject, private IMessageSink {
     bool Do(const PlayStep& step, const play::Open& open);
     bool Do(const PlayStep& step, const play::Menu& menu);
     bool Do(const PlayStep& step, const play::Button& button);
+    bool Do(const PlayStep& step, const play::Choose& choose);
     bool Do(const PlayStep& step, const play::Key& key);
     bool Do(const PlayStep& step, const play::Answer& answer);
     bool Do(const PlayStep& step, const play::Wait& wait);

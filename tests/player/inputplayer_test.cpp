@@ -55,6 +55,7 @@ TEST(PlayScript, RefusesBadLinesWithTheirNumber) {
         {"wait 99999999999999999999\n", "line 1: 'wait' takes a whole number"},
         {"ready now\n", "line 1: 'ready' takes nothing"},
         {"button\n", "line 1: 'button' takes the text"},
+        {"choose  \n", "line 1: 'choose' takes the text"},
         {"\n\nrepeat 2\nready\n", "line 3: 'repeat' without its 'end'"},
         {"end\n", "line 1: 'end' without its 'repeat'"},
         {"repeat s\nend\n", "line 1: 'repeat' takes a number"},
