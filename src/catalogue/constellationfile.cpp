@@ -8,18 +8,6 @@
 #include "catalogue/bytereader.h"
 #include "settings/skysettings.h"
 
-namespace {
-
-bool IsEndMarker(double x) {
-    return x < -1e99;
-}
-
-bool IsFigureMarker(double x) {
-    return x > -1e49 && x < -1e9;
-}
-
-}  // namespace
-
 CConstellationFile::CConstellationFile(const wchar_t* path)
     : m_bShowNames(1),
       m_bShowZodiacSymbols(0),
@@ -92,13 +80,13 @@ void CConstellationFile::Read(const wchar_t* path) {
         if (!file.ReadDouble(&point.ra) || !file.ReadDouble(&point.dec)) {
             break;  // the file ends before its end marker
         }
-        const double x = point.ra;
-        if (IsEndMarker(x)) {
+        const PointMarker marker = MarkerOf(point.ra);
+        if (marker == PointMarker::End) {
             ++p;
             bComplete = true;
             break;
         }
-        if (IsFigureMarker(x)) {
+        if (marker == PointMarker::Figure) {
             if (e + 1 >= MAX_ENTRIES ||
                 !ReadHeader(file, e + 1, static_cast<std::uint32_t>(p), &nNameFree)) {
                 break;  // no room for another entry, or its header is cut short
@@ -212,18 +200,18 @@ int CConstellationFile::GetNextPoint(double* pRa, double* pDec, char* pAbbreviat
         return give(PT_END);
     }
     ++m_nFigurePoint;
-    const double x = m_pPoints[m_nFigurePoint].ra;
-    if (x < -1e99) {
+    const PointMarker marker = MarkerOf(m_pPoints[m_nFigurePoint].ra);
+    if (marker == PointMarker::End) {
         return give(PT_END);
     }
-    if (x < -1e49) {
+    if (marker == PointMarker::StrokeBreak) {
         if (m_nFigurePoint + 1 >= m_nPoints) {
             return give(PT_END);
         }
         ++m_nFigurePoint;
         return give(PT_MOVE);
     }
-    if (x < -1e9) {
+    if (marker == PointMarker::Figure) {
         if (m_nFigureEntry + 1 >= m_nEntries || m_nFigurePoint + 1 >= m_nPoints) {
             return give(PT_END);
         }
@@ -298,15 +286,11 @@ void CConstellationFile::ClassifyVisibility(const Observer& observer) {
     };
     while (p < m_nPoints) {
         const SkyPoint& point = m_pPoints[p];
-        const double d = point.dec;
-        if (d > 0) {
-            flags |= CF_NORTH;
-            horizon(point);
-        } else if (d < -1e99) {
+        const PointMarker marker = MarkerOf(point.ra);
+        if (marker == PointMarker::End) {
             break;
-        } else if (d <= -1e49) {
-            // a stroke break
-        } else if (d < -1e9) {
+        }
+        if (marker == PointMarker::Figure) {
             if (e + 1 >= m_nEntries) {
                 break;  // a marker with no entry after it
             }
@@ -315,8 +299,9 @@ void CConstellationFile::ClassifyVisibility(const Observer& observer) {
             flags = m_pEntries[e].flags.load(std::memory_order_relaxed) & CF_SHOWN;
             p = static_cast<int>(m_pEntries[e].firstPoint) + 1;
             continue;
-        } else {
-            flags |= CF_SOUTH;
+        }
+        if (marker == PointMarker::None) {
+            flags |= point.dec > 0 ? CF_NORTH : CF_SOUTH;
             horizon(point);
         }
         ++p;

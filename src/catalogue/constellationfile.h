@@ -17,9 +17,11 @@
 //
 // A marker point carries one sentinel in both coordinates:
 //   below -1e99            end marker: the last record of the file
-//   -1e99 .. -1e49         stroke break: the next point starts a new polyline
-//   -1e49 .. -1e9          figure marker: the next entry's header follows
-// (writers use values strictly inside the ranges: CT_*_SENTINEL below).
+//   -1e99 .. -1e49         stroke break (both bounds included): the next point
+//                          starts a new polyline
+//   above -1e49, below -1e9  figure marker: the next entry's header follows
+// (writers use values strictly inside the ranges: CT_*_SENTINEL below;
+// readers go by the right ascension).
 //
 // Limits: 100 entries, 750 points counting every marker, 2000 bytes of names
 // counting one NUL each. A file that goes beyond a table, or ends before its
@@ -59,6 +61,19 @@ constexpr std::uint8_t CONSTELLATION_FILE_MAGIC = 205;
 constexpr double CT_END_SENTINEL = -1e100;
 constexpr double CT_BREAK_SENTINEL = -1e70;
 constexpr double CT_FIGURE_SENTINEL = -1e30;
+
+// What a point's right ascension makes it, for the reader, the walk and the
+// classification alike: the one reading of the ranges above.
+enum class PointMarker { None, StrokeBreak, Figure, End };
+constexpr PointMarker MarkerOf(double ra) {
+    if (ra < -1e99) {
+        return PointMarker::End;
+    }
+    if (ra <= -1e49) {
+        return PointMarker::StrokeBreak;
+    }
+    return ra < -1e9 ? PointMarker::Figure : PointMarker::None;
+}
 
 struct ConstellationEntry {
     char abbreviation[4];              // 3 characters and a NUL

@@ -293,6 +293,40 @@ TEST_F(ConstellationFileTest, EveryTruncationAndOddMarkersAreSafe) {
     file.ClassifyVisibility();
 }
 
+// A marker on a bound of its range (-1e49, -1e99) is read, walked and
+// classified alike: a stroke break inside the same figure, so the points
+// after it stay the first figure's and the second header is read as one.
+TEST_F(ConstellationFileTest, MarkersOnTheBoundsMeanOneThingEverywhere) {
+    std::vector<std::uint8_t> bytes;
+    PutU8(bytes, CONSTELLATION_FILE_MAGIC);
+    const auto header = [&bytes](const char* abbreviation) {
+        PutBytes(bytes, abbreviation, 4);
+        PutU32(bytes, 3);
+        PutBytes(bytes, abbreviation, 3);
+        PutDouble(bytes, 0);
+        PutDouble(bytes, 0);
+    };
+    header("One");
+    for (const double v : {0.1, -1e49, -0.2, -1e99, 0.3, CT_FIGURE_SENTINEL}) {
+        PutDouble(bytes, v < -1 ? v : 1.0);
+        PutDouble(bytes, v);
+    }
+    header("Two");
+    for (const double v : {-0.4, CT_END_SENTINEL}) {
+        PutDouble(bytes, v < -1 ? v : 2.0);
+        PutDouble(bytes, v);
+    }
+    CRecordingSink sink;
+    CConstellationFile file(Write(bytes).c_str());
+    EXPECT_TRUE(sink.requests.empty());  // the file is whole
+    ASSERT_EQ(file.EntryCount(), 2);
+    EXPECT_EQ(Kinds(WalkFigures(file)),
+              (std::vector<int>{PT_LINE, PT_MOVE, PT_MOVE, PT_FIGURE, PT_END}));
+    file.ClassifyVisibility();
+    EXPECT_EQ(FlagsOf(file, 0) & (CF_NORTH | CF_SOUTH), CF_NORTH | CF_SOUTH);
+    EXPECT_EQ(FlagsOf(file, 1) & (CF_NORTH | CF_SOUTH), CF_SOUTH);
+}
+
 // The classification and the flag edits exclude each other: no flip of
 // CF_SHOWN is lost while the schedule thread classifies.
 TEST_F(ConstellationFileTest, ConcurrentFlipsAreNeverLost) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -305,7 +306,8 @@ TEST_F(ScheduleThreadTest, BodiesReadWhileTheEngineWritesThem) {
     CPlatformThread* pThread =
         CPlatformThread::Start(&ScheduleThreadProc, &m_target, THREAD_NICE_SCHEDULE);
     ASSERT_NE(pThread, nullptr);
-    int nChecked = 0;
+    std::set<double> moonPlaces;  // the Moon moves every cycle: one a minute
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     do {
         const CPlanet* const bodies[] = {&g_sun, &g_moon, &g_planets[0], &g_planets[6]};
         for (const CPlanet* pBody : bodies) {
@@ -318,12 +320,16 @@ TEST_F(ScheduleThreadTest, BodiesReadWhileTheEngineWritesThem) {
             (void)pBody->m_dDistance.load();
             (void)g_moon.m_dPhaseAngle.load();
         }
-        ++nChecked;
-    } while (!m_target.WaitFor(WM_SCHED_PLANETS_READY, 20, std::chrono::milliseconds(0)));
+        moonPlaces.insert(g_moon.m_dRA);
+        // Twenty cycles, and reads that saw at least two of them (the engine
+        // goes on cycling until then), within a minute.
+    } while ((!m_target.WaitFor(WM_SCHED_PLANETS_READY, 20, std::chrono::milliseconds(0)) ||
+              moonPlaces.size() < 2) &&
+             std::chrono::steady_clock::now() < deadline);
     pThread->PostThreadMessage(WM_SCHED_QUIT);
     pThread->Join();
     delete pThread;
-    EXPECT_GT(nChecked, 0);
+    EXPECT_GT(moonPlaces.size(), 1U);    // the reads saw the engine rewrite the bodies
     EXPECT_GT(g_sun.m_dDistance, 0.98);  // the engine did compute the Sun
 }
 

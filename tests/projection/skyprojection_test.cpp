@@ -6,7 +6,9 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -298,7 +300,8 @@ TEST(SkyProjection, WalksDuringPassesSeeWholePasses) {
     CSkyProjection buffer(400);
     std::atomic<bool> bStop{false};
     std::thread engine([&] {
-        for (int pass = 1; pass <= 3000; ++pass) {
+        // Passes until the walks have seen enough of them.
+        for (int pass = 1; !bStop.load(); ++pass) {
             buffer.BeginPass();
             const int n = 100 + pass % 300;
             for (int i = 0; i < n; ++i) {
@@ -307,11 +310,13 @@ TEST(SkyProjection, WalksDuringPassesSeeWholePasses) {
             }
             buffer.EndPass();
         }
-        bStop = true;
     });
     int nWalks = 0;
     int nMixed = 0;
-    while (!bStop.load() || nWalks < 50) {
+    std::set<double> passesSeen;  // each pass's one x
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((nWalks < 3000 || passesSeen.size() < 2) &&
+           std::chrono::steady_clock::now() < deadline) {
         const std::vector<ProjectedStar> stars = Walk(buffer);
         ++nWalks;
         for (const ProjectedStar& star : stars) {
@@ -323,11 +328,13 @@ TEST(SkyProjection, WalksDuringPassesSeeWholePasses) {
         if (!stars.empty()) {
             EXPECT_GE(stars.size(), 100U);
             EXPECT_LT(stars.size(), 400U);
+            passesSeen.insert(stars.front().x);
         }
     }
+    bStop = true;
     engine.join();
     EXPECT_EQ(nMixed, 0);
-    EXPECT_GT(nWalks, 0);
+    EXPECT_GT(passesSeen.size(), 1U);  // the walks ran while the passes were written
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "base/timebase.h"
@@ -18,25 +19,22 @@ TEST(SkyMoment, ReadsNeverMixTwoSettings) {
     SetPlatformClock(&clock);
     CSkySettings settings;
     std::atomic<bool> bDone{false};
-    std::atomic<bool> bReading{false};
     std::thread writer([&] {
-        // Under load the writer could otherwise finish before the first read.
-        while (!bReading.load()) {
-            std::this_thread::yield();
-        }
-        for (int i = 0; i < 20000; ++i) {
+        for (int i = 0; !bDone.load(); ++i) {
             const bool bOdd = (i & 1) != 0;
             settings.SetDateTime(bOdd ? L"21:30:00" : L"03:15:00",
                                  bOdd ? L"15/08/2007" : L"21/12/2026");
             settings.SetLongitude(bOdd ? 120 : 5, 30.0, bOdd ? L'W' : L'E');
             settings.SetLatitude(bOdd ? 33 : 51, 0.0, bOdd ? L'S' : L'N');
         }
-        bDone = true;
     });
+    // The reader goes on until it has seen both settings many times (the
+    // writer runs until then), or for at most ten seconds.
     int nReads = 0;
     int nMixed = 0;
-    bReading = true;
-    do {
+    int nSeen[2] = {0, 0};  // reads of the 2007 setting, of the 2026 one
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((nSeen[0] < 1000 || nSeen[1] < 1000) && std::chrono::steady_clock::now() < deadline) {
         const SkyMoment m = settings.Moment();
         const DayNumberResult day = ComputeDayNumberOf(m.time, m.date);
         if (day.dDayNumber != m.dayNumber || day.dDecimalYear != m.decimalYear ||
@@ -44,12 +42,18 @@ TEST(SkyMoment, ReadsNeverMixTwoSettings) {
                 m.observer.siderealTime) {
             ++nMixed;
         }
+        if (m.decimalYear > 2000.0) {
+            ++nSeen[m.decimalYear < 2010.0 ? 0 : 1];
+        }
         ++nReads;
-    } while (!bDone.load());
+    }
+    bDone = true;
     writer.join();
     SetPlatformClock(nullptr);
-    EXPECT_GT(nReads, 0);
     EXPECT_EQ(nMixed, 0) << "of " << nReads;
+    // The reads ran while the writer alternated.
+    EXPECT_GT(nSeen[0], 0);
+    EXPECT_GT(nSeen[1], 0);
 }
 
 }  // namespace
