@@ -12,8 +12,7 @@ constexpr double DEG = sky::RAD_PER_DEG;
 }  // namespace
 
 CMoon::CMoon()
-    : CPlanet(OrbitalElements{125.1228, 5.1454, 318.0634, 60.2666, 0.0549, 115.3654},
-              OrbitalElements{-0.0529538083, 0, 0.1643573223, 0, 0, 13.0649929509}),
+    : CPlanet(MOON_ELEMENTS.atEpoch, MOON_ELEMENTS.perDay),
       m_dPertDistance(0),
       m_dGeoDistance(0),
       m_dEclLongitude(0),

@@ -16,10 +16,8 @@ double Degrees(double x) {
 
 }  // namespace
 
-CPlanet::CPlanet(std::int32_t nId, double N0, double N1, double i0, double i1, double w0, double w1,
-                 double a0, double a1, double e0, double e1, double M0, double M1)
-    : CPlanet(nId, OrbitalElements{N0, i0, w0, a0, e0, M0},
-              OrbitalElements{N1, i1, w1, a1, e1, M1}) {}
+CPlanet::CPlanet(const PlanetElements& elements)
+    : CPlanet(elements.id, elements.atEpoch, elements.perDay) {}
 
 CPlanet::CPlanet(std::int32_t nId, const OrbitalElements& atEpoch, const OrbitalElements& perDay)
     : CPlanet(atEpoch, perDay) {

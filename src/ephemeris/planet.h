@@ -18,31 +18,12 @@
 #include <atomic>
 #include <cstdint>
 
-struct OrbitalElements {
-    double N;  // longitude of the ascending node
-    double i;  // inclination to the ecliptic
-    double w;  // argument of perihelion (of perigee for the Moon)
-    double a;  // semi-major axis: AU (Earth radii for the Moon)
-    double e;  // eccentricity
-    double M;  // mean anomaly
-};
-
-enum PlanetId : std::int32_t {
-    PID_MERCURY = 0,
-    PID_VENUS = 1,
-    PID_MARS = 3,
-    PID_JUPITER = 4,
-    PID_SATURN = 5,
-    PID_URANUS = 6,
-    PID_NEPTUNE = 7,
-};
+#include "ephemeris/orbitalelements.h"
 
 class CPlanet {
   public:
-    // A planet: its id, then (value at day number 0, rate per day) for N, i,
-    // w, a, e, M; angles in degrees, a in AU.
-    CPlanet(std::int32_t nId, double N0, double N1, double i0, double i1, double w0, double w1,
-            double a0, double a1, double e0, double e1, double M0, double M1);
+    // A planet of a row of PLANET_ELEMENTS.
+    explicit CPlanet(const PlanetElements& elements);
     // A planet of the given elements at day number 0 and rates per day.
     CPlanet(std::int32_t nId, const OrbitalElements& atEpoch, const OrbitalElements& perDay);
     virtual ~CPlanet() = default;
@@ -102,8 +83,6 @@ class CPlanet {
     // The Sun's and the Moon's constructors: id 0 and their element tables.
     CPlanet(const OrbitalElements& atEpoch, const OrbitalElements& perDay);
 };
-
-constexpr int PLANET_COUNT = 7;
 
 // Mercury, Venus, Mars, Jupiter, Saturn, Uranus, Neptune.
 extern CPlanet g_planets[PLANET_COUNT];

@@ -6,11 +6,7 @@
 #include "ephemeris/orbitmath.h"
 
 CSun::CSun()
-    : CPlanet(OrbitalElements{0, 0, 282.9404, 1.0, 0.016709, 356.047},
-              OrbitalElements{0, 0, 4.70935e-05, 0, -1.151e-09, 0.9856002585}),
-      m_dX(0),
-      m_dY(0),
-      m_dEclLongitude(0) {}
+    : CPlanet(SUN_ELEMENTS.atEpoch, SUN_ELEMENTS.perDay), m_dX(0), m_dY(0), m_dEclLongitude(0) {}
 
 void CSun::ComputePosition() {
     const double e = m_current.e;
