@@ -5,6 +5,8 @@
 #include <bit>
 #include <chrono>
 #include <cwchar>
+#include <optional>
+#include <utility>
 
 #include "base/timebase.h"
 #include "catalogue/catalogues.h"
@@ -39,26 +41,22 @@ constexpr int STEP_SKY_PASS = 13;
 constexpr int STEP_HORIZON_PASS = 14;
 constexpr int STEP_END_OF_CYCLE = 15;
 
-// Reads the GPS position texts into the observer's position. Both texts must
-// read as degrees, minutes and a hemisphere letter; otherwise (blank texts,
-// garbage) the position stays as it was.
-void TakeGpsPosition() {
-    wchar_t latitude[GPS_LATITUDE_CHARS];
-    wchar_t longitude[GPS_LONGITUDE_CHARS];
-    g_gps.GetLatitudeText(latitude);
-    g_gps.GetLongitudeText(longitude);
+// The receiver's position texts as the observer's place (radians). Both
+// texts must read as degrees, minutes and a hemisphere letter; otherwise
+// (blank texts, garbage) there is none, and the place stays as it was.
+std::optional<std::pair<double, double>> GpsPlace(const GpsReading& reading) {
     int nLatDegrees = 0;
     int nLonDegrees = 0;
     double dLatMinutes = 0;
     double dLonMinutes = 0;
     wchar_t latLetter = 0;
     wchar_t lonLetter = 0;
-    if (!ReadDegreesMinutes(latitude, L"NS", &nLatDegrees, &dLatMinutes, &latLetter) ||
-        !ReadDegreesMinutes(longitude, L"EW", &nLonDegrees, &dLonMinutes, &lonLetter)) {
-        return;
+    if (!ReadDegreesMinutes(reading.latitude, L"NS", &nLatDegrees, &dLatMinutes, &latLetter) ||
+        !ReadDegreesMinutes(reading.longitude, L"EW", &nLonDegrees, &dLonMinutes, &lonLetter)) {
+        return std::nullopt;
     }
-    g_settings.SetLatitude(nLatDegrees, dLatMinutes, latLetter);
-    g_settings.SetLongitude(nLonDegrees, dLonMinutes, lonLetter);
+    return std::pair{AngleFromDegreesMinutes(nLatDegrees, dLatMinutes, latLetter, L'S'),
+                     AngleFromDegreesMinutes(nLonDegrees, dLonMinutes, lonLetter, L'W')};
 }
 
 // Step 0: the moment (and with the GPS on, the place) of this cycle.
@@ -66,16 +64,19 @@ void TakeGpsPosition() {
 // (none with the receiver on).
 UtcDateTime UpdateTime(bool bReceiver) {
     if (bReceiver) {
-        wchar_t time[GPS_TIME_CHARS];
-        wchar_t date[GPS_DATE_CHARS];
-        g_gps.GetTimeText(time);
-        g_gps.GetDateText(date);
-        if (g_gps.HasFix() != 0) {
-            TakeGpsPosition();
-        }
+        // One reading of the receiver, stored as one change: a picture never
+        // has one report's place with another's moment.
+        const GpsReading reading = g_gps.Reading();
         // "00/00/00": the receiver has not sent a date yet; the time stays.
-        if (std::wcsncmp(date, L"00/00/00", 8) != 0) {
-            g_settings.SetDateTime(time, date);
+        const bool bMoment = std::wcsncmp(reading.date, L"00/00/00", 8) != 0;
+        const std::optional<std::pair<double, double>> place =
+            reading.bFix ? GpsPlace(reading) : std::nullopt;
+        if (place) {
+            g_settings.SetPlaceAndMoment(place->first, place->second,
+                                         bMoment ? reading.time : nullptr,
+                                         bMoment ? reading.date : nullptr);
+        } else if (bMoment) {
+            g_settings.SetDateTime(reading.time, reading.date);
         }
         return UtcDateTime{};  // the receiver paces the engine, not the clock
     }

@@ -92,6 +92,17 @@ void CGpsReceiver::GetLongitudeText(wchar_t (&buffer)[GPS_LONGITUDE_CHARS]) cons
     CopyWide(buffer, GPS_LONGITUDE_CHARS, m_szLongitude);
 }
 
+GpsReading CGpsReceiver::Reading() const {
+    GpsReading reading{};
+    std::lock_guard<std::mutex> guard(m_lock);
+    CopyWide(reading.time, GPS_TIME_CHARS, m_szTime);
+    CopyWide(reading.date, GPS_DATE_CHARS, m_szDate);
+    CopyWide(reading.latitude, GPS_LATITUDE_CHARS, m_szLatitude);
+    CopyWide(reading.longitude, GPS_LONGITUDE_CHARS, m_szLongitude);
+    reading.bFix = HasFix() != 0;
+    return reading;
+}
+
 double CGpsReceiver::GetCourse() const {
     return m_fCourse.load(std::memory_order_relaxed);
 }

@@ -95,6 +95,16 @@ GpsReport ReportOf(const GllSentence& gll);
 
 class CGpsdClient;
 
+// What the receiver last said, taken as one: the texts of one report (or of
+// consecutive reports, never half of one) and the fix flag.
+struct GpsReading {
+    wchar_t time[GPS_TIME_CHARS];
+    wchar_t date[GPS_DATE_CHARS];
+    wchar_t latitude[GPS_LATITUDE_CHARS];
+    wchar_t longitude[GPS_LONGITUDE_CHARS];
+    bool bFix;
+};
+
 class CGpsReceiver {
   public:
     CGpsReceiver();
@@ -107,6 +117,8 @@ class CGpsReceiver {
     void GetDateText(wchar_t (&buffer)[GPS_DATE_CHARS]) const;
     void GetLatitudeText(wchar_t (&buffer)[GPS_LATITUDE_CHARS]) const;
     void GetLongitudeText(wchar_t (&buffer)[GPS_LONGITUDE_CHARS]) const;
+    // The four texts and the fix flag as one reading.
+    GpsReading Reading() const;
     double GetCourse() const;  // course over ground, degrees
     std::int32_t HasFix() const;
     // Why the source could not be opened or was lost ("gpsd is not running

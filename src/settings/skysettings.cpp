@@ -102,6 +102,19 @@ void CSkySettings::SetLongitude(int nDegrees, double dMinutes, wchar_t letter) {
     });
 }
 
+void CSkySettings::SetPlaceAndMoment(double latitude, double longitude, const wchar_t* time,
+                                     const wchar_t* date) {
+    m_momentLock.Write([&] {
+        m_dLatitude = latitude;
+        m_dLongitude = longitude;
+        if (time != nullptr && date != nullptr) {
+            StoreDateTime(time, date);
+        } else {
+            ComputeSiderealTime();
+        }
+    });
+}
+
 SkyMoment CSkySettings::Moment() const {
     SkyMoment moment{};
     m_momentLock.Read([this, &moment] {

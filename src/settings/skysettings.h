@@ -81,6 +81,12 @@ class CSkySettings {
     // Recomputes the sidereal time for the new longitude.
     void SetLongitude(int nDegrees, double dMinutes, wchar_t letter);
 
+    // The observer's place (radians, north and east positive) and, when time
+    // and date are given, the moment (as SetDateTime stores them), as one
+    // change: a reader of Moment() sees all of it or none of it.
+    void SetPlaceAndMoment(double latitude, double longitude, const wchar_t* time,
+                           const wchar_t* date);
+
     // The position, time texts and time base as one consistent value (never
     // half of one setting and half of the next).
     SkyMoment Moment() const;

@@ -56,4 +56,43 @@ TEST(SkyMoment, ReadsNeverMixTwoSettings) {
     EXPECT_GT(nSeen[1], 0);
 }
 
+// The receiver's place and moment go in as one change: a reader never sees
+// one report's latitude with another's date.
+TEST(SkyMoment, APlaceAndItsMomentChangeAsOne) {
+    CManualClock clock(UtcDateTime{2026, 12, 21, 9, 5, 0, 0});
+    SetPlatformClock(&clock);
+    CSkySettings settings;
+    constexpr double NORTH = 0.9;
+    constexpr double SOUTH = -0.6;
+    std::atomic<bool> bDone{false};
+    std::thread writer([&] {
+        for (int i = 0; !bDone.load(); ++i) {
+            if ((i & 1) != 0) {
+                settings.SetPlaceAndMoment(SOUTH, 2.0, L"21:30:00", L"15/08/2007");
+            } else {
+                settings.SetPlaceAndMoment(NORTH, -0.1, L"03:15:00", L"21/12/2026");
+            }
+        }
+    });
+    int nSeen[2] = {0, 0};
+    int nMixed = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((nSeen[0] < 1000 || nSeen[1] < 1000) && std::chrono::steady_clock::now() < deadline) {
+        const SkyMoment m = settings.Moment();
+        if (m.observer.latitude == SOUTH) {
+            ++nSeen[0];
+            nMixed += m.decimalYear < 2010.0 && m.longitude == 2.0 ? 0 : 1;
+        } else if (m.observer.latitude == NORTH) {
+            ++nSeen[1];
+            nMixed += m.decimalYear > 2020.0 && m.longitude == -0.1 ? 0 : 1;
+        }
+    }
+    bDone = true;
+    writer.join();
+    SetPlatformClock(nullptr);
+    EXPECT_EQ(nMixed, 0);
+    EXPECT_GT(nSeen[0], 0);
+    EXPECT_GT(nSeen[1], 0);
+}
+
 }  // namespace
