@@ -596,13 +596,13 @@ void CStellaroDlg::EndPress(const QPointF& windowPoint) {
 void CStellaroDlg::OnTap(const QPoint& skyPoint) {
     const std::optional<SkyHit> hit =
         IdentifyInSkyView(m_nView, SurfacePoint{skyPoint.x(), skyPoint.y()}, TOUCH_RADIUS);
-    const Observer observer = g_settings.CurrentObserver();
     m_identified.clear();
     StarRecord star{};
+    // Described for the picture the tap was on.
     if (hit && hit->kind == SkyHit::BODY) {
-        m_identified = DescribeBody(hit->nIndex, observer);
+        m_identified = DescribeBody(hit->nIndex, hit->place, hit->moonPhaseAngle, hit->observer);
     } else if (hit && SkyViewOf(m_nView) && StarOfPass(*SkyViewOf(m_nView), hit->nIndex, &star)) {
-        m_identified = DescribeStar(star, observer, g_pNamedObjects, g_pConstellations);
+        m_identified = DescribeStar(star, hit->observer, g_pNamedObjects, g_pConstellations);
     }
     const bool bFound = !m_identified.empty();
     if (!bFound) {

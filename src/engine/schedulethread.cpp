@@ -1,6 +1,7 @@
 #include "engine/schedulethread.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "catalogue/starfile.h"
 #include "engine/schedmessages.h"
 #include "engine/yieldcounter.h"
+#include "ephemeris/bodies.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"
 #include "ephemeris/solarsystem.h"
@@ -134,15 +136,15 @@ void ProjectStaticViews() {
 // into the buffer of one time-dependent view for an observer; tick() after
 // each star.
 template <class Tick>
-void TimedPass(CSkyProjection& buffer, ProjectFn project, const Observer& observer, Tick tick) {
-    buffer.BeginPass(observer);
+void TimedPass(CSkyProjection& buffer, ProjectFn project, const SkyFrame& frame, Tick tick) {
+    buffer.BeginPass(frame.moment.observer);
     auto each = [&buffer, project, &tick](const StarRecord& s) {
         (buffer.*project)(s);
         tick();
     };
     ForEachStar(g_pNorthStars, each);
     ForEachStar(g_pSouthStars, each);
-    buffer.EndPass();
+    buffer.EndPass(frame);
 }
 
 // Two moments give the same sky: the same observer, place, day number and
@@ -241,12 +243,12 @@ class CScheduleLoop {
                 }
                 break;
             case STEP_SKY_PASS:
-                TimedPass(g_projSky, &CSkyProjection::ProjectSky, m_moment.observer,
+                TimedPass(g_projSky, &CSkyProjection::ProjectSky, m_frame,
                           [this] { m_yield.Tick(); });
                 Notify(WM_SCHED_SKY_READY);
                 break;
             case STEP_HORIZON_PASS:
-                TimedPass(g_projHorizon, &CSkyProjection::ProjectHorizon, m_moment.observer,
+                TimedPass(g_projHorizon, &CSkyProjection::ProjectHorizon, m_frame,
                           [this] { m_yield.Tick(); });
                 Notify(WM_SCHED_HORIZON_READY);
                 break;
@@ -258,6 +260,10 @@ class CScheduleLoop {
                 // Steps 1 to 11: the solar system; after Neptune every planet is new.
                 RunSolarSystemStep(m_nStep, m_moment, true);
                 if (m_nStep == STEP_NEPTUNE) {
+                    // The cycle's frame: the sphere charts draw from it now,
+                    // the Sky and Horizon views with their passes.
+                    m_frame = SkyFrameOf(m_moment);
+                    PublishSphereFrame(m_frame);
                     Notify(WM_SCHED_PLANETS_READY);
                 }
                 break;
@@ -309,6 +315,7 @@ class CScheduleLoop {
     WindowHandle m_hTarget;
     int m_nStep = STEP_TIME;
     SkyMoment m_moment = g_settings.Moment();  // taken at step 0, for the whole cycle
+    SkyFrame m_frame;                          // made after the planets, for the whole cycle
     CYieldCounter m_yield;
     bool m_bComputed = false;  // a whole cycle ran for m_moment
     bool m_bFirstReported = false;
@@ -359,6 +366,25 @@ void ComputeSolarSystem(const SkyMoment& moment, bool bMoonParallax) {
     for (int nStep = STEP_SUN; nStep <= STEP_NEPTUNE; ++nStep) {
         RunSolarSystemStep(nStep, moment, bMoonParallax);
     }
+    PublishSphereFrame(SkyFrameOf(moment));
+}
+
+SkyFrame SkyFrameOf(const SkyMoment& moment) {
+    static_assert(BODY_COUNT == SKY_FRAME_BODIES, "a frame has a place for every body");
+    SkyFrame frame;
+    frame.moment = moment;
+    const std::array<CPlanet*, BODY_COUNT>& bodies = AllBodies();
+    for (int i = 0; i < BODY_COUNT; ++i) {
+        frame.bodies[i] = BodyPlace{bodies[i]->m_dRA, bodies[i]->m_dDec};
+    }
+    frame.moonPhaseAngle = bodies[BODY_MOON]->m_dPhaseAngle;
+    return frame;
+}
+
+void PublishSphereFrame(const SkyFrame& frame) {
+    for (CSkyProjection* pBuffer : {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth}) {
+        pBuffer->PublishFrame(frame);
+    }
 }
 
 void ComputeSolarSystem(bool bMoonParallax) {
@@ -372,8 +398,9 @@ void ComputeSkyNow() {
     if (g_pConstellations != nullptr) {
         g_pConstellations->ClassifyVisibility(moment.observer);
     }
-    TimedPass(g_projSky, &CSkyProjection::ProjectSky, moment.observer, [] {});
-    TimedPass(g_projHorizon, &CSkyProjection::ProjectHorizon, moment.observer, [] {});
+    const SkyFrame frame = SkyFrameOf(moment);
+    TimedPass(g_projSky, &CSkyProjection::ProjectSky, frame, [] {});
+    TimedPass(g_projHorizon, &CSkyProjection::ProjectHorizon, frame, [] {});
 }
 
 unsigned ScheduleThreadProc(void* pParam) {

@@ -52,8 +52,16 @@ bool EngineWaitsForTheMinute();
 void RunSolarSystemStep(int nStep, const SkyMoment& moment, bool bMoonParallax);
 // Steps 1 to 11 in the engine's order, for a computation outside the thread:
 // for a moment, or for the moment of g_settings.
+// Both hand the frame of the moment to the sphere charts, as the engine
+// does after Neptune.
 void ComputeSolarSystem(const SkyMoment& moment, bool bMoonParallax);
 void ComputeSolarSystem(bool bMoonParallax);
+
+// The frame of a moment: the moment, and the bodies' places as they stand.
+SkyFrame SkyFrameOf(const SkyMoment& moment);
+// Hands a frame to the Equatorial and polar buffers, whose pictures take
+// the newest one (the Sky and Horizon buffers take theirs with each pass).
+void PublishSphereFrame(const SkyFrame& frame);
 
 // One whole cycle for the settings' moment and place, on the caller's
 // thread, with the schedule thread not running: the five projection

@@ -225,11 +225,27 @@ void CSkyProjection::ProjectHorizon(const StarRecord& star) {
     Store(Trunc(Azimuth(star, e) * 4096.0), Trunc(h * 4096.0), star.magnitude, nSource);
 }
 
-void CSkyProjection::EndPass() {
+void CSkyProjection::EndPass(const SkyFrame& frame) {
     m_slots[m_nWriteSlot].nCount = m_nWritePos;
+    m_slots[m_nWriteSlot].frame = frame;
     // Publish the finished slot and take the previous middle one to write next.
     const int previous = m_nMiddle.exchange(m_nWriteSlot | FRESH, std::memory_order_acq_rel);
     m_nWriteSlot = previous & 3;
+}
+
+void CSkyProjection::PublishFrame(const SkyFrame& frame) {
+    const std::lock_guard<std::mutex> guard(m_frameLock);
+    m_published = frame;
+}
+
+SkyFrame CSkyProjection::PublishedFrame() const {
+    const std::lock_guard<std::mutex> guard(m_frameLock);
+    return m_published;
+}
+
+const SkyFrame& CSkyProjection::TakeNewestPass() {
+    PublishedCount();
+    return m_slots[m_nReadSlot].frame;
 }
 
 int CSkyProjection::PublishedCount() {

@@ -16,10 +16,12 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 
 #include "base/horizontal.h"
 #include "projection/mapsize.h"
+#include "projection/skyframe.h"
 
 struct StarRecord;
 
@@ -92,7 +94,19 @@ class CSkyProjection : public CMapSize {
     void ProjectPolarSouth(const StarRecord& star);
     void ProjectSky(const StarRecord& star);
     void ProjectHorizon(const StarRecord& star);
-    void EndPass();
+    // Publishes the pass with the frame it was computed for (the Sky and
+    // Horizon passes), or with none (the sphere charts' fixed passes).
+    void EndPass(const SkyFrame& frame);
+    void EndPass() { EndPass(SkyFrame{}); }
+
+    // The sphere charts' frame: the newest the engine handed on, for the
+    // pictures drawn over the buffer's fixed pass. Either thread.
+    void PublishFrame(const SkyFrame& frame);
+    SkyFrame PublishedFrame() const;
+
+    // The reader's side: takes the newest complete pass for the walks that
+    // follow (FirstOfLastWalk) and gives the frame published with it.
+    const SkyFrame& TakeNewestPass();
 
     // The walk: every entry of the newest complete pass whose grey level is
     // at least m_nThreshold, in buffer order.
@@ -122,6 +136,7 @@ class CSkyProjection : public CMapSize {
     struct Slot {
         ProjectedStar* pEntries;
         std::int32_t nCount;
+        SkyFrame frame;  // of the pass in the slot
     };
     void Store(std::int32_t x, std::int32_t y, double magnitude, std::int32_t nSource);
     // The memo entry of the record at nSource in the pass, made good for the
@@ -142,8 +157,10 @@ class CSkyProjection : public CMapSize {
     std::int32_t m_nCapacity;
     ObserverFrame m_frame = ObserverFrame::Of(Observer{0.0, 0.0});  // the pass's observer
     CStarMemo* m_pMemo;                                             // or none
-    std::int32_t m_nInputPos = 0;  // records given to this pass so far
-    CStarMemo::Entry m_scratch{};  // without a memo, or beyond it
+    std::int32_t m_nInputPos = 0;    // records given to this pass so far
+    CStarMemo::Entry m_scratch{};    // without a memo, or beyond it
+    mutable std::mutex m_frameLock;  // guards m_published
+    SkyFrame m_published{};
 };
 
 extern CSkyProjection g_projEquatorial;

@@ -72,7 +72,15 @@ CSkyRenderer<TView>::CSkyRenderer(bool bWide)
 
 template <class TView>
 void CSkyRenderer<TView>::TakeScene() {
-    m_scene.moment = g_settings.Moment();
+    // The newest pass for this picture's stars, and the frame to go with it.
+    CSkyProjection& projection = TView::Projection();
+    const SkyFrame frame = [&projection] {
+        const SkyFrame& ofPass = projection.TakeNewestPass();
+        return TView::FRAME_WITH_PASS ? ofPass : projection.PublishedFrame();
+    }();
+    m_scene.moment = frame.moment;
+    m_scene.bodies = frame.bodies;
+    m_scene.moonPhaseAngle = frame.moonPhaseAngle;
     m_scene.frame = ObserverFrame::Of(m_scene.moment.observer);
     m_scene.bRealTime = g_settings.m_bRealTime == 1;
     const bool bFix = g_gps.HasFix() != 0;
@@ -227,9 +235,10 @@ void CSkyRenderer<TView>::DrawZodiac() {
 
 template <class TView>
 void CSkyRenderer<TView>::DrawStars() {
+    // The pass the scene was taken with.
     CSkyProjection& projection = Self().Projection();
     ProjectedStar star;
-    for (bool bMore = projection.FirstVisible(&star); bMore;
+    for (bool bMore = projection.FirstOfLastWalk(&star); bMore;
          bMore = projection.NextVisible(&star)) {
         bool bDraw = true;
         const SurfacePoint p = Self().StarPixel(star, &bDraw);
@@ -416,18 +425,26 @@ std::optional<SkyHit> CSkyRenderer<TView>::Identify(SurfacePoint p, int nRadius)
         const long long dy = static_cast<long long>(at.y) - p.y;
         const long long d2 = dx * dx + dy * dy;
         if (d2 <= nLimit && (!best || d2 < best->nDistance2)) {
-            best = SkyHit{kind, nIndex, at, static_cast<int>(d2)};
+            const BodyPlace place = kind == SkyHit::BODY ? m_scene.bodies[nIndex] : BodyPlace{0, 0};
+            best = SkyHit{kind,
+                          nIndex,
+                          at,
+                          static_cast<int>(d2),
+                          m_scene.moment.observer,
+                          place,
+                          m_scene.moonPhaseAngle};
         }
     };
     // The bodies first: on a tie the body, drawn over the star, wins.
     for (int i = 0; i < BODY_COUNT; ++i) {
         const CPlanet& body = *AllBodies()[i];
+        const BodyPlace& place = m_scene.bodies[i];
         const bool bMarked =
             body.m_bShowSymbol != 0 || body.m_bShowCross != 0 || body.m_bShowName != 0;
-        if (body.m_bShow == 0 || !bMarked || !Self().Hemisphere(body.m_dDec)) {
+        if (body.m_bShow == 0 || !bMarked || !Self().Hemisphere(place.dec)) {
             continue;
         }
-        const SurfacePoint at = Self().SkyToScreen(body.m_dRA, body.m_dDec);
+        const SurfacePoint at = Self().SkyToScreen(place.ra, place.dec);
         if (Inside(at)) {
             consider(SkyHit::BODY, i, at);
         }
@@ -452,10 +469,10 @@ void CSkyRenderer<TView>::DrawBodies() {
         m_surface.SetFont(&g_pFonts->m_labelFont);
     }
     for (int i = 0; i < BODY_COUNT; ++i) {
-        const CPlanet& body = *AllBodies()[i];
+        const CPlanet& body = *AllBodies()[i];  // its switches
         const bodies::BodyStyle& style = bodies::STYLES[i];
-        const double ra = body.m_dRA;
-        const double dec = body.m_dDec;
+        const double ra = m_scene.bodies[i].ra;
+        const double dec = m_scene.bodies[i].dec;
         if (body.m_bShow == 0 || !Self().Hemisphere(dec)) {
             continue;
         }

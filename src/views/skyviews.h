@@ -49,6 +49,10 @@ struct SkyHit {
     int nIndex;       // STAR: the record's place in the view's pass; BODY: its index in AllBodies()
     SurfacePoint at;  // where the picture draws it
     int nDistance2;   // squared distance from the tap, in image pixels
+    // Of the picture the tap was on: its observer, and a body's place.
+    Observer observer;
+    BodyPlace place;
+    double moonPhaseAngle;
 };
 
 // A tap's touch radius at scale 1, in image pixels: a fingertip.
@@ -106,9 +110,13 @@ class CSkyRenderer : public CMapSize {
 
     // What one picture shows of the state that the engine and the receiver
     // move: taken once at the start of each Draw and Pan (and when the
-    // renderer is made), so that one picture never mixes two cycles.
+    // renderer is made), so that one picture never mixes two cycles. The
+    // moment and the bodies come from one frame of the engine's (the frame
+    // of the pass the stars are drawn from, for the Sky and Horizon views).
     struct Scene {
         SkyMoment moment;
+        std::array<BodyPlace, SKY_FRAME_BODIES> bodies;
+        double moonPhaseAngle;
         ObserverFrame frame;  // of moment.observer
         bool bRealTime;
         bool bGpsFix;                  // the GPS on, with a fix
@@ -190,7 +198,8 @@ class CEquatorialView : public CSkyRenderer<CEquatorialView> {
         return true;
     }
     void DrawHorizonLayer() { DrawHorizonCurve(); }
-    CSkyProjection& Projection() const { return g_projEquatorial; }
+    static CSkyProjection& Projection() { return g_projEquatorial; }
+    static constexpr bool FRAME_WITH_PASS = false;  // the stars stand still
     SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
     SurfacePoint FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
                              bool* pbVisible) const;
@@ -224,7 +233,8 @@ class CPolarView : public CSkyRenderer<CPolarView<NORTH>> {
         return true;
     }
     void DrawHorizonLayer() { this->DrawHorizonCurve(); }
-    CSkyProjection& Projection() const { return NORTH ? g_projPolarNorth : g_projPolarSouth; }
+    static CSkyProjection& Projection() { return NORTH ? g_projPolarNorth : g_projPolarSouth; }
+    static constexpr bool FRAME_WITH_PASS = false;
     bool OnOwnSide(double dec, double margin) const { return NORTH ? dec > -margin : dec < margin; }
     SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
     SurfacePoint FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
@@ -262,7 +272,8 @@ class CSkyView : public CSkyRenderer<CSkyView> {
     bool NameTest(SurfacePoint p) const { return Inside(p); }
     // The horizon circle around the zenith, its four spokes and letters.
     void DrawHorizonLayer();
-    CSkyProjection& Projection() const { return g_projSky; }
+    static CSkyProjection& Projection() { return g_projSky; }
+    static constexpr bool FRAME_WITH_PASS = true;  // each pass has its cycle's frame
     SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
     SurfacePoint FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
                              bool* pbVisible) const;
@@ -308,7 +319,8 @@ class CHorizonView : public CSkyRenderer<CHorizonView> {
     void CompassPoints(int* pnFirst, int* pnSecond) const;
 
   private:
-    CSkyProjection& Projection() const { return g_projHorizon; }
+    static CSkyProjection& Projection() { return g_projHorizon; }
+    static constexpr bool FRAME_WITH_PASS = true;
     SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
     SurfacePoint FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
                              bool* pbVisible) const;

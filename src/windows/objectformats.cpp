@@ -131,19 +131,19 @@ std::vector<std::wstring> DescribeStar(const StarRecord& star, const Observer& o
     return lines;
 }
 
-std::vector<std::wstring> DescribeBody(int nBody, const Observer& observer) {
+std::vector<std::wstring> DescribeBody(int nBody, const BodyPlace& place, double moonPhaseAngle,
+                                       const Observer& observer) {
     std::vector<std::wstring> lines;
     if (nBody < 0 || nBody >= BODY_COUNT) {
         return lines;
     }
-    const CPlanet& body = *AllBodies()[static_cast<std::size_t>(nBody)];
     lines.emplace_back(BODY_NAMES[nBody]);
     if (nBody == BODY_MOON) {
         wchar_t text[40];
-        const double lit = (1.0 - std::cos(body.m_dPhaseAngle)) / 2.0;
+        const double lit = (1.0 - std::cos(moonPhaseAngle)) / 2.0;
         std::swprintf(text, 40, L"Phase: %d %% lit", static_cast<int>(std::lround(lit * 100)));
         lines.emplace_back(text);
     }
-    AppendPlace(lines, body.m_dRA, body.m_dDec, observer);
+    AppendPlace(lines, place.ra, place.dec, observer);
     return lines;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/horizontal.h"
+#include "projection/skyframe.h"
 
 struct StarRecord;
 class CConstellationFile;
@@ -55,4 +56,5 @@ constexpr int IDB_MOON_DARK = 175;    // the same, about one sixth as bright
 std::vector<std::wstring> DescribeStar(const StarRecord& star, const Observer& observer,
                                        CNamedObjectFile* pNamed, CConstellationFile* pFigures);
 // A body by its index in AllBodies().
-std::vector<std::wstring> DescribeBody(int nBody, const Observer& observer);
+std::vector<std::wstring> DescribeBody(int nBody, const BodyPlace& place, double moonPhaseAngle,
+                                       const Observer& observer);

@@ -28,6 +28,7 @@
 #include "platform/registry.h"
 #include "platform/widetext.h"
 #include "settings/skysettings.h"
+#include "support/allpasses.h"
 #include "support/stagedsettings.h"
 #include "views/skyviews.h"
 #include "views/viewfonts.h"
@@ -240,15 +241,18 @@ TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
             }
         }
         // Two planets 5 pixels apart on the Equatorial chart, both within the
-        // radius of either: a tap on one names that one, the nearer.
-        dlg.OnCommand(VIEW_COMMANDS[0]);
+        // radius of either: a tap on one names that one, the nearer. The
+        // tap names what the picture shows: the chart is drawn again from a
+        // frame with the planets where they are put.
         CPlanet& mars = g_planets[PLANET_MARS];
         CPlanet& jupiter = g_planets[PLANET_JUPITER];
         mars.m_dRA = 3.0;
         mars.m_dDec = 0.2;
-        const SurfacePoint a = g_pEquatorialView->SkyToScreen(3.0, 0.2);
         jupiter.m_dRA = 3.0 - 5.0 / (dlg.m_nClientWidth / sky::TWO_PI);  // 5 pixels east
         jupiter.m_dDec = 0.2;
+        PublishSettingsFrame();
+        dlg.OnCommand(VIEW_COMMANDS[0]);
+        const SurfacePoint a = g_pEquatorialView->SkyToScreen(3.0, 0.2);
         const SurfacePoint b = g_pEquatorialView->SkyToScreen(jupiter.m_dRA, 0.2);
         ASSERT_GE(b.x - a.x, 4);
         dlg.TapAt(QPoint(a.x, a.y));

@@ -8,6 +8,7 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <set>
 #include <thread>
 #include <vector>
@@ -335,6 +336,55 @@ TEST(SkyProjection, WalksDuringPassesSeeWholePasses) {
     engine.join();
     EXPECT_EQ(nMixed, 0);
     EXPECT_GT(passesSeen.size(), 1U);  // the walks ran while the passes were written
+}
+
+// A picture takes the newest pass with the frame it was computed for: while
+// the engine publishes pass after pass, each with its own frame, the walk
+// of the pass taken shows that pass's stars and no other's.
+TEST(SkyProjection, ThePassTakenComesWithItsOwnFrame) {
+    CSkyProjection buffer(400);
+    std::atomic<bool> bStop{false};
+    std::thread engine([&] {
+        for (int pass = 1; !bStop.load(); ++pass) {
+            SkyFrame frame;
+            frame.moment.dayNumber = pass % 600;
+            buffer.BeginPass();
+            for (int i = 0; i < 100 + pass % 300; ++i) {
+                buffer.ProjectEquatorial(Star((pass % 600) * 0.01, 0.1 * (i % 7)));
+            }
+            buffer.EndPass(frame);
+        }
+    });
+    // The x of a pass's stars, by the pass number its frame carries.
+    CSkyProjection reference(400);
+    std::map<double, std::int32_t> xOfPass;
+    for (int pass = 0; pass < 600; ++pass) {
+        reference.BeginPass();
+        reference.ProjectEquatorial(Star(pass * 0.01, 0.0));
+        reference.EndPass();
+        xOfPass[pass] = Walk(reference).front().x;
+    }
+    int nPictures = 0;
+    int nMismatched = 0;
+    std::set<double> framesSeen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((nPictures < 3000 || framesSeen.size() < 2) &&
+           std::chrono::steady_clock::now() < deadline) {
+        const SkyFrame frame = buffer.TakeNewestPass();
+        ProjectedStar star;
+        for (bool b = buffer.FirstOfLastWalk(&star); b; b = buffer.NextVisible(&star)) {
+            if (star.x != xOfPass[frame.moment.dayNumber]) {
+                ++nMismatched;
+                break;
+            }
+        }
+        framesSeen.insert(frame.moment.dayNumber);
+        ++nPictures;
+    }
+    bStop = true;
+    engine.join();
+    EXPECT_EQ(nMismatched, 0) << "of " << nPictures;
+    EXPECT_GT(framesSeen.size(), 1U);
 }
 
 }  // namespace

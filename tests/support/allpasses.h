@@ -6,12 +6,22 @@
 #include <vector>
 
 #include "catalogue/starfile.h"
+#include "engine/schedulethread.h"
 #include "projection/skyprojection.h"
 #include "settings/skysettings.h"
 
+// The frame of the settings' moment and the bodies as they stand, handed to
+// the sphere charts as the engine does after the planets: what a test that
+// moved the moment, the place or a body does before it draws.
+inline void PublishSettingsFrame() {
+    PublishSphereFrame(SkyFrameOf(g_settings.Moment()));
+}
+
 inline void ProjectIntoAllBuffers(const std::vector<StarRecord>& stars) {
+    const SkyFrame frame = SkyFrameOf(g_settings.Moment());
+    PublishSphereFrame(frame);
     for (CSkyProjection* pBuffer : AllProjections()) {
-        pBuffer->BeginPass(g_settings.CurrentObserver());
+        pBuffer->BeginPass(frame.moment.observer);
     }
     for (const StarRecord& star : stars) {
         g_projEquatorial.ProjectEquatorial(star);
@@ -24,7 +34,7 @@ inline void ProjectIntoAllBuffers(const std::vector<StarRecord>& stars) {
         g_projHorizon.ProjectHorizon(star);
     }
     for (CSkyProjection* pBuffer : AllProjections()) {
-        pBuffer->EndPass();
+        pBuffer->EndPass(frame);
     }
 }
 

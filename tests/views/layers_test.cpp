@@ -14,6 +14,7 @@
 #include "ephemeris/sun.h"
 #include "gps/gpsreceiver.h"
 #include "settings/skysettings.h"
+#include "support/allpasses.h"
 #include "views/skyviews.h"
 #include "views/viewfonts.h"
 
@@ -43,6 +44,7 @@ class LayersTest : public ::testing::Test {
         }
         g_sun.m_bShow = 0;
         g_moon.m_bShow = 0;
+        PublishSettingsFrame();
     }
     void TearDown() override {
         delete g_pFonts;
@@ -153,6 +155,7 @@ TEST_F(LayersTest, BodiesNamesFromZoomSixAndPolarHemispheres) {
     mars.m_bShowCross = 0;
     mars.m_dRA = 3.0;
     mars.m_dDec = 0.3;  // north of the equator
+    PublishSettingsFrame();
     CEquatorialView equatorial(false);
     equatorial.Draw(0, 240, 268);
     EXPECT_GT(Count(equatorial.Surface(), DARK_RED, 0, 0, 240, 268), 10);  // the symbol
@@ -223,6 +226,7 @@ TEST_F(LayersTest, HorizonCurveOnTheEquatorIsTheTruePoleToPoleCircle) {
     g_settings.SetLatitude(0, 0.0, L'N');
     g_settings.m_dSiderealTime = 1.0;
     g_settings.m_bScales[SCALE_HORIZON_LINE] = 1;
+    PublishSettingsFrame();
     CEquatorialView view(false);
     view.Draw(0, 240, 268);
     // Two meridians at hour angles -6 h and +6 h: columns of cyan dots.
