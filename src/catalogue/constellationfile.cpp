@@ -310,6 +310,15 @@ void CConstellationFile::ClassifyVisibility(const Observer& observer) {
     Unlock();
 }
 
+std::bitset<CConstellationFile::MAX_ENTRIES> CConstellationFile::AboveHorizon() const {
+    std::bitset<MAX_ENTRIES> above;
+    for (int e = 0; e < m_nEntries; ++e) {
+        above[static_cast<std::size_t>(e)] =
+            (m_pEntries[e].flags.load(std::memory_order_relaxed) & CF_ABOVE_HORIZON) != 0;
+    }
+    return above;
+}
+
 int ConstellationPointCount(const ConstellationFigure& figure) {
     int n = 1;  // the marker that ends the figure
     for (std::size_t i = 0; i < figure.strokes.size(); ++i) {

@@ -34,6 +34,7 @@
 // bundled file never contains one.
 
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -120,9 +121,11 @@ class CConstellationFile {
     // of g_settings).
     // Method:   above the horizon when the altitude of HorizontalOf is
     //           positive (its sine is). Markers are recognised by their
-    //           declination; they take no part in the test.
+    //           right ascension (MarkerOf); they take no part in the test.
     void ClassifyVisibility(const Observer& observer);
     void ClassifyVisibility();
+    // What the last classification found: bit n for entry n above the horizon.
+    std::bitset<MAX_ENTRIES> AboveHorizon() const;
 
     int EntryCount() const { return m_nEntries; }
     int PointCount() const { return m_nPoints; }

@@ -240,6 +240,7 @@ class CScheduleLoop {
             case STEP_CONSTELLATIONS:
                 if (g_pConstellations != nullptr) {
                     g_pConstellations->ClassifyVisibility(m_moment.observer);
+                    m_frame.figuresAbove = g_pConstellations->AboveHorizon();
                 }
                 break;
             case STEP_SKY_PASS:
@@ -371,6 +372,7 @@ void ComputeSolarSystem(const SkyMoment& moment, bool bMoonParallax) {
 
 SkyFrame SkyFrameOf(const SkyMoment& moment) {
     static_assert(BODY_COUNT == SKY_FRAME_BODIES, "a frame has a place for every body");
+    static_assert(CConstellationFile::MAX_ENTRIES == SKY_FRAME_FIGURES, "and every figure");
     SkyFrame frame;
     frame.moment = moment;
     const std::array<CPlanet*, BODY_COUNT>& bodies = AllBodies();
@@ -378,6 +380,9 @@ SkyFrame SkyFrameOf(const SkyMoment& moment) {
         frame.bodies[i] = BodyPlace{bodies[i]->m_dRA, bodies[i]->m_dDec};
     }
     frame.moonPhaseAngle = bodies[BODY_MOON]->m_dPhaseAngle;
+    if (g_pConstellations != nullptr) {
+        frame.figuresAbove = g_pConstellations->AboveHorizon();
+    }
     return frame;
 }
 

@@ -57,7 +57,8 @@ void RunSolarSystemStep(int nStep, const SkyMoment& moment, bool bMoonParallax);
 void ComputeSolarSystem(const SkyMoment& moment, bool bMoonParallax);
 void ComputeSolarSystem(bool bMoonParallax);
 
-// The frame of a moment: the moment, and the bodies' places as they stand.
+// The frame of a moment: the moment, and the bodies' places and the figures'
+// visibility as they stand.
 SkyFrame SkyFrameOf(const SkyMoment& moment);
 // Hands a frame to the Equatorial and polar buffers, whose pictures take
 // the newest one (the Sky and Horizon buffers take theirs with each pass).

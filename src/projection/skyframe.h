@@ -7,6 +7,7 @@
 // the sphere charts, whose stars stand still, take the newest one.
 
 #include <array>
+#include <bitset>
 
 #include "settings/skysettings.h"
 
@@ -17,9 +18,16 @@ struct BodyPlace {
 
 // Mercury to Neptune, the Moon, the Sun (the order of AllBodies()).
 constexpr int SKY_FRAME_BODIES = 9;
+// The constellation table's entries (CConstellationFile::MAX_ENTRIES).
+constexpr int SKY_FRAME_FIGURES = 100;
 
 struct SkyFrame {
     SkyMoment moment{};
     std::array<BodyPlace, SKY_FRAME_BODIES> bodies{};
     double moonPhaseAngle = 0;  // rad
+    // The figures above the horizon (bit n: entry n), as the table's last
+    // classification found them when the frame was made: the frames of the
+    // Sky and Horizon passes are made after the cycle's classification (the
+    // sphere charts, handed theirs before it, draw every figure anyway).
+    std::bitset<SKY_FRAME_FIGURES> figuresAbove;
 };

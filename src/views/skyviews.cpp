@@ -81,6 +81,7 @@ void CSkyRenderer<TView>::TakeScene() {
     m_scene.moment = frame.moment;
     m_scene.bodies = frame.bodies;
     m_scene.moonPhaseAngle = frame.moonPhaseAngle;
+    m_scene.figuresAbove = frame.figuresAbove;
     m_scene.frame = ObserverFrame::Of(m_scene.moment.observer);
     m_scene.bRealTime = g_settings.m_bRealTime == 1;
     const bool bFix = g_gps.HasFix() != 0;
@@ -302,9 +303,17 @@ void CSkyRenderer<TView>::DrawFigures() {
     if (table.GetFirstPoint(&ra, &dec, abbreviation, &name, &flags) < 0) {
         return;
     }
+    // An entry's visibility is the scene's, not the table's of now: the
+    // walk is in entry 0 and moves on one entry at each PT_FIGURE.
+    std::size_t nEntry = 0;
+    const auto ofScene = [this, &nEntry](std::uint32_t tableFlags) {
+        const bool bAbove = nEntry < m_scene.figuresAbove.size() && m_scene.figuresAbove[nEntry];
+        return (tableFlags & ~CF_ABOVE_HORIZON) | (bAbove ? CF_ABOVE_HORIZON : 0U);
+    };
     m_surface.SetPen(FIGURE_COLOUR);
     FigureState s{};
     bool bVisible = false;
+    flags = ofScene(flags);
     s.prev = Self().FigurePoint(ra, dec, flags, true, &bVisible);
     s.bPrevIn = bVisible;
     s.bDraw = (flags & CF_SHOWN) != 0;
@@ -315,6 +324,10 @@ void CSkyRenderer<TView>::DrawFigures() {
     const int nHalf = ShiftDown(m_nWidth64, m_nZoom);
     for (;;) {
         const int nKind = table.GetNextPoint(&ra, &dec, abbreviation, &name, &flags);
+        if (nKind == PT_FIGURE) {
+            ++nEntry;
+        }
+        flags = ofScene(flags);
         const SurfacePoint cur = Self().FigurePoint(ra, dec, flags, false, &bVisible);
         if (nKind == PT_LINE) {
             if (TView::HAS_SEAM && (cur.x - s.prev.x > nHalf || s.prev.x - cur.x > nHalf)) {

@@ -117,6 +117,7 @@ class CSkyRenderer : public CMapSize {
         SkyMoment moment;
         std::array<BodyPlace, SKY_FRAME_BODIES> bodies;
         double moonPhaseAngle;
+        std::bitset<SKY_FRAME_FIGURES> figuresAbove;
         ObserverFrame frame;  // of moment.observer
         bool bRealTime;
         bool bGpsFix;                  // the GPS on, with a fix

@@ -418,6 +418,31 @@ TEST_F(ViewsTest, SeamStrokeIsTwoPiecesAtTheEdges) {
     EXPECT_EQ(FigurePixels(view.Surface(), 10, 0, 230, 268), 0);  // nothing across the image
 }
 
+// A Sky picture shows the figures its pass's frame found above the horizon,
+// not what the table says by the time the picture is drawn.
+TEST_F(ViewsTest, SkyFiguresFollowTheFrameOfThePass) {
+    // The first figure's first point is drawn whatever its visibility: the
+    // one looked at is the second, near the north pole.
+    UseFigures({Figure("Sou", "South", {0, 0}, {{{0.0, -80 * DEG}, {1.0, -80 * DEG}}}),
+                Figure("Nor", "North", {0, 0}, {{{0.0, 80 * DEG}, {1.0, 80 * DEG}}})});
+    g_settings.SetLatitude(51, 28.9, L'N');  // the northern figure never sets
+    g_pConstellations->ClassifyVisibility(g_settings.CurrentObserver());
+    ProjectIntoAllBuffers({});
+    CSkyView view(false);
+    view.Draw(0, 240, 268);
+    const int nDrawn = FigurePixels(view.Surface(), 0, 0, 240, 268);
+    ASSERT_GT(nDrawn, 0);
+    // Classified meanwhile for the far south, where the northern figure
+    // never rises: the picture of the same pass stays as it was.
+    g_pConstellations->ClassifyVisibility(Observer{-60 * DEG, 0.0});
+    view.Draw(0, 240, 268);
+    EXPECT_EQ(FigurePixels(view.Surface(), 0, 0, 240, 268), nDrawn);
+    // The next pass comes with that classification: the figure is down.
+    ProjectIntoAllBuffers({});
+    view.Draw(0, 240, 268);
+    EXPECT_EQ(FigurePixels(view.Surface(), 0, 0, 240, 268), 0);
+}
+
 TEST_F(ViewsTest, SwitchedOffFigureLeavesTheOthers) {
     UseFigures({Figure("One", "One", {0, 0}, {{{1.0, 0.1}, {1.2, 0.3}}}),
                 Figure("Two", "Two", {0, 0}, {{{2.0, 0.1}, {2.2, 0.3}}}),
