@@ -29,13 +29,15 @@ ensure_packages() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# configure_build DIR [cmake options...]: configures DIR once and again only
-# when the options change.
+# configure_build PRESET [cmake options...]: configures the build folder of
+# a preset of CMakePresets.json (default: build/, release: build-release/,
+# asan, tsan, tsan-gui, fuzz, fuzz-coverage, package), with warnings as
+# errors in CI.
 configure_build() {
-  local dir="$1"; shift
+  local preset="$1"; shift
   local werror=OFF
   [ "${CI:-}" = "true" ] && werror=ON
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTELLARO_WERROR="$werror" "$@" >/dev/null
+  cmake --preset "$preset" -DSTELLARO_WERROR="$werror" "$@" >/dev/null
 }
 
 build_jobs() {
