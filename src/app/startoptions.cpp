@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <optional>
 
 #include "base/timebase.h"
 #include "platform/widetext.h"
+#include "projection/viewtable.h"
 
 namespace {
 
@@ -108,22 +110,18 @@ bool EndsWith(const std::string& text, const char* suffix) {
 }  // namespace
 
 bool ParseRenderOptions(int argc, char** argv, RenderOptions* pOptions, std::string* pError) {
-    const char* const views[] = {"equatorial", "north", "south", "sky", "horizon"};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
         bool bTakesValue = true;
         if (arg == "--view") {
-            pOptions->nView = -1;
-            for (int v = 0; v < 5; ++v) {
-                if (next != nullptr && std::strcmp(next, views[v]) == 0) {
-                    pOptions->nView = v;
-                }
-            }
-            if (pOptions->nView < 0) {
-                *pError = "--view takes sky, horizon, equatorial, north or south";
+            const std::optional<SkyView> view =
+                next != nullptr ? SkyViewOfWord(next) : std::nullopt;
+            if (!view) {
+                *pError = "--view takes " + SkyViewWords();
                 return false;
             }
+            pOptions->nView = static_cast<int>(*view);
         } else if (arg == "--date") {
             if (!ReadDate(next, &pOptions->date)) {
                 *pError = "--date takes a day as DD/MM/YYYY, from 01/03/1900 to 28/02/2100";

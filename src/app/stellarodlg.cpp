@@ -38,6 +38,7 @@
 #include "platform/resourcestrings.h"
 #include "platform/thread.h"
 #include "projection/skyprojection.h"
+#include "projection/viewtable.h"
 #include "settings/skysettings.h"
 #include "views/skyviews.h"
 #include "windows/constellationdlg.h"
@@ -196,11 +197,9 @@ void CStellaroDlg::CreateMenuBar() {
     };
 
     QMenu* pView = addMenuButton(QStringLiteral("View"));
-    const char* const viewNames[VIEW_COUNT] = {"Equatorial", "Polar - North", "Polar - South",
-                                               "Sky", "Horizon"};
     for (int i = 0; i < VIEW_COUNT; ++i) {
         m_viewActions[i] =
-            addItem(pView, QString::fromLatin1(viewNames[i]), VIEW_COMMANDS[i], true);
+            addItem(pView, QString::fromLatin1(SKY_VIEW_ROWS[i].menuName), VIEW_COMMANDS[i], true);
     }
     pView->addSeparator();
     addItem(pView, QStringLiteral("Constellations"), ID_VIEW_CONSTELLATIONS, false);

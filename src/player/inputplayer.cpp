@@ -32,6 +32,7 @@
 #include "platform/qt/qtbridge.h"
 #include "platform/widetext.h"
 #include "projection/skyprojection.h"
+#include "projection/viewtable.h"
 #include "settings/skysettings.h"
 #include "views/skyviews.h"
 
@@ -60,8 +61,6 @@ struct Name {
     int nValue;
 };
 
-constexpr Name VIEW_NAMES[] = {
-    {"equatorial", 0}, {"north", 1}, {"south", 2}, {"sky", 3}, {"horizon", 4}};
 constexpr Name WINDOW_NAMES[] = {{"constellations", ID_VIEW_CONSTELLATIONS},
                                  {"stars", ID_VIEW_STARS},
                                  {"planets", ID_VIEW_PLANETS},
@@ -170,10 +169,12 @@ bool ParseLine(const std::vector<std::string>& words, const std::string& rest, P
         return noArgs(play::Exit{});
     }
     if (op == "view") {
-        if (!named(VIEW_NAMES, "equatorial, north, south, sky or horizon", &nValue)) {
+        const std::optional<SkyView> view = nArgs == 1 ? SkyViewOfWord(arg(1)) : std::nullopt;
+        if (!view) {
+            *pError = "'view' takes " + SkyViewWords();
             return false;
         }
-        *pAction = play::View{static_cast<SkyView>(nValue)};
+        *pAction = play::View{*view};
         return true;
     }
     if (op == "open") {
@@ -721,10 +722,10 @@ bool CInputPlayer::Do(const PlayStep& step, const play::Report& report) {
         WithSkyRenderer(static_cast<SkyView>(i), [&line, i](const auto& view) {
             char text[96];
             if constexpr (std::is_same_v<std::decay_t<decltype(view)>, CHorizonView>) {
-                std::snprintf(text, sizeof(text), " %s=%d azimuth=%.4f", VIEW_NAMES[i].word,
+                std::snprintf(text, sizeof(text), " %s=%d azimuth=%.4f", SKY_VIEW_ROWS[i].word,
                               view.m_nZoom, view.m_dViewAzimuth / sky::RAD_PER_DEG);
             } else {
-                std::snprintf(text, sizeof(text), " %s=%d:%.0f,%.0f", VIEW_NAMES[i].word,
+                std::snprintf(text, sizeof(text), " %s=%d:%.0f,%.0f", SKY_VIEW_ROWS[i].word,
                               view.m_nZoom, view.m_dPanX, view.m_dPanY);
             }
             line += text;

@@ -76,7 +76,8 @@ void CSkyRenderer<TView>::TakeScene() {
     CSkyProjection& projection = TView::Projection();
     const SkyFrame frame = [&projection] {
         const SkyFrame& ofPass = projection.TakeNewestPass();
-        return TView::FRAME_WITH_PASS ? ofPass : projection.PublishedFrame();
+        // The sphere charts' passes stand still; their frame is the newest.
+        return RowOf(TView::VIEW).bSphere ? projection.PublishedFrame() : ofPass;
     }();
     m_scene.moment = frame.moment;
     m_scene.bodies = frame.bodies;

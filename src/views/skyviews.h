@@ -24,6 +24,7 @@
 #include "platform/surface.h"
 #include "projection/mapsize.h"
 #include "projection/skyprojection.h"
+#include "projection/viewtable.h"
 #include "settings/skysettings.h"
 
 // The off-image point a transform returns for what a view cannot show.
@@ -185,7 +186,8 @@ class CEquatorialView : public CSkyRenderer<CEquatorialView> {
 
   private:
     friend class CSkyRenderer<CEquatorialView>;
-    static constexpr const wchar_t* TITLE = L"Equatorial";
+    static constexpr SkyView VIEW = SkyView::Equatorial;
+    static constexpr const wchar_t* TITLE = RowOf(VIEW).title;
     static constexpr int NAMED_NAME_LEVEL = 6;
     static constexpr bool REDUCED_GRID_IN_PAN = false;
     static constexpr bool PAN_HORIZON_ONLY_WITHOUT_GRID = false;
@@ -200,7 +202,6 @@ class CEquatorialView : public CSkyRenderer<CEquatorialView> {
     }
     void DrawHorizonLayer() { DrawHorizonCurve(); }
     static CSkyProjection& Projection() { return g_projEquatorial; }
-    static constexpr bool FRAME_WITH_PASS = false;  // the stars stand still
     SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
     SurfacePoint FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
                              bool* pbVisible) const;
@@ -223,7 +224,8 @@ class CPolarView : public CSkyRenderer<CPolarView<NORTH>> {
 
   private:
     friend class CSkyRenderer<CPolarView<NORTH>>;
-    static constexpr const wchar_t* TITLE = NORTH ? L"Northern" : L"Southern";
+    static constexpr SkyView VIEW = NORTH ? SkyView::PolarNorth : SkyView::PolarSouth;
+    static constexpr const wchar_t* TITLE = RowOf(VIEW).title;
     static constexpr int NAMED_NAME_LEVEL = 6;
     static constexpr bool REDUCED_GRID_IN_PAN = false;
     static constexpr bool PAN_HORIZON_ONLY_WITHOUT_GRID = false;
@@ -235,7 +237,6 @@ class CPolarView : public CSkyRenderer<CPolarView<NORTH>> {
     }
     void DrawHorizonLayer() { this->DrawHorizonCurve(); }
     static CSkyProjection& Projection() { return NORTH ? g_projPolarNorth : g_projPolarSouth; }
-    static constexpr bool FRAME_WITH_PASS = false;
     bool OnOwnSide(double dec, double margin) const { return NORTH ? dec > -margin : dec < margin; }
     SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
     SurfacePoint FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
@@ -261,7 +262,8 @@ class CSkyView : public CSkyRenderer<CSkyView> {
 
   private:
     friend class CSkyRenderer<CSkyView>;
-    static constexpr const wchar_t* TITLE = L"Sky View";
+    static constexpr SkyView VIEW = SkyView::Sky;
+    static constexpr const wchar_t* TITLE = RowOf(VIEW).title;
     static constexpr int NAMED_NAME_LEVEL = 6;
     static constexpr bool REDUCED_GRID_IN_PAN = true;
     static constexpr bool PAN_HORIZON_ONLY_WITHOUT_GRID = true;
@@ -274,7 +276,6 @@ class CSkyView : public CSkyRenderer<CSkyView> {
     // The horizon circle around the zenith, its four spokes and letters.
     void DrawHorizonLayer();
     static CSkyProjection& Projection() { return g_projSky; }
-    static constexpr bool FRAME_WITH_PASS = true;  // each pass has its cycle's frame
     SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
     SurfacePoint FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
                              bool* pbVisible) const;
@@ -300,7 +301,8 @@ class CHorizonView : public CSkyRenderer<CHorizonView> {
 
   private:
     friend class CSkyRenderer<CHorizonView>;
-    static constexpr const wchar_t* TITLE = L"Horizon";
+    static constexpr SkyView VIEW = SkyView::Horizon;
+    static constexpr const wchar_t* TITLE = RowOf(VIEW).title;
     static constexpr int NAMED_NAME_LEVEL = 5;
     static constexpr bool REDUCED_GRID_IN_PAN = true;
     static constexpr bool PAN_HORIZON_ONLY_WITHOUT_GRID = false;
@@ -321,7 +323,6 @@ class CHorizonView : public CSkyRenderer<CHorizonView> {
 
   private:
     static CSkyProjection& Projection() { return g_projHorizon; }
-    static constexpr bool FRAME_WITH_PASS = true;
     SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
     SurfacePoint FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
                              bool* pbVisible) const;

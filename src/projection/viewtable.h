@@ -1,0 +1,67 @@
+#pragma once
+// The five views as one table, a row a view in the order of every table of
+// views (the "SkyType" index): the names a user and a script give it, the
+// chart's title, its key in the settings and whether it charts the whole
+// sphere. A view is one row here and one renderer class (views/skyviews.h).
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "projection/skyprojection.h"
+
+struct SkyViewRow {
+    SkyView view;
+    const char* word;      // in start options and scripts: "north"
+    const char* menuName;  // the View menu's item: "Polar - North"
+    const wchar_t* title;  // the chart's corner title: L"Northern"
+    const wchar_t* key;    // its key below Software\Orvane\Stellaro: L"North"
+    bool bSphere;          // a chart of the whole sphere, whose stars stand still
+};
+
+inline constexpr SkyViewRow SKY_VIEW_ROWS[SKY_VIEW_COUNT] = {
+    {SkyView::Equatorial, "equatorial", "Equatorial", L"Equatorial", L"Equatorial", true},
+    {SkyView::PolarNorth, "north", "Polar - North", L"Northern", L"North", true},
+    {SkyView::PolarSouth, "south", "Polar - South", L"Southern", L"South", true},
+    {SkyView::Sky, "sky", "Sky", L"Sky View", L"Sky", false},
+    {SkyView::Horizon, "horizon", "Horizon", L"Horizon", L"Horizon", false},
+};
+
+constexpr const SkyViewRow& RowOf(SkyView view) {
+    return SKY_VIEW_ROWS[static_cast<int>(view)];
+}
+
+// Every row in its view's place, and agreeing with IsSphereChart.
+constexpr bool RowsInOrder() {
+    for (int i = 0; i < SKY_VIEW_COUNT; ++i) {
+        const SkyViewRow& row = SKY_VIEW_ROWS[i];
+        if (static_cast<int>(row.view) != i || row.bSphere != IsSphereChart(row.view)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(RowsInOrder(), "one row a view, in the views' order");
+
+// The view a word names ("sky"), or none.
+inline std::optional<SkyView> SkyViewOfWord(std::string_view word) {
+    for (const SkyViewRow& row : SKY_VIEW_ROWS) {
+        if (word == row.word) {
+            return row.view;
+        }
+    }
+    return std::nullopt;
+}
+
+// The words of every view for a message: "equatorial, north, south, sky or
+// horizon".
+inline std::string SkyViewWords() {
+    std::string words;
+    for (int i = 0; i < SKY_VIEW_COUNT; ++i) {
+        if (i > 0) {
+            words += i + 1 == SKY_VIEW_COUNT ? " or " : ", ";
+        }
+        words += SKY_VIEW_ROWS[i].word;
+    }
+    return words;
+}
