@@ -21,14 +21,25 @@
 #include "platform/registry.h"
 #include "platform/widetext.h"
 #include "projection/skyprojection.h"
+#include "projection/viewtable.h"
 #include "settings/skysettings.h"
 #include "views/skyviews.h"
 
 namespace {
 
 const wchar_t* const KEY_ROOT = L"Software\\Orvane\\Stellaro";
-const wchar_t* const KEY_SUFFIXES[KEY_COUNT] = {
-    L"\\Equatorial", L"\\North", L"\\South", L"\\Horizon", L"\\Sky", L"", L"\\Files"};
+
+// The key of each view's state (named by its row of the views' table), in
+// the order they are loaded and saved.
+struct ViewKey {
+    int nKey;
+    SkyView view;
+};
+constexpr ViewKey VIEW_KEYS[SKY_VIEW_COUNT] = {{KEY_EQUATORIAL, SkyView::Equatorial},
+                                               {KEY_NORTH, SkyView::PolarNorth},
+                                               {KEY_SOUTH, SkyView::PolarSouth},
+                                               {KEY_HORIZON, SkyView::Horizon},
+                                               {KEY_SKY, SkyView::Sky}};
 
 // A path value's byte limit: the path field's 260 characters, two bytes each.
 constexpr std::uint32_t PATH_VALUE_BYTES = SETTINGS_PATH_CHARS * 2;
@@ -82,9 +93,11 @@ constexpr PathValue PATH_VALUES[] = {
 }  // namespace
 
 CRegistryStore::CRegistryStore() : m_szKeys{} {
-    for (int i = 0; i < KEY_COUNT; ++i) {
-        std::swprintf(m_szKeys[i], 48, L"%ls%ls", KEY_ROOT, KEY_SUFFIXES[i]);
+    for (const ViewKey& key : VIEW_KEYS) {
+        std::swprintf(m_szKeys[key.nKey], 48, L"%ls\\%ls", KEY_ROOT, RowOf(key.view).key);
     }
+    std::swprintf(m_szKeys[KEY_GENERAL], 48, L"%ls", KEY_ROOT);
+    std::swprintf(m_szKeys[KEY_FILES], 48, L"%ls\\Files", KEY_ROOT);
 }
 
 bool CRegistryStore::LoadAll(int* pnView) {
@@ -245,17 +258,6 @@ CPlanet* const* Bodies() {
 }  // namespace
 
 namespace {
-
-// The key of each view's state, in the order they are loaded and saved.
-struct ViewKey {
-    int nKey;
-    SkyView view;
-};
-constexpr ViewKey VIEW_KEYS[SKY_VIEW_COUNT] = {{KEY_EQUATORIAL, SkyView::Equatorial},
-                                               {KEY_NORTH, SkyView::PolarNorth},
-                                               {KEY_SOUTH, SkyView::PolarSouth},
-                                               {KEY_HORIZON, SkyView::Horizon},
-                                               {KEY_SKY, SkyView::Sky}};
 
 // One view's state by the renderer's kind: the Equatorial map pans freely,
 // the polar and Sky maps around their centre, the Horizon view by azimuth.
