@@ -73,17 +73,11 @@ CSkyRenderer<TView>::CSkyRenderer(bool bWide)
 template <class TView>
 void CSkyRenderer<TView>::TakeScene() {
     // The newest pass for this picture's stars, and the frame to go with it.
+    // The sphere charts' passes stand still; their frame is the newest.
     CSkyProjection& projection = TView::Projection();
-    const SkyFrame frame = [&projection] {
-        const SkyFrame& ofPass = projection.TakeNewestPass();
-        // The sphere charts' passes stand still; their frame is the newest.
-        return RowOf(TView::VIEW).bSphere ? projection.PublishedFrame() : ofPass;
-    }();
-    m_scene.moment = frame.moment;
-    m_scene.bodies = frame.bodies;
-    m_scene.moonPhaseAngle = frame.moonPhaseAngle;
-    m_scene.figuresAbove = frame.figuresAbove;
-    m_scene.frame = ObserverFrame::Of(m_scene.moment.observer);
+    const SkyFrame& ofPass = projection.TakeNewestPass();
+    m_scene.sky = RowOf(TView::VIEW).bSphere ? projection.PublishedFrame() : ofPass;
+    m_scene.frame = ObserverFrame::Of(m_scene.sky.moment.observer);
     m_scene.bRealTime = g_settings.m_bRealTime == 1;
     const bool bFix = g_gps.HasFix() != 0;
     m_scene.bGpsFix = g_settings.m_bGps == 1 && bFix;
@@ -308,7 +302,8 @@ void CSkyRenderer<TView>::DrawFigures() {
     // walk is in entry 0 and moves on one entry at each PT_FIGURE.
     std::size_t nEntry = 0;
     const auto ofScene = [this, &nEntry](std::uint32_t tableFlags) {
-        const bool bAbove = nEntry < m_scene.figuresAbove.size() && m_scene.figuresAbove[nEntry];
+        const bool bAbove =
+            nEntry < m_scene.sky.figuresAbove.size() && m_scene.sky.figuresAbove[nEntry];
         return (tableFlags & ~CF_ABOVE_HORIZON) | (bAbove ? CF_ABOVE_HORIZON : 0U);
     };
     m_surface.SetPen(FIGURE_COLOUR);
@@ -439,20 +434,21 @@ std::optional<SkyHit> CSkyRenderer<TView>::Identify(SurfacePoint p, int nRadius)
         const long long dy = static_cast<long long>(at.y) - p.y;
         const long long d2 = dx * dx + dy * dy;
         if (d2 <= nLimit && (!best || d2 < best->nDistance2)) {
-            const BodyPlace place = kind == SkyHit::BODY ? m_scene.bodies[nIndex] : BodyPlace{0, 0};
+            const BodyPlace place =
+                kind == SkyHit::BODY ? m_scene.sky.bodies[nIndex] : BodyPlace{0, 0};
             best = SkyHit{kind,
                           nIndex,
                           at,
                           static_cast<int>(d2),
-                          m_scene.moment.observer,
+                          m_scene.sky.moment.observer,
                           place,
-                          m_scene.moonPhaseAngle};
+                          m_scene.sky.moonPhaseAngle};
         }
     };
     // The bodies first: on a tie the body, drawn over the star, wins.
     for (int i = 0; i < BODY_COUNT; ++i) {
         const CPlanet& body = *AllBodies()[i];
-        const BodyPlace& place = m_scene.bodies[i];
+        const BodyPlace& place = m_scene.sky.bodies[i];
         const bool bMarked =
             body.m_bShowSymbol != 0 || body.m_bShowCross != 0 || body.m_bShowName != 0;
         if (body.m_bShow == 0 || !bMarked || !Self().Hemisphere(place.dec)) {
@@ -485,8 +481,8 @@ void CSkyRenderer<TView>::DrawBodies() {
     for (int i = 0; i < BODY_COUNT; ++i) {
         const CPlanet& body = *AllBodies()[i];  // its switches
         const bodies::BodyStyle& style = bodies::STYLES[i];
-        const double ra = m_scene.bodies[i].ra;
-        const double dec = m_scene.bodies[i].dec;
+        const double ra = m_scene.sky.bodies[i].ra;
+        const double dec = m_scene.sky.bodies[i].dec;
         if (body.m_bShow == 0 || !Self().Hemisphere(dec)) {
             continue;
         }
@@ -658,7 +654,7 @@ void CSkyRenderer<TView>::DrawGreatCircle(double phi, double theta, int nStepDeg
 
 template <class TView>
 void CSkyRenderer<TView>::DrawHorizonCurve() {
-    const Observer& observer = m_scene.moment.observer;
+    const Observer& observer = m_scene.sky.moment.observer;
     DrawGreatCircle(observer.latitude, observer.siderealTime, 1, CYAN, true);
 }
 
@@ -670,7 +666,7 @@ void CSkyRenderer<TView>::DrawGalacticEquator() {
 
 template <class TView>
 void CSkyRenderer<TView>::DrawEcliptic() {
-    const double eps = ObliquityOfDate(m_scene.moment.dayNumber);
+    const double eps = ObliquityOfDate(m_scene.sky.moment.dayNumber);
     const double step = 2 * sky::RAD_PER_DEG;
     for (double lambda = 0; lambda < sky::TWO_PI; lambda += step) {
         const double y = std::cos(eps) * std::sin(lambda);
@@ -735,7 +731,7 @@ void CSkyRenderer<TView>::DrawTexts() {
         row += 10;
     };
     wchar_t text[40];
-    const SkyMoment& moment = m_scene.moment;
+    const SkyMoment& moment = m_scene.sky.moment;
     if (scales[SCALE_UNIVERSAL_TIME] != 0) {
         wchar_t time[9];
         std::wmemcpy(time, moment.time, 9);

@@ -115,11 +115,8 @@ class CSkyRenderer : public CMapSize {
     // moment and the bodies come from one frame of the engine's (the frame
     // of the pass the stars are drawn from, for the Sky and Horizon views).
     struct Scene {
-        SkyMoment moment;
-        std::array<BodyPlace, SKY_FRAME_BODIES> bodies;
-        double moonPhaseAngle;
-        std::bitset<SKY_FRAME_FIGURES> figuresAbove;
-        ObserverFrame frame;  // of moment.observer
+        SkyFrame sky;         // the engine's frame the picture is drawn from
+        ObserverFrame frame;  // of sky.moment.observer
         bool bRealTime;
         bool bGpsFix;                  // the GPS on, with a fix
         std::optional<double> course;  // degrees, while the Horizon view follows it
