@@ -25,9 +25,10 @@ void BM_ConstructAllFourTables(benchmark::State& state) {
     SetPath(g_settings.m_szConstellationFile, "ConData.ctd");
     SetPath(g_settings.m_szNamedObjectFile, "Named100.ctd");
     for (auto _ : state) {
-        CreateCatalogueTables();
-        benchmark::DoNotOptimize(g_pNorthStars->RecordCount() + g_pSouthStars->RecordCount());
-        ReleaseCatalogueTables();
+        g_catalogues.Read(g_settings);
+        benchmark::DoNotOptimize(g_catalogues.northStars->RecordCount() +
+                                 g_catalogues.southStars->RecordCount());
+        g_catalogues.Release();
     }
 }
 BENCHMARK(BM_ConstructAllFourTables)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "app/programobjects.h"
 #include "engine/schedulethread.h"
+#include "ephemeris/bodies.h"
 #include "ephemeris/erfaplaces.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"
@@ -16,8 +18,8 @@ namespace {
 void BM_NineBodiesStellaro(benchmark::State& state) {
     g_settings.SetDateTime(L"21:30:00", L"15/08/2007");
     for (auto _ : state) {
-        ComputeSolarSystem(true);
-        benchmark::DoNotOptimize(g_moon.m_dRA.load());
+        ComputeSolarSystem(ProgramSky(), true);
+        benchmark::DoNotOptimize(g_bodies.Moon().m_dRA.load());
     }
 }
 BENCHMARK(BM_NineBodiesStellaro)->Unit(benchmark::kMicrosecond);

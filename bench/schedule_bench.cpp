@@ -93,7 +93,7 @@ void RecordCycleStart(int nStep, void* pContext) {
 void RunEngineCycles(benchmark::State& state, CClock* pClock) {
     SetInstallFolder(STELLARO_STAGED_INSTALLATION);
     SetDefaultCataloguePaths(g_settings);
-    CreateCatalogueTables();
+    g_catalogues.Read(g_settings);
     g_settings.m_bRealTime = 1;
     SetScheduleCyclePeriod(0);
     SetPlatformClock(pClock);
@@ -124,7 +124,7 @@ void RunEngineCycles(benchmark::State& state, CClock* pClock) {
     SetScheduleProbe(nullptr, nullptr);
     SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
     SetPlatformClock(nullptr);
-    ReleaseCatalogueTables();
+    g_catalogues.Release();
 }
 
 void BM_EngineCycle(benchmark::State& state) {

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     SetInstallFolder(STELLARO_STAGED_INSTALLATION);
     SetDefaultCataloguePaths(g_settings);
     RegUseDefaultPaths();
-    CreateCatalogueTables();
+    g_catalogues.Read(g_settings);
     CreateSkyViews(false);
     {
         CRegistryStore store;
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     ReleaseSkyViews();
-    ReleaseCatalogueTables();
+    g_catalogues.Release();
     std::remove((std::string(folder) + "/stellaro/user.reg").c_str());
     return 0;
 }

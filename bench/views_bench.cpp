@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/programobjects.h"
 #include "base/skyconstants.h"
 #include "catalogue/catalogues.h"
 #include "catalogue/constellationfile.h"
@@ -45,19 +46,19 @@ void LoadCatalogues() {
     setPath(g_settings.m_szSouthStarFile, "Reduced50South.ctd");
     setPath(g_settings.m_szConstellationFile, "ConData.ctd");
     setPath(g_settings.m_szNamedObjectFile, "Named100.ctd");
-    CreateCatalogueTables();
-    for (const CStarFile* pTable : {g_pNorthStars, g_pSouthStars}) {
+    g_catalogues.Read(g_settings);
+    for (const CStarFile* pTable : {g_catalogues.northStars.get(), g_catalogues.southStars.get()}) {
         AppendTableRecords(*pTable, &g_stars);
     }
     g_settings.SetDateTime(L"21:30:00", L"15/08/2007");
     // Every layer on: zodiac, bodies with symbols and names, the activity indicator.
-    g_pConstellations->m_bShowZodiacSymbols = 1;
+    g_catalogues.constellations->m_bShowZodiacSymbols = 1;
     g_settings.m_bRealTime = 1;
-    for (CPlanet* pBody : AllBodies()) {
+    for (CPlanet* pBody : g_bodies.All()) {
         pBody->m_bShowSymbol = 1;
         pBody->m_bShowName = 1;
     }
-    ComputeSolarSystem(true);
+    ComputeSolarSystem(ProgramSky(), true);
 }
 
 // Passes for a new moment each: the sidereal time a minute further on.
@@ -161,10 +162,10 @@ struct BenchView {
 BenchView MakeViews(const benchmark::State& state) {
     const bool bWide = state.range(1) != 0;
     const BenchView v{static_cast<int>(state.range(0)), bWide ? 320 : 240, bWide ? 188 : 268};
-    for (CSkyProjection* pBuffer : AllProjections()) {
+    for (CSkyProjection* pBuffer : g_buffers.All()) {
         pBuffer->SetSize(v.w, v.h);
     }
-    ProjectIntoAllBuffers(g_stars);
+    ProjectIntoAllBuffers(ProgramSky(), g_stars);
     CreateSkyViews(bWide);
     return v;
 }
@@ -206,13 +207,13 @@ void BM_DrawAfterAMinute(benchmark::State& state) {
         wchar_t time[9];
         std::swprintf(time, 9, L"%02d:%02d:00", nMinute / 60, nMinute % 60);
         g_settings.SetDateTime(time, L"15/08/2007");
-        ComputeSolarSystem(true);
-        ProjectIntoAllBuffers(g_stars);
+        ComputeSolarSystem(ProgramSky(), true);
+        ProjectIntoAllBuffers(ProgramSky(), g_stars);
         state.ResumeTiming();
         DrawSkyView(v.nView, nMinute % 8, v.w, v.h);
     }
     g_settings.SetDateTime(L"21:30:00", L"15/08/2007");
-    ComputeSolarSystem(true);
+    ComputeSolarSystem(ProgramSky(), true);
     ReleaseSkyViews();
 }
 
@@ -242,10 +243,10 @@ void Views(benchmark::internal::Benchmark* b) {
 
 void BM_Memory(benchmark::State& state) {
     std::size_t nBuffers = 0;
-    for (CSkyProjection* pBuffer : AllProjections()) {
+    for (CSkyProjection* pBuffer : g_buffers.All()) {
         nBuffers += pBuffer->MemoryBytes();
     }
-    nBuffers += g_starMemo.MemoryBytes();
+    nBuffers += g_buffers.memo.MemoryBytes();
     CreateSkyViews(false);
     std::size_t nImages = 0;
     for (int v = 0; v < 5; ++v) {
@@ -270,10 +271,10 @@ BENCHMARK(BM_LibnovaHorizontal)->Unit(benchmark::kMicrosecond);
 // bodies against a point at the centre (the full bundled catalogue).
 void BM_Identify(benchmark::State& state) {
     const int nView = static_cast<int>(state.range(0));
-    for (CSkyProjection* pBuffer : AllProjections()) {
+    for (CSkyProjection* pBuffer : g_buffers.All()) {
         pBuffer->SetSize(240, 268);
     }
-    ProjectIntoAllBuffers(g_stars);
+    ProjectIntoAllBuffers(ProgramSky(), g_stars);
     CreateSkyViews(false);
     DrawSkyView(nView, 0, 240, 268);
     int nFound = 0;
@@ -305,7 +306,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    ReleaseCatalogueTables();
+    g_catalogues.Release();
     delete g_pFonts;
     return 0;
 }

@@ -38,7 +38,7 @@ struct CProgram {
         pApplication = new QGuiApplication(argc, argv);
         SetInstallFolder(STELLARO_STAGED_INSTALLATION);
         FUZZ_CHECK(SetDefaultCataloguePaths(g_settings));
-        CreateCatalogueTables();
+        g_catalogues.Read(g_settings);
         CreateSkyViews(false);
     }
     CProgram(const CProgram&) = delete;

@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
     std::filesystem::copy_file(UserHiveTemplatePath(), user);
     RegConfigure(user, folder + "/machine.reg", folder + "/none.reg");
     SetDefaultCataloguePaths(g_settings);
-    CreateCatalogueTables();
+    g_catalogues.Read(g_settings);
     CreateSkyViews(false);
     // The saved paths name an installed program's catalogues, not this build's.
     SetInstallFolder("/usr/share/stellaro");
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
         store.SaveAll(3);
     }
     ReleaseSkyViews();
-    ReleaseCatalogueTables();
+    g_catalogues.Release();
     const std::string saved = ReadFile(user);
     Write("hive", "saved-defaults.reg", saved);
     Write("loadall", "saved-defaults.reg", saved);

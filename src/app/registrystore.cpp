@@ -14,6 +14,7 @@
 #include "catalogue/catalogues.h"
 #include "catalogue/constellationfile.h"
 #include "catalogue/namedobjectfile.h"
+#include "ephemeris/bodies.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"
 #include "ephemeris/sun.h"
@@ -249,9 +250,10 @@ void SaveHorizonView(HREGKEY hKey, CHorizonView& view) {
 }
 
 CPlanet* const* Bodies() {
-    static CPlanet* const s_planets[PLANET_COUNT] = {&g_planets[0], &g_planets[1], &g_planets[2],
-                                                     &g_planets[3], &g_planets[4], &g_planets[5],
-                                                     &g_planets[6]};
+    static CPlanet* const s_planets[PLANET_COUNT] = {&g_bodies.Planets()[0], &g_bodies.Planets()[1],
+                                                     &g_bodies.Planets()[2], &g_bodies.Planets()[3],
+                                                     &g_bodies.Planets()[4], &g_bodies.Planets()[5],
+                                                     &g_bodies.Planets()[6]};
     return s_planets;
 }
 
@@ -304,17 +306,18 @@ bool CRegistryStore::SaveViewStates() {
 bool CRegistryStore::LoadLayerSwitches() {
     HREGKEY hKey = OpenKeyOrDie(m_szKeys[KEY_GENERAL]);
     wchar_t text[16];
-    if (g_pConstellations != nullptr && LoadFixedText(hKey, L"Constellations", 4, text)) {
-        g_pConstellations->m_bShowNames = static_cast<unsigned char>(IsOn(text[0]));
-        g_pConstellations->m_bShowZodiacSymbols = static_cast<unsigned char>(IsOn(text[1]));
+    if (g_catalogues.constellations != nullptr && LoadFixedText(hKey, L"Constellations", 4, text)) {
+        g_catalogues.constellations->m_bShowNames = static_cast<unsigned char>(IsOn(text[0]));
+        g_catalogues.constellations->m_bShowZodiacSymbols =
+            static_cast<unsigned char>(IsOn(text[1]));
     }
-    if (g_pNamedObjects != nullptr && LoadFixedText(hKey, L"Stars", 4, text)) {
-        g_pNamedObjects->m_bShowObjectNames = IsOn(text[0]);
-        g_pNamedObjects->m_bShowObjectMarks = IsOn(text[1]);
+    if (g_catalogues.namedObjects != nullptr && LoadFixedText(hKey, L"Stars", 4, text)) {
+        g_catalogues.namedObjects->m_bShowObjectNames = IsOn(text[0]);
+        g_catalogues.namedObjects->m_bShowObjectMarks = IsOn(text[1]);
     }
     std::int32_t threshold = 0;
     if (LoadSigned(hKey, L"StarMag", &threshold) && threshold >= 0 && threshold <= 255) {
-        for (CSkyProjection* pBuffer : AllProjections()) {
+        for (CSkyProjection* pBuffer : g_buffers.All()) {
             pBuffer->m_nThreshold = threshold;
         }
     }
@@ -332,9 +335,10 @@ bool CRegistryStore::LoadLayerSwitches() {
         }
     }
     if (LoadFixedText(hKey, L"SunMoon", 10, text)) {
-        g_sun.m_bShow = IsOn(text[0]);
-        g_moon.m_bShow = IsOn(text[1]);
-        for (CPlanet* pBody : {static_cast<CPlanet*>(&g_sun), static_cast<CPlanet*>(&g_moon)}) {
+        g_bodies.Sun().m_bShow = IsOn(text[0]);
+        g_bodies.Moon().m_bShow = IsOn(text[1]);
+        for (CPlanet* pBody :
+             {static_cast<CPlanet*>(&g_bodies.Sun()), static_cast<CPlanet*>(&g_bodies.Moon())}) {
             pBody->m_bShowSymbol = static_cast<unsigned char>(IsOn(text[2]));
             pBody->m_bShowName = static_cast<unsigned char>(IsOn(text[3]));
             pBody->m_bShowCross = static_cast<unsigned char>(IsOn(text[4]));
@@ -346,32 +350,33 @@ bool CRegistryStore::LoadLayerSwitches() {
 
 bool CRegistryStore::SaveLayerSwitches() {
     HREGKEY hKey = OpenKeyOrDie(m_szKeys[KEY_GENERAL]);
-    if (g_pConstellations != nullptr) {
-        const wchar_t text[2] = {Flag(g_pConstellations->m_bShowNames),
-                                 Flag(g_pConstellations->m_bShowZodiacSymbols)};
+    if (g_catalogues.constellations != nullptr) {
+        const wchar_t text[2] = {Flag(g_catalogues.constellations->m_bShowNames),
+                                 Flag(g_catalogues.constellations->m_bShowZodiacSymbols)};
         SaveFixedText(hKey, L"Constellations", 4, text);
     }
-    if (g_pNamedObjects != nullptr) {
-        const wchar_t text[2] = {Flag(g_pNamedObjects->m_bShowObjectNames),
-                                 Flag(g_pNamedObjects->m_bShowObjectMarks)};
+    if (g_catalogues.namedObjects != nullptr) {
+        const wchar_t text[2] = {Flag(g_catalogues.namedObjects->m_bShowObjectNames),
+                                 Flag(g_catalogues.namedObjects->m_bShowObjectMarks)};
         SaveFixedText(hKey, L"Stars", 4, text);
     }
-    SaveSigned(hKey, L"StarMag", g_projEquatorial.m_nThreshold);
+    SaveSigned(hKey, L"StarMag", g_buffers.equatorial.m_nThreshold);
     wchar_t planets[11];
     for (int i = 0; i < PLANET_COUNT; ++i) {
         planets[i] = Flag(Bodies()[i]->m_bShow);
     }
     // The shared switches are taken from Neptune.
-    const CPlanet& neptune = g_planets[PLANET_NEPTUNE];
+    const CPlanet& neptune = g_bodies.Planets()[PLANET_NEPTUNE];
     planets[7] = Flag(neptune.m_bShowSymbol);
     planets[8] = Flag(neptune.m_bShowName);
     planets[9] = Flag(neptune.m_bShowCross);
     planets[10] = static_cast<wchar_t>(L'0' + g_settings.m_nPlanetTable);
     SaveFixedText(hKey, L"Planets", 22, planets);
     // The Sun's and the Moon's shared switches are taken from the Moon.
-    const wchar_t sunMoon[5] = {Flag(g_sun.m_bShow), Flag(g_moon.m_bShow),
-                                Flag(g_moon.m_bShowSymbol), Flag(g_moon.m_bShowName),
-                                Flag(g_moon.m_bShowCross)};
+    const wchar_t sunMoon[5] = {Flag(g_bodies.Sun().m_bShow), Flag(g_bodies.Moon().m_bShow),
+                                Flag(g_bodies.Moon().m_bShowSymbol),
+                                Flag(g_bodies.Moon().m_bShowName),
+                                Flag(g_bodies.Moon().m_bShowCross)};
     SaveFixedText(hKey, L"SunMoon", 10, sunMoon);
     RegCloseKey(hKey);
     return true;

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 
+#include "app/programobjects.h"
 #include "app/registrystore.h"
 #include "app/stellarodlg.h"
 #include "catalogue/catalogues.h"
@@ -51,7 +52,7 @@ bool RenderChart(const RenderOptions& options, RenderedChart* pChart, std::strin
     // As the main window starts: the buffers' size, the renderers, the
     // catalogues, then every stored setting.
     g_pFonts = new CViewFonts;
-    for (CSkyProjection* pBuffer : AllProjections()) {
+    for (CSkyProjection* pBuffer : g_buffers.All()) {
         pBuffer->SetSize(nWidth, nHeight);
     }
     CreateSkyViews(options.bLandscape);
@@ -59,8 +60,8 @@ bool RenderChart(const RenderOptions& options, RenderedChart* pChart, std::strin
     {
         CRegistryStore store;
         store.LoadFilePaths();
-        CreateCatalogueTables();
-        FitProjectionsToTables();
+        g_catalogues.Read(g_settings);
+        g_buffers.FitToTables(g_catalogues.northStars.get(), g_catalogues.southStars.get());
         store.LoadAll(&nView);
     }
     if (options.nView >= 0) {
@@ -68,12 +69,13 @@ bool RenderChart(const RenderOptions& options, RenderedChart* pChart, std::strin
     }
     ApplyMoment(options);
     // A chart of the grid alone is no chart: a star table must hold stars.
-    const bool bMade = (g_pNorthStars != nullptr && g_pNorthStars->RecordCount() > 0) ||
-                       (g_pSouthStars != nullptr && g_pSouthStars->RecordCount() > 0);
+    const bool bMade =
+        (g_catalogues.northStars != nullptr && g_catalogues.northStars->RecordCount() > 0) ||
+        (g_catalogues.southStars != nullptr && g_catalogues.southStars->RecordCount() > 0);
     if (!bMade) {
         *pError = "no star catalogue could be read";
     } else {
-        ComputeSkyNow();
+        ComputeSkyNow(ProgramSky());
         if (options.nZoom >= 0) {
             WithSkyRenderer(static_cast<SkyView>(nView),
                             [](auto& renderer) { renderer.m_nZoom = WIDEST_ZOOM; });
@@ -90,7 +92,7 @@ bool RenderChart(const RenderOptions& options, RenderedChart* pChart, std::strin
         });
     }
     ReleaseSkyViews();
-    ReleaseCatalogueTables();
+    g_catalogues.Release();
     delete g_pFonts;
     g_pFonts = nullptr;
     return bMade;

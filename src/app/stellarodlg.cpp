@@ -130,7 +130,7 @@ bool CStellaroDlg::OnInitDialog() {
     m_bHighResolution = m_nClientWidth > PORTRAIT_WIDTH;
 
     // 4. The five projection buffers take the client size.
-    for (CSkyProjection* pBuffer : AllProjections()) {
+    for (CSkyProjection* pBuffer : g_buffers.All()) {
         pBuffer->SetSize(m_nClientWidth, m_nClientHeight);
     }
     // 5. The five renderers, with the high-resolution flag.
@@ -600,8 +600,10 @@ void CStellaroDlg::OnTap(const QPoint& skyPoint) {
     // Described for the picture the tap was on.
     if (hit && hit->kind == SkyHit::BODY) {
         m_identified = DescribeBody(hit->nIndex, hit->place, hit->moonPhaseAngle, hit->observer);
-    } else if (hit && SkyViewOf(m_nView) && StarOfPass(*SkyViewOf(m_nView), hit->nIndex, &star)) {
-        m_identified = DescribeStar(star, hit->observer, g_pNamedObjects, g_pConstellations);
+    } else if (hit && SkyViewOf(m_nView) &&
+               StarOfPass(g_catalogues, *SkyViewOf(m_nView), hit->nIndex, &star)) {
+        m_identified = DescribeStar(star, hit->observer, g_catalogues.namedObjects.get(),
+                                    g_catalogues.constellations.get());
     }
     const bool bFound = !m_identified.empty();
     if (!bFound) {
@@ -655,17 +657,17 @@ void CStellaroDlg::PrepareCurrentView() {
 }
 
 void CStellaroDlg::CreateCatalogues() {
-    CreateCatalogueTables();
-    FitProjectionsToTables();
+    g_catalogues.Read(g_settings);
+    g_buffers.FitToTables(g_catalogues.northStars.get(), g_catalogues.southStars.get());
 }
 
 void CStellaroDlg::ReleaseCatalogues() {
-    ReleaseCatalogueTables();
+    g_catalogues.Release();
 }
 
 bool CStellaroDlg::StartScheduleThread() {
-    m_pScheduleThread = CPlatformThread::Start(
-        &ScheduleThreadProc, static_cast<WindowHandle>(&m_target), THREAD_NICE_SCHEDULE);
+    m_pScheduleThread =
+        CPlatformThread::Start(&ScheduleThreadProc, &m_scheduleStart, THREAD_NICE_SCHEDULE);
     return m_pScheduleThread != nullptr;
 }
 
@@ -761,7 +763,7 @@ void CStellaroDlg::StepActivity() {
 // in between, driven by this timer, so the engine need not wake to move it.
 void CStellaroDlg::KeepHeartbeat(bool bRestart) {
     const bool bNeeded = !m_bEnded && m_bDataReady == 1 && m_pScheduleThread != nullptr &&
-                         g_settings.m_bRealTime == 1 && EngineWaitsForTheMinute();
+                         g_settings.m_bRealTime == 1 && EngineWaitsForTheMinute(g_settings);
     if (!bNeeded) {
         m_heartbeat.stop();
     } else if (bRestart || !m_heartbeat.isActive() ||
@@ -789,7 +791,7 @@ void CStellaroDlg::OnScheduleStopped() {
     store.SaveAll(m_nView);
     // A reload gives the new tables the choices made on the old ones.
     const CatalogueChoices choices =
-        m_bExitOnThreadStop == 1 ? CatalogueChoices{} : TakeCatalogueChoices();
+        m_bExitOnThreadStop == 1 ? CatalogueChoices{} : g_catalogues.TakeChoices();
     ReleaseCatalogues();
     if (m_bExitOnThreadStop == 1) {
         EndDialog(QDialog::Accepted);
@@ -798,7 +800,7 @@ void CStellaroDlg::OnScheduleStopped() {
     // A catalogue change: read the new catalogues, give them the choices
     // made on the old ones, and start a new engine.
     CreateCatalogues();
-    RestoreCatalogueChoices(choices);
+    g_catalogues.RestoreChoices(choices);
     m_bExitOnThreadStop = 1;
     StartScheduleThreadOrDie();
 }

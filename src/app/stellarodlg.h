@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/inputsteps.h"
+#include "app/programobjects.h"
 #include "platform/messages.h"
 #include "platform/qt/qtbridge.h"
 #include "platform/surfacerecord.h"
@@ -178,6 +179,7 @@ class CStellaroDlg : public QDialog {
     void KeepHeartbeat(bool bRestart);
 
     CWindowTarget m_target;  // this window as the engine's notification target
+    ScheduleStart m_scheduleStart{ProgramSky(), &m_target};
     bool m_bInitialised = false;
     bool m_bEnded = false;
     bool m_bTraceStartup = false;

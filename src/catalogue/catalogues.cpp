@@ -4,32 +4,22 @@
 #include <map>
 #include <optional>
 
-#include "catalogue/constellationfile.h"
-#include "catalogue/namedobjectfile.h"
-#include "catalogue/starfile.h"
 #include "settings/skysettings.h"
 
-CStarFile* g_pNorthStars = nullptr;
-CStarFile* g_pSouthStars = nullptr;
-CConstellationFile* g_pConstellations = nullptr;
-CNamedObjectFile* g_pNamedObjects = nullptr;
+Catalogues g_catalogues;
 
-void CreateCatalogueTables() {
-    g_pNorthStars = new CStarFile(g_settings.m_szNorthStarFile);
-    g_pSouthStars = new CStarFile(g_settings.m_szSouthStarFile);
-    g_pConstellations = new CConstellationFile(g_settings.m_szConstellationFile);
-    g_pNamedObjects = new CNamedObjectFile(g_settings.m_szNamedObjectFile);
+void Catalogues::Read(const CSkySettings& settings) {
+    northStars = std::make_unique<CStarFile>(settings.m_szNorthStarFile);
+    southStars = std::make_unique<CStarFile>(settings.m_szSouthStarFile);
+    constellations = std::make_unique<CConstellationFile>(settings.m_szConstellationFile);
+    namedObjects = std::make_unique<CNamedObjectFile>(settings.m_szNamedObjectFile);
 }
 
-void ReleaseCatalogueTables() {
-    delete g_pNorthStars;
-    g_pNorthStars = nullptr;
-    delete g_pSouthStars;
-    g_pSouthStars = nullptr;
-    delete g_pConstellations;
-    g_pConstellations = nullptr;
-    delete g_pNamedObjects;
-    g_pNamedObjects = nullptr;
+void Catalogues::Release() {
+    northStars.reset();
+    southStars.reset();
+    constellations.reset();
+    namedObjects.reset();
 }
 
 namespace {
@@ -58,22 +48,22 @@ class CPickQueue {
 
 }  // namespace
 
-CatalogueChoices TakeCatalogueChoices() {
+CatalogueChoices Catalogues::TakeChoices() const {
     CatalogueChoices choices;
-    if (g_pConstellations != nullptr) {
+    if (constellations != nullptr) {
         choices.bConstellations = true;
-        choices.bShowNames = g_pConstellations->m_bShowNames;
-        choices.bShowZodiacSymbols = g_pConstellations->m_bShowZodiacSymbols;
-        ForEachConstellation(*g_pConstellations, [&choices](int, const char* abbreviation,
-                                                            const char*, std::uint32_t flags) {
+        choices.bShowNames = constellations->m_bShowNames;
+        choices.bShowZodiacSymbols = constellations->m_bShowZodiacSymbols;
+        ForEachConstellation(*constellations, [&choices](int, const char* abbreviation, const char*,
+                                                         std::uint32_t flags) {
             choices.figures.push_back({abbreviation, (flags & CF_SHOWN) != 0});
         });
     }
-    if (g_pNamedObjects != nullptr) {
+    if (namedObjects != nullptr) {
         choices.bNamedObjects = true;
-        choices.bShowObjectNames = g_pNamedObjects->m_bShowObjectNames;
-        choices.bShowObjectMarks = g_pNamedObjects->m_bShowObjectMarks;
-        ForEachNamedObject(*g_pNamedObjects,
+        choices.bShowObjectNames = namedObjects->m_bShowObjectNames;
+        choices.bShowObjectMarks = namedObjects->m_bShowObjectMarks;
+        ForEachNamedObject(*namedObjects,
                            [&choices](int, std::int32_t shown, const char* name, double, double) {
                                choices.objects.push_back({name, shown == 1});
                            });
@@ -81,9 +71,9 @@ CatalogueChoices TakeCatalogueChoices() {
     return choices;
 }
 
-void RestoreCatalogueChoices(const CatalogueChoices& choices) {
-    if (choices.bConstellations && g_pConstellations != nullptr) {
-        CConstellationFile& table = *g_pConstellations;
+void Catalogues::RestoreChoices(const CatalogueChoices& choices) {
+    if (choices.bConstellations && constellations != nullptr) {
+        CConstellationFile& table = *constellations;
         table.m_bShowNames = choices.bShowNames;
         table.m_bShowZodiacSymbols = choices.bShowZodiacSymbols;
         CPickQueue picks(choices.figures);
@@ -95,8 +85,8 @@ void RestoreCatalogueChoices(const CatalogueChoices& choices) {
                 }
             });
     }
-    if (choices.bNamedObjects && g_pNamedObjects != nullptr) {
-        CNamedObjectFile& table = *g_pNamedObjects;
+    if (choices.bNamedObjects && namedObjects != nullptr) {
+        CNamedObjectFile& table = *namedObjects;
         table.m_bShowObjectNames = choices.bShowObjectNames;
         table.m_bShowObjectMarks = choices.bShowObjectMarks;
         CPickQueue picks(choices.objects);

@@ -1,30 +1,20 @@
 #pragma once
 // The four catalogue tables of the running program.
 //
-// The main window creates them before it starts the schedule thread and
+// The main window reads them before it starts the schedule thread and
 // releases them only after that thread has reported its stop, so the thread
 // never meets a released table.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-class CStarFile;
-class CConstellationFile;
-class CNamedObjectFile;
+#include "catalogue/constellationfile.h"
+#include "catalogue/namedobjectfile.h"
+#include "catalogue/starfile.h"
 
-extern CStarFile* g_pNorthStars;
-extern CStarFile* g_pSouthStars;
-extern CConstellationFile* g_pConstellations;
-extern CNamedObjectFile* g_pNamedObjects;
-
-// Reads the four tables from the paths in g_settings, in the order
-// northern stars, southern stars, constellations, named objects. Each
-// reader reports its own failures; every table exists afterwards.
-void CreateCatalogueTables();
-
-// Releases the four tables in the same order; safe when they do not exist.
-void ReleaseCatalogueTables();
+class CSkySettings;
 
 // What the user chose on the tables: the constellations' names and zodiac
 // switches and each figure's flag (by abbreviation), the named objects' name
@@ -45,8 +35,27 @@ struct CatalogueChoices {
     std::int32_t bShowObjectMarks = 0;
     std::vector<Pick> objects;
 };
-CatalogueChoices TakeCatalogueChoices();
-// Entries whose key the choices name take the flag chosen for it (the n-th
-// entry of a key repeated in a file the n-th choice of it); others keep the
-// new table's own.
-void RestoreCatalogueChoices(const CatalogueChoices& choices);
+
+// The tables, each absent until read.
+struct Catalogues {
+    std::unique_ptr<CStarFile> northStars;
+    std::unique_ptr<CStarFile> southStars;
+    std::unique_ptr<CConstellationFile> constellations;
+    std::unique_ptr<CNamedObjectFile> namedObjects;
+
+    // Reads the four from the settings' paths, in the order northern stars,
+    // southern stars, constellations, named objects. Each reader reports its
+    // own failures; every table exists afterwards.
+    void Read(const CSkySettings& settings);
+    // Releases the four in the same order; safe when they do not exist.
+    void Release();
+
+    CatalogueChoices TakeChoices() const;
+    // Entries whose key the choices name take the flag chosen for it (the
+    // n-th entry of a key repeated in a file the n-th choice of it); others
+    // keep the new table's own.
+    void RestoreChoices(const CatalogueChoices& choices);
+};
+
+// The program's tables.
+extern Catalogues g_catalogues;

@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "catalogue/bytereader.h"
-#include "settings/skysettings.h"
 
 CConstellationFile::CConstellationFile(const wchar_t* path)
     : m_bShowNames(1),
@@ -264,10 +263,6 @@ void CConstellationFile::ToggleShownWhere(std::uint32_t mask) {
         }
     }
     Unlock();
-}
-
-void CConstellationFile::ClassifyVisibility() {
-    ClassifyVisibility(g_settings.CurrentObserver());
 }
 
 void CConstellationFile::ClassifyVisibility(const Observer& observer) {

@@ -117,13 +117,11 @@ class CConstellationFile {
     void ToggleShownWhere(std::uint32_t mask);
 
     // Marks each entry's hemisphere and whether any point of its figure
-    // stands above the horizon, for an observer (without one: the observer
-    // of g_settings).
+    // stands above the horizon, for an observer.
     // Method:   above the horizon when the altitude of HorizontalOf is
     //           positive (its sine is). Markers are recognised by their
     //           right ascension (MarkerOf); they take no part in the test.
     void ClassifyVisibility(const Observer& observer);
-    void ClassifyVisibility();
     // What the last classification found: bit n for entry n above the horizon.
     std::bitset<MAX_ENTRIES> AboveHorizon() const;
 

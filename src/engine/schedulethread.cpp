@@ -64,27 +64,28 @@ std::optional<std::pair<double, double>> GpsPlace(const GpsReading& reading) {
 // Step 0: the moment (and with the GPS on, the place) of this cycle.
 // Returns the clock's reading, which paces the engine when no receiver does
 // (none with the receiver on).
-UtcDateTime UpdateTime(bool bReceiver) {
+UtcDateTime UpdateTime(const SkyObjects& sky, bool bReceiver) {
+    CSkySettings& settings = sky.settings;
     if (bReceiver) {
         // One reading of the receiver, stored as one change: a picture never
         // has one report's place with another's moment.
-        const GpsReading reading = g_gps.Reading();
+        const GpsReading reading = sky.gps.Reading();
         // "00/00/00": the receiver has not sent a date yet; the time stays.
         const bool bMoment = std::wcsncmp(reading.date, L"00/00/00", 8) != 0;
         const std::optional<std::pair<double, double>> place =
             reading.bFix ? GpsPlace(reading) : std::nullopt;
         if (place) {
-            g_settings.SetPlaceAndMoment(place->first, place->second,
-                                         bMoment ? reading.time : nullptr,
-                                         bMoment ? reading.date : nullptr);
+            settings.SetPlaceAndMoment(place->first, place->second,
+                                       bMoment ? reading.time : nullptr,
+                                       bMoment ? reading.date : nullptr);
         } else if (bMoment) {
-            g_settings.SetDateTime(reading.time, reading.date);
+            settings.SetDateTime(reading.time, reading.date);
         }
         return UtcDateTime{};  // the receiver paces the engine, not the clock
     }
     const UtcDateTime now = PlatformClock().Now();
-    if (g_settings.m_bRealTime == 1) {
-        g_settings.SetDateTimeToTheMinute(now.day, now.month, now.year, now.hour, now.minute);
+    if (settings.m_bRealTime == 1) {
+        settings.SetDateTimeToTheMinute(now.day, now.month, now.year, now.hour, now.minute);
     }
     // Fixed time: the stored moment and position stay.
     return now;
@@ -123,27 +124,32 @@ void StaticPolarPass(const CStarFile* pTable, CSkyProjection& buffer, ProjectFn 
 // once, from both tables for the Equatorial view and from its own
 // hemisphere's table for each polar view (an empty table leaves its
 // buffer alone).
-void ProjectStaticViews() {
-    g_projEquatorial.BeginPass();
-    ForEachStar(g_pNorthStars, [](const StarRecord& s) { g_projEquatorial.ProjectEquatorial(s); });
-    ForEachStar(g_pSouthStars, [](const StarRecord& s) { g_projEquatorial.ProjectEquatorial(s); });
-    g_projEquatorial.EndPass();
-    StaticPolarPass(g_pNorthStars, g_projPolarNorth, &CSkyProjection::ProjectPolarNorth);
-    StaticPolarPass(g_pSouthStars, g_projPolarSouth, &CSkyProjection::ProjectPolarSouth);
+void ProjectStaticViews(const Catalogues& catalogues, CSkyBuffers& buffers) {
+    CSkyProjection& equatorial = buffers.equatorial;
+    const auto project = [&equatorial](const StarRecord& s) { equatorial.ProjectEquatorial(s); };
+    equatorial.BeginPass();
+    ForEachStar(catalogues.northStars.get(), project);
+    ForEachStar(catalogues.southStars.get(), project);
+    equatorial.EndPass();
+    StaticPolarPass(catalogues.northStars.get(), buffers.polarNorth,
+                    &CSkyProjection::ProjectPolarNorth);
+    StaticPolarPass(catalogues.southStars.get(), buffers.polarSouth,
+                    &CSkyProjection::ProjectPolarSouth);
 }
 
 // Projects every star of the northern table, then of the southern table,
 // into the buffer of one time-dependent view for an observer; tick() after
 // each star.
 template <class Tick>
-void TimedPass(CSkyProjection& buffer, ProjectFn project, const SkyFrame& frame, Tick tick) {
+void TimedPass(const Catalogues& catalogues, CSkyProjection& buffer, ProjectFn project,
+               const SkyFrame& frame, Tick tick) {
     buffer.BeginPass(frame.moment.observer);
     auto each = [&buffer, project, &tick](const StarRecord& s) {
         (buffer.*project)(s);
         tick();
     };
-    ForEachStar(g_pNorthStars, each);
-    ForEachStar(g_pSouthStars, each);
+    ForEachStar(catalogues.northStars.get(), each);
+    ForEachStar(catalogues.southStars.get(), each);
     buffer.EndPass(frame);
 }
 
@@ -162,11 +168,12 @@ bool SameSky(const SkyMoment& a, const SkyMoment& b) {
 
 class CScheduleLoop {
   public:
-    explicit CScheduleLoop(WindowHandle hTarget) : m_hTarget(hTarget) {}
+    explicit CScheduleLoop(const ScheduleStart& start)
+        : m_sky(start.sky), m_hTarget(start.hTarget), m_moment(m_sky.settings.Moment()) {}
 
     unsigned Run() {
         Probe(-1);
-        ProjectStaticViews();
+        ProjectStaticViews(m_sky.catalogues, m_sky.buffers);
         for (;;) {
             Message msg;
             if (PeekThreadMessage(WM_SCHED_FIRST_CODE, WM_SCHED_LAST_CODE, &msg)) {
@@ -219,9 +226,9 @@ class CScheduleLoop {
         switch (m_nStep) {
             case STEP_TIME: {
                 m_cycleStart = SteadyClock::now();
-                m_bReceiverAtStart = g_settings.m_bGps == 1;
-                m_clockAtStart = UpdateTime(m_bReceiverAtStart);
-                const SkyMoment moment = g_settings.Moment();
+                m_bReceiverAtStart = m_sky.settings.m_bGps == 1;
+                m_clockAtStart = UpdateTime(m_sky, m_bReceiverAtStart);
+                const SkyMoment moment = m_sky.settings.Moment();
                 // The sky the last cycle computed is the sky of this moment:
                 // the buffers, bodies and figures stay as they are.
                 const bool bUnchanged =
@@ -238,19 +245,19 @@ class CScheduleLoop {
                 break;
             }
             case STEP_CONSTELLATIONS:
-                if (g_pConstellations != nullptr) {
-                    g_pConstellations->ClassifyVisibility(m_moment.observer);
-                    m_frame.figuresAbove = g_pConstellations->AboveHorizon();
+                if (CConstellationFile* pFigures = m_sky.catalogues.constellations.get()) {
+                    pFigures->ClassifyVisibility(m_moment.observer);
+                    m_frame.figuresAbove = pFigures->AboveHorizon();
                 }
                 break;
             case STEP_SKY_PASS:
-                TimedPass(g_projSky, &CSkyProjection::ProjectSky, m_frame,
+                TimedPass(m_sky.catalogues, m_sky.buffers.sky, &CSkyProjection::ProjectSky, m_frame,
                           [this] { m_yield.Tick(); });
                 Notify(WM_SCHED_SKY_READY);
                 break;
             case STEP_HORIZON_PASS:
-                TimedPass(g_projHorizon, &CSkyProjection::ProjectHorizon, m_frame,
-                          [this] { m_yield.Tick(); });
+                TimedPass(m_sky.catalogues, m_sky.buffers.horizon, &CSkyProjection::ProjectHorizon,
+                          m_frame, [this] { m_yield.Tick(); });
                 Notify(WM_SCHED_HORIZON_READY);
                 break;
             case STEP_END_OF_CYCLE:
@@ -259,12 +266,12 @@ class CScheduleLoop {
                 break;
             default:
                 // Steps 1 to 11: the solar system; after Neptune every planet is new.
-                RunSolarSystemStep(m_nStep, m_moment, true);
+                RunSolarSystemStep(m_sky.bodies, m_nStep, m_moment, true);
                 if (m_nStep == STEP_NEPTUNE) {
                     // The cycle's frame: the sphere charts draw from it now,
                     // the Sky and Horizon views with their passes.
-                    m_frame = SkyFrameOf(m_moment);
-                    PublishSphereFrame(m_frame);
+                    m_frame = SkyFrameOf(m_sky, m_moment);
+                    PublishSphereFrame(m_sky.buffers, m_frame);
                     Notify(WM_SCHED_PLANETS_READY);
                 }
                 break;
@@ -313,10 +320,11 @@ class CScheduleLoop {
         }
     }
 
+    SkyObjects m_sky;
     WindowHandle m_hTarget;
     int m_nStep = STEP_TIME;
-    SkyMoment m_moment = g_settings.Moment();  // taken at step 0, for the whole cycle
-    SkyFrame m_frame;                          // made after the planets, for the whole cycle
+    SkyMoment m_moment;  // taken at step 0, for the whole cycle
+    SkyFrame m_frame;    // made after the planets, for the whole cycle
     CYieldCounter m_yield;
     bool m_bComputed = false;  // a whole cycle ran for m_moment
     bool m_bFirstReported = false;
@@ -332,15 +340,16 @@ class CScheduleLoop {
 
 }  // namespace
 
-void RunSolarSystemStep(int nStep, const SkyMoment& moment, bool bMoonParallax) {
+void RunSolarSystemStep(CSolarSystem& bodies, int nStep, const SkyMoment& moment,
+                        bool bMoonParallax) {
     if (nStep >= STEP_SUN && nStep <= STEP_NEPTUNE) {
-        RunBodyStage(ProgramSolarSystem(), nStep - STEP_SUN, moment.dayNumber, moment.decimalYear,
+        RunBodyStage(bodies, nStep - STEP_SUN, moment.dayNumber, moment.decimalYear,
                      bMoonParallax ? &moment.observer : nullptr);
     }
 }
 
-bool StarOfPass(SkyView view, int nSource, StarRecord* pStar) {
-    const CStarFile* tables[2] = {g_pNorthStars, g_pSouthStars};
+bool StarOfPass(const Catalogues& catalogues, SkyView view, int nSource, StarRecord* pStar) {
+    const CStarFile* tables[2] = {catalogues.northStars.get(), catalogues.southStars.get()};
     const int nFirst = view == SkyView::PolarSouth ? 1 : 0;
     const int nLast = view == SkyView::PolarNorth ? 0 : 1;
     int nPlace = 0;
@@ -363,53 +372,54 @@ bool StarOfPass(SkyView view, int nSource, StarRecord* pStar) {
     return false;
 }
 
-void ComputeSolarSystem(const SkyMoment& moment, bool bMoonParallax) {
+void ComputeSolarSystem(const SkyObjects& sky, const SkyMoment& moment, bool bMoonParallax) {
     for (int nStep = STEP_SUN; nStep <= STEP_NEPTUNE; ++nStep) {
-        RunSolarSystemStep(nStep, moment, bMoonParallax);
+        RunSolarSystemStep(sky.bodies, nStep, moment, bMoonParallax);
     }
-    PublishSphereFrame(SkyFrameOf(moment));
+    PublishSphereFrame(sky.buffers, SkyFrameOf(sky, moment));
 }
 
-SkyFrame SkyFrameOf(const SkyMoment& moment) {
+SkyFrame SkyFrameOf(const SkyObjects& sky, const SkyMoment& moment) {
     static_assert(BODY_COUNT == SKY_FRAME_BODIES, "a frame has a place for every body");
     static_assert(CConstellationFile::MAX_ENTRIES == SKY_FRAME_FIGURES, "and every figure");
     SkyFrame frame;
     frame.moment = moment;
-    const std::array<CPlanet*, BODY_COUNT>& bodies = AllBodies();
+    const std::array<CPlanet*, BODY_COUNT>& bodies = sky.bodies.All();
     for (int i = 0; i < BODY_COUNT; ++i) {
         frame.bodies[i] = BodyPlace{bodies[i]->m_dRA, bodies[i]->m_dDec};
     }
     frame.moonPhaseAngle = bodies[BODY_MOON]->m_dPhaseAngle;
-    if (g_pConstellations != nullptr) {
-        frame.figuresAbove = g_pConstellations->AboveHorizon();
+    if (sky.catalogues.constellations != nullptr) {
+        frame.figuresAbove = sky.catalogues.constellations->AboveHorizon();
     }
     return frame;
 }
 
-void PublishSphereFrame(const SkyFrame& frame) {
-    for (CSkyProjection* pBuffer : {&g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth}) {
+void PublishSphereFrame(CSkyBuffers& buffers, const SkyFrame& frame) {
+    for (CSkyProjection* pBuffer :
+         {&buffers.equatorial, &buffers.polarNorth, &buffers.polarSouth}) {
         pBuffer->PublishFrame(frame);
     }
 }
 
-void ComputeSolarSystem(bool bMoonParallax) {
-    ComputeSolarSystem(g_settings.Moment(), bMoonParallax);
+void ComputeSolarSystem(const SkyObjects& sky, bool bMoonParallax) {
+    ComputeSolarSystem(sky, sky.settings.Moment(), bMoonParallax);
 }
 
-void ComputeSkyNow() {
-    const SkyMoment moment = g_settings.Moment();
-    ProjectStaticViews();
-    ComputeSolarSystem(moment, true);
-    if (g_pConstellations != nullptr) {
-        g_pConstellations->ClassifyVisibility(moment.observer);
+void ComputeSkyNow(const SkyObjects& sky) {
+    const SkyMoment moment = sky.settings.Moment();
+    ProjectStaticViews(sky.catalogues, sky.buffers);
+    ComputeSolarSystem(sky, moment, true);
+    if (sky.catalogues.constellations != nullptr) {
+        sky.catalogues.constellations->ClassifyVisibility(moment.observer);
     }
-    const SkyFrame frame = SkyFrameOf(moment);
-    TimedPass(g_projSky, &CSkyProjection::ProjectSky, frame, [] {});
-    TimedPass(g_projHorizon, &CSkyProjection::ProjectHorizon, frame, [] {});
+    const SkyFrame frame = SkyFrameOf(sky, moment);
+    TimedPass(sky.catalogues, sky.buffers.sky, &CSkyProjection::ProjectSky, frame, [] {});
+    TimedPass(sky.catalogues, sky.buffers.horizon, &CSkyProjection::ProjectHorizon, frame, [] {});
 }
 
 unsigned ScheduleThreadProc(void* pParam) {
-    CScheduleLoop loop(static_cast<WindowHandle>(pParam));
+    CScheduleLoop loop(*static_cast<const ScheduleStart*>(pParam));
     return loop.Run();
 }
 
@@ -437,8 +447,8 @@ int CycleWaitMilliseconds(int nPeriodMs, bool bReceiver, const UtcDateTime& now)
     return std::max(nPeriodMs, 60000 - nIntoMinute + TURN_MARGIN_MS);
 }
 
-bool EngineWaitsForTheMinute() {
-    return ScheduleCyclePeriod() > 0 && g_settings.m_bGps != 1;
+bool EngineWaitsForTheMinute(const CSkySettings& settings) {
+    return ScheduleCyclePeriod() > 0 && settings.m_bGps != 1;
 }
 
 void SetScheduleProbe(ScheduleProbe probe, void* pContext) {

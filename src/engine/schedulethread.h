@@ -18,13 +18,13 @@
 #include <cstdint>
 
 #include "catalogue/starfile.h"
+#include "engine/skyobjects.h"
 #include "platform/clock.h"
-#include "projection/skyprojection.h"
-#include "settings/skysettings.h"
 
 constexpr int DEFAULT_CYCLE_PERIOD_MS = 1000;
 
-// The thread entry. pParam is the first target window (a WindowHandle).
+// The thread entry. pParam is its ScheduleStart (skyobjects.h): the objects
+// it computes and its first target window.
 // Returns 0 when a WM_SCHED_QUIT request has been taken and reported.
 unsigned ScheduleThreadProc(void* pParam);
 
@@ -41,7 +41,7 @@ int ScheduleCyclePeriod();
 int CycleWaitMilliseconds(int nPeriodMs, bool bReceiver, const UtcDateTime& now);
 // The engine sleeps until the clock's minute turns after each cycle (no GPS
 // receiver, a period set): the window steps the activity indicator itself.
-bool EngineWaitsForTheMinute();
+bool EngineWaitsForTheMinute(const CSkySettings& settings);
 
 // Steps 1 to 11 of a cycle, the solar system for a moment: 1 the Sun, 2 the
 // Moon (with its parallax for the moment's observer unless bMoonParallax is
@@ -49,32 +49,33 @@ bool EngineWaitsForTheMinute();
 // planet's position each, Mercury to Neptune. The engine runs one per turn
 // of its loop, all for the moment it took at step 0; another step number
 // does nothing.
-void RunSolarSystemStep(int nStep, const SkyMoment& moment, bool bMoonParallax);
+void RunSolarSystemStep(CSolarSystem& bodies, int nStep, const SkyMoment& moment,
+                        bool bMoonParallax);
 // Steps 1 to 11 in the engine's order, for a computation outside the thread:
-// for a moment, or for the moment of g_settings.
+// for a moment, or for the moment of the settings.
 // Both hand the frame of the moment to the sphere charts, as the engine
 // does after Neptune.
-void ComputeSolarSystem(const SkyMoment& moment, bool bMoonParallax);
-void ComputeSolarSystem(bool bMoonParallax);
+void ComputeSolarSystem(const SkyObjects& sky, const SkyMoment& moment, bool bMoonParallax);
+void ComputeSolarSystem(const SkyObjects& sky, bool bMoonParallax);
 
 // The frame of a moment: the moment, and the bodies' places and the figures'
 // visibility as they stand.
-SkyFrame SkyFrameOf(const SkyMoment& moment);
+SkyFrame SkyFrameOf(const SkyObjects& sky, const SkyMoment& moment);
 // Hands a frame to the Equatorial and polar buffers, whose pictures take
 // the newest one (the Sky and Horizon buffers take theirs with each pass).
-void PublishSphereFrame(const SkyFrame& frame);
+void PublishSphereFrame(CSkyBuffers& buffers, const SkyFrame& frame);
 
 // One whole cycle for the settings' moment and place, on the caller's
 // thread, with the schedule thread not running: the five projection
 // buffers, the solar system and the constellations' visibility, as the
 // engine's cycle leaves them (the time stays as the settings hold it).
-void ComputeSkyNow();
+void ComputeSkyNow(const SkyObjects& sky);
 
 // The record at place nSource of a view's pass, as the engine feeds the
 // passes: the northern table's walk then the southern table's for the
 // Equatorial, Sky and Horizon views, each polar view its own hemisphere's
 // table alone (terminators included). False for a place beyond them.
-bool StarOfPass(SkyView view, int nSource, StarRecord* pStar);
+bool StarOfPass(const Catalogues& catalogues, SkyView view, int nSource, StarRecord* pStar);
 
 // A probe called on the schedule thread before each step runs (steps 0 to
 // 15; -1 for the projections made once at the thread's start). Tests use it

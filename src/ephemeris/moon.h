@@ -42,5 +42,3 @@ class CMoon : public CPlanet {
     double m_dEclLongitude;  // geocentric ecliptic longitude (rad), not normalised
     double m_dEclLatitude;   // geocentric ecliptic latitude (rad)
 };
-
-extern CMoon g_moon;

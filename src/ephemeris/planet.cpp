@@ -4,7 +4,6 @@
 
 #include "base/skyconstants.h"
 #include "ephemeris/orbitmath.h"
-#include "settings/skysettings.h"
 
 namespace {
 
@@ -42,10 +41,6 @@ CPlanet::CPlanet(const OrbitalElements& atEpoch, const OrbitalElements& perDay)
       m_dPertLongitude(0),
       m_dPertLatitude(0),
       m_dObliquity(0) {}
-
-void CPlanet::UpdateElements() {
-    UpdateElements(g_settings.m_dDayNumber);
-}
 
 void CPlanet::UpdateElements(double d) {
     m_dObliquity = ObliquityOfDate(d);
@@ -87,10 +82,6 @@ void CPlanet::ComputePerturbations(double Mj, double Ms, double Mu) {
     }
     m_dPertLongitude = lon * DEG;
     m_dPertLatitude = lat * DEG;
-}
-
-void CPlanet::ComputePosition(double xs, double ys) {
-    ComputePosition(xs, ys, g_settings.m_dDayNumber, g_settings.m_dDecimalYear);
 }
 
 void CPlanet::ComputePosition(double xs, double ys, double d, double Y) {

@@ -6,8 +6,8 @@
 // equator of date by the obliquity of the day. No light time, aberration or
 // nutation.
 //
-// The seven planets are plain CPlanet objects (g_planets, Mercury to
-// Neptune); the Sun and the Moon derive from it (sun.h, moon.h).
+// The seven planets are plain CPlanet objects (CSolarSystem::Planets(),
+// Mercury to Neptune); the Sun and the Moon derive from it (sun.h, moon.h).
 //
 // Sharing: the schedule thread is the only writer of the results; the user
 // interface reads m_dRA, m_dDec, m_dDistance and m_dPhaseAngle while it
@@ -30,14 +30,12 @@ class CPlanet {
     CPlanet(const CPlanet&) = delete;
     CPlanet& operator=(const CPlanet&) = delete;
 
-    // Elements and obliquity for a day number; the form without one takes
-    // the day number of g_settings.
+    // Elements and obliquity for a day number.
     // Given:    d (days since 1999 Dec 31, 0h UT)
     // Returned: m_dObliquity = Norm((23.4393 - 3.563e-7 d) deg);
     //           m_current.N, i, w, M = Norm((epoch + rate d) deg) (rad);
     //           m_current.a, e = epoch + rate d
     void UpdateElements(double d);
-    void UpdateElements();
 
     // A planet's perturbations from the giants (nonzero only for Jupiter,
     // Saturn and Uranus).
@@ -47,8 +45,7 @@ class CPlanet {
 
     // A planet's geocentric position.
     // Given:    xs, ys   the Sun's geocentric ecliptic x, y (AU);
-    //           d, Y     day number and decimal year (without them: those of
-    //                    g_settings)
+    //           d, Y     day number and decimal year
     // Returned: m_dRA (rad, [0, 2pi)), m_dDec (rad), m_dDistance (AU),
     //           equator and equinox of date
     // Notes:    1) One Kepler start value, no iteration (Mercury included).
@@ -57,7 +54,6 @@ class CPlanet {
     //           3) Accuracy against ERFA's apparent places, 1950-2050: see
     //              the tolerances of the cross-check test.
     void ComputePosition(double xs, double ys, double d, double Y);
-    void ComputePosition(double xs, double ys);
 
     // Display switches (user interface only).
     std::int32_t m_bShow;
@@ -84,10 +80,7 @@ class CPlanet {
     CPlanet(const OrbitalElements& atEpoch, const OrbitalElements& perDay);
 };
 
-// Mercury, Venus, Mars, Jupiter, Saturn, Uranus, Neptune.
-extern CPlanet g_planets[PLANET_COUNT];
-
-// Indexes into g_planets.
+// Indexes of the planets, Mercury to Neptune, in CSolarSystem::Planets().
 enum PlanetIndex {
     PLANET_MERCURY = 0,
     PLANET_VENUS = 1,

@@ -85,7 +85,7 @@ class CDaySearch {
     Sample SampleAt(double t) {
         const double d = m_place.dayNumber + t / 24;
         const Observer observer{m_place.latitude, LocalSiderealTime(d, t, m_place.longitude)};
-        ComputeBodies(m_bodies.Bodies(), d, m_place.decimalYear, &observer);
+        ComputeBodies(m_bodies, d, m_place.decimalYear, &observer);
         const ObserverFrame frame = ObserverFrame::Of(observer);
         Sample s{};
         for (int b = 0; b < BODY_COUNT; ++b) {
@@ -144,7 +144,7 @@ class CDaySearch {
     }
 
     RiseSetPlace m_place;
-    CPrivateSolarSystem m_bodies;
+    CSolarSystem m_bodies;
     HorizontalPoint m_point[BODY_COUNT] = {};
 };
 

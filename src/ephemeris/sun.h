@@ -22,5 +22,3 @@ class CSun : public CPlanet {
     double m_dY;             // geocentric rectangular ecliptic y (AU); z is 0
     double m_dEclLongitude;  // geocentric ecliptic longitude (rad), not normalised
 };
-
-extern CSun g_sun;

@@ -736,31 +736,31 @@ bool CInputPlayer::Do(const PlayStep& step, const play::Report& report) {
         line += bOn != 0 ? '1' : '0';
     }
     line += " realtime=" + std::to_string(g_settings.m_bRealTime.load());
-    line += " threshold=" + std::to_string(g_projEquatorial.m_nThreshold);
-    if (g_pConstellations != nullptr) {
-        line += " names=" + std::to_string(g_pConstellations->m_bShowNames);
-        line += " zodiac=" + std::to_string(g_pConstellations->m_bShowZodiacSymbols);
-        line += " constellations=" + std::to_string(g_pConstellations->EntryCount());
+    line += " threshold=" + std::to_string(g_buffers.equatorial.m_nThreshold);
+    if (g_catalogues.constellations != nullptr) {
+        line += " names=" + std::to_string(g_catalogues.constellations->m_bShowNames);
+        line += " zodiac=" + std::to_string(g_catalogues.constellations->m_bShowZodiacSymbols);
+        line += " constellations=" + std::to_string(g_catalogues.constellations->EntryCount());
         int nShown = 0;
-        ForEachConstellation(*g_pConstellations,
+        ForEachConstellation(*g_catalogues.constellations,
                              [&nShown](int, const char*, const char*, std::uint32_t flags) {
                                  nShown += (flags & CF_SHOWN) != 0 ? 1 : 0;
                              });
         line += " figures=" + std::to_string(nShown);
     }
-    if (g_pNamedObjects != nullptr) {
-        line += " objectnames=" + std::to_string(g_pNamedObjects->m_bShowObjectNames);
-        line += " marks=" + std::to_string(g_pNamedObjects->m_bShowObjectMarks);
+    if (g_catalogues.namedObjects != nullptr) {
+        line += " objectnames=" + std::to_string(g_catalogues.namedObjects->m_bShowObjectNames);
+        line += " marks=" + std::to_string(g_catalogues.namedObjects->m_bShowObjectMarks);
         int nTicked = 0;
-        ForEachNamedObject(*g_pNamedObjects,
+        ForEachNamedObject(*g_catalogues.namedObjects,
                            [&nTicked](int, std::int32_t shown, const char*, double, double) {
                                nTicked += shown == 1 ? 1 : 0;
                            });
         line += " ticked=" + std::to_string(nTicked);
     }
-    if (g_pNorthStars != nullptr && g_pSouthStars != nullptr) {
-        line += " stars=" + std::to_string(g_pNorthStars->RecordCount()) + "," +
-                std::to_string(g_pSouthStars->RecordCount());
+    if (g_catalogues.northStars != nullptr && g_catalogues.southStars != nullptr) {
+        line += " stars=" + std::to_string(g_catalogues.northStars->RecordCount()) + "," +
+                std::to_string(g_catalogues.southStars->RecordCount());
     }
     // The receiver: switched on, where and how fast it is read, and what it
     // last said.

@@ -16,7 +16,7 @@ struct BodyPlace {
     double dec;  // declination (rad)
 };
 
-// Mercury to Neptune, the Moon, the Sun (the order of AllBodies()).
+// Mercury to Neptune, the Moon, the Sun (the order of the bodies' table).
 constexpr int SKY_FRAME_BODIES = 9;
 // The constellation table's entries (CConstellationFile::MAX_ENTRIES).
 constexpr int SKY_FRAME_FIGURES = 100;

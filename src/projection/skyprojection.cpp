@@ -8,7 +8,6 @@
 #include "base/horizontal.h"
 #include "base/numeric.h"
 #include "base/skyconstants.h"
-#include "catalogue/catalogues.h"
 #include "catalogue/starfile.h"
 
 namespace {
@@ -85,18 +84,27 @@ void CSkyProjection::Reserve(int nRecords) {
     m_nMiddle.store(m_nMiddle.load(std::memory_order_relaxed) & 3, std::memory_order_relaxed);
 }
 
-void FitProjectionsToTables() {
+CSkyBuffers::CSkyBuffers()
+    : memo(2 * CStarFile::MAX_RECORDS),
+      equatorial(9200),
+      polarNorth(4430),
+      polarSouth(4670),
+      sky(6000, &memo),
+      horizon(6000, &memo),
+      m_all{&equatorial, &polarNorth, &polarSouth, &sky, &horizon} {}
+
+void CSkyBuffers::FitToTables(const CStarFile* pNorth, const CStarFile* pSouth) {
     // Every record of a table's walk: its stars and the terminator.
     const auto records = [](const CStarFile* pTable) {
         return pTable != nullptr && pTable->RecordCount() >= 0 ? pTable->RecordCount() + 1 : 0;
     };
-    const int nNorth = records(g_pNorthStars);
-    const int nSouth = records(g_pSouthStars);
-    g_projEquatorial.Reserve(nNorth + nSouth);
-    g_projPolarNorth.Reserve(nNorth);
-    g_projPolarSouth.Reserve(nSouth);
-    g_projSky.Reserve(nNorth + nSouth);
-    g_projHorizon.Reserve(nNorth + nSouth);
+    const int nNorth = records(pNorth);
+    const int nSouth = records(pSouth);
+    equatorial.Reserve(nNorth + nSouth);
+    polarNorth.Reserve(nNorth);
+    polarSouth.Reserve(nSouth);
+    sky.Reserve(nNorth + nSouth);
+    horizon.Reserve(nNorth + nSouth);
 }
 
 std::uint32_t CSkyProjection::GreyLevel(double magnitude) {

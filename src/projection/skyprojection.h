@@ -24,6 +24,7 @@
 #include "projection/skyframe.h"
 
 struct StarRecord;
+class CStarFile;
 
 struct ProjectedStar {
     std::int32_t x;       // horizontal, in the view's plane
@@ -163,22 +164,9 @@ class CSkyProjection : public CMapSize {
     SkyFrame m_published{};
 };
 
-extern CSkyProjection g_projEquatorial;
-extern CSkyProjection g_projPolarNorth;
-extern CSkyProjection g_projPolarSouth;
-extern CSkyProjection g_projSky;
-extern CSkyProjection g_projHorizon;
-extern CStarMemo g_starMemo;  // shared by g_projSky and g_projHorizon
-
 // The five views, in the order of every table of views (stored as "SkyType").
 enum class SkyView : int { Equatorial = 0, PolarNorth = 1, PolarSouth = 2, Sky = 3, Horizon = 4 };
 constexpr int SKY_VIEW_COUNT = 5;
-
-// Gives every buffer room for every record of the loaded star tables
-// (g_pNorthStars, g_pSouthStars, terminators included): the Equatorial, Sky
-// and Horizon buffers for both, each polar buffer for its own hemisphere's.
-// The fixed capacities stay the least. With the engine stopped.
-void FitProjectionsToTables();
 
 // The view of a stored or menu index; none outside 0 to 4.
 inline std::optional<SkyView> SkyViewOf(int nIndex) {
@@ -196,9 +184,36 @@ constexpr bool IsSphereChart(SkyView view) {
            view == SkyView::PolarSouth;
 }
 
-// The projection buffers, in the views' order.
-inline const std::array<CSkyProjection*, SKY_VIEW_COUNT>& AllProjections() {
-    static const std::array<CSkyProjection*, SKY_VIEW_COUNT> s_buffers = {
-        &g_projEquatorial, &g_projPolarNorth, &g_projPolarSouth, &g_projSky, &g_projHorizon};
-    return s_buffers;
-}
+// The five projection buffers, with their fixed capacities, and the memo
+// the Sky and Horizon passes share: they repeat every cycle over both star
+// tables and share what they computed for each record.
+class CSkyBuffers {
+  public:
+    CSkyBuffers();
+    CSkyBuffers(const CSkyBuffers&) = delete;
+    CSkyBuffers& operator=(const CSkyBuffers&) = delete;
+
+    CSkyProjection& Of(SkyView view) { return *m_all[static_cast<std::size_t>(view)]; }
+    const CSkyProjection& Of(SkyView view) const { return *m_all[static_cast<std::size_t>(view)]; }
+    // In the views' order.
+    const std::array<CSkyProjection*, SKY_VIEW_COUNT>& All() const { return m_all; }
+
+    // Gives every buffer room for every record of the star tables (either
+    // may be absent; terminators included): the Equatorial, Sky and Horizon
+    // buffers for both, each polar buffer for its own hemisphere's. The
+    // fixed capacities stay the least. With the engine stopped.
+    void FitToTables(const CStarFile* pNorth, const CStarFile* pSouth);
+
+    CStarMemo memo;
+    CSkyProjection equatorial;
+    CSkyProjection polarNorth;
+    CSkyProjection polarSouth;
+    CSkyProjection sky;
+    CSkyProjection horizon;
+
+  private:
+    std::array<CSkyProjection*, SKY_VIEW_COUNT> m_all;
+};
+
+// The program's buffers.
+extern CSkyBuffers g_buffers;

@@ -98,7 +98,8 @@ void CSkyRenderer<TView>::Draw(int nTick, int nWidth, int nHeight) {
     TakeScene();
     Clear();
     Self().BeforeDraw();
-    if (g_pConstellations != nullptr && g_pConstellations->m_bShowZodiacSymbols != 0) {
+    if (g_catalogues.constellations != nullptr &&
+        g_catalogues.constellations->m_bShowZodiacSymbols != 0) {
         DrawZodiac();
     }
     DrawNamedObjects();
@@ -145,7 +146,8 @@ void CSkyRenderer<TView>::Pan(int dx, int dy, int nTick, int nWidth, int nHeight
     Clear();
     // The reduced set: no stars, named objects, names, galactic equator or
     // ecliptic, so that dragging stays fluid.
-    if (g_pConstellations != nullptr && g_pConstellations->m_bShowZodiacSymbols != 0) {
+    if (g_catalogues.constellations != nullptr &&
+        g_catalogues.constellations->m_bShowZodiacSymbols != 0) {
         DrawZodiac();
     }
     DrawFigures();
@@ -286,10 +288,10 @@ void CSkyRenderer<TView>::FigureLine(FigureState& s, SurfacePoint cur, bool bCur
 
 template <class TView>
 void CSkyRenderer<TView>::DrawFigures() {
-    if (g_pConstellations == nullptr) {
+    if (g_catalogues.constellations == nullptr) {
         return;
     }
-    CConstellationFile& table = *g_pConstellations;
+    CConstellationFile& table = *g_catalogues.constellations;
     double ra = 0;
     double dec = 0;
     char abbreviation[4];
@@ -358,11 +360,11 @@ void CSkyRenderer<TView>::DrawFigures() {
 
 template <class TView>
 void CSkyRenderer<TView>::DrawNames() {
-    if (g_pConstellations == nullptr || m_nZoom == 7 || g_pConstellations->m_bShowNames == 0 ||
-        g_pFonts == nullptr) {
+    if (g_catalogues.constellations == nullptr || m_nZoom == 7 ||
+        g_catalogues.constellations->m_bShowNames == 0 || g_pFonts == nullptr) {
         return;
     }
-    CConstellationFile& table = *g_pConstellations;
+    CConstellationFile& table = *g_catalogues.constellations;
     double ra = 0;
     double dec = 0;
     char abbreviation[4];
@@ -447,7 +449,7 @@ std::optional<SkyHit> CSkyRenderer<TView>::Identify(SurfacePoint p, int nRadius)
     };
     // The bodies first: on a tie the body, drawn over the star, wins.
     for (int i = 0; i < BODY_COUNT; ++i) {
-        const CPlanet& body = *AllBodies()[i];
+        const CPlanet& body = *g_bodies.All()[i];
         const BodyPlace& place = m_scene.sky.bodies[i];
         const bool bMarked =
             body.m_bShowSymbol != 0 || body.m_bShowCross != 0 || body.m_bShowName != 0;
@@ -479,7 +481,7 @@ void CSkyRenderer<TView>::DrawBodies() {
         m_surface.SetFont(&g_pFonts->m_labelFont);
     }
     for (int i = 0; i < BODY_COUNT; ++i) {
-        const CPlanet& body = *AllBodies()[i];  // its switches
+        const CPlanet& body = *g_bodies.All()[i];  // its switches
         const bodies::BodyStyle& style = bodies::STYLES[i];
         const double ra = m_scene.sky.bodies[i].ra;
         const double dec = m_scene.sky.bodies[i].dec;
@@ -506,10 +508,10 @@ void CSkyRenderer<TView>::DrawBodies() {
 
 template <class TView>
 void CSkyRenderer<TView>::DrawNamedObjects() {
-    if (g_pNamedObjects == nullptr) {
+    if (g_catalogues.namedObjects == nullptr) {
         return;
     }
-    CNamedObjectFile& table = *g_pNamedObjects;
+    CNamedObjectFile& table = *g_catalogues.namedObjects;
     const CPlatformFont* pPrevious = m_surface.Font();
     if (g_pFonts != nullptr) {
         m_surface.SetFont(&g_pFonts->m_labelFont);

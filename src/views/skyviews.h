@@ -21,6 +21,7 @@
 #include <optional>
 
 #include "base/horizontal.h"
+#include "ephemeris/bodies.h"
 #include "platform/surface.h"
 #include "projection/mapsize.h"
 #include "projection/skyprojection.h"
@@ -47,7 +48,7 @@ constexpr int FIGURE_POLYLINE_POINTS = 30;
 // What a tap found: the nearest drawn object within the touch radius.
 struct SkyHit {
     enum Kind { STAR, BODY } kind;
-    int nIndex;       // STAR: the record's place in the view's pass; BODY: its index in AllBodies()
+    int nIndex;  // STAR: the record's place in the view's pass; BODY: its index in g_bodies.All()
     SurfacePoint at;  // where the picture draws it
     int nDistance2;   // squared distance from the tap, in image pixels
     // Of the picture the tap was on: its observer, and a body's place.
@@ -198,7 +199,7 @@ class CEquatorialView : public CSkyRenderer<CEquatorialView> {
         return true;
     }
     void DrawHorizonLayer() { DrawHorizonCurve(); }
-    static CSkyProjection& Projection() { return g_projEquatorial; }
+    static CSkyProjection& Projection() { return g_buffers.equatorial; }
     SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
     SurfacePoint FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
                              bool* pbVisible) const;
@@ -233,7 +234,9 @@ class CPolarView : public CSkyRenderer<CPolarView<NORTH>> {
         return true;
     }
     void DrawHorizonLayer() { this->DrawHorizonCurve(); }
-    static CSkyProjection& Projection() { return NORTH ? g_projPolarNorth : g_projPolarSouth; }
+    static CSkyProjection& Projection() {
+        return NORTH ? g_buffers.polarNorth : g_buffers.polarSouth;
+    }
     bool OnOwnSide(double dec, double margin) const { return NORTH ? dec > -margin : dec < margin; }
     SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
     SurfacePoint FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
@@ -272,7 +275,7 @@ class CSkyView : public CSkyRenderer<CSkyView> {
     bool NameTest(SurfacePoint p) const { return Inside(p); }
     // The horizon circle around the zenith, its four spokes and letters.
     void DrawHorizonLayer();
-    static CSkyProjection& Projection() { return g_projSky; }
+    static CSkyProjection& Projection() { return g_buffers.sky; }
     SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
     SurfacePoint FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
                              bool* pbVisible) const;
@@ -319,7 +322,7 @@ class CHorizonView : public CSkyRenderer<CHorizonView> {
     void CompassPoints(int* pnFirst, int* pnSecond) const;
 
   private:
-    static CSkyProjection& Projection() { return g_projHorizon; }
+    static CSkyProjection& Projection() { return g_buffers.horizon; }
     SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
     SurfacePoint FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
                              bool* pbVisible) const;

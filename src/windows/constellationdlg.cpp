@@ -49,9 +49,9 @@ CConstellationDlg::CConstellationDlg(int nClientWidth, int nClientHeight, QWidge
                 {"NS", w * 30 / 240},
                 {"V", w * 20 / 240}});
     FillList();
-    if (g_pConstellations != nullptr) {
-        CheckItem(ID_CON_NAMES, g_pConstellations->m_bShowNames == 1);
-        CheckItem(ID_CON_ZODIAC_SYMBOLS, g_pConstellations->m_bShowZodiacSymbols == 1);
+    if (g_catalogues.constellations != nullptr) {
+        CheckItem(ID_CON_NAMES, g_catalogues.constellations->m_bShowNames == 1);
+        CheckItem(ID_CON_ZODIAC_SYMBOLS, g_catalogues.constellations->m_bShowZodiacSymbols == 1);
     }
 }
 
@@ -60,8 +60,8 @@ void CConstellationDlg::FillList() {
     char abbreviation[4] = {};
     const char* pName = nullptr;
     std::uint32_t flags = 0;
-    bool bMore = g_pConstellations != nullptr &&
-                 g_pConstellations->GetFirstConstellation(abbreviation, &pName, &flags);
+    bool bMore = g_catalogues.constellations != nullptr &&
+                 g_catalogues.constellations->GetFirstConstellation(abbreviation, &pName, &flags);
     if (!bMore) {
         ShowMessageBox(L"Constellation Data not found.", nullptr, MB_OK | MB_ICONSTOP);
         return;
@@ -74,21 +74,23 @@ void CConstellationDlg::FillList() {
                       ToQString(CatalogueText(pName, CConstellationFile::NAME_POOL_BYTES).c_str()));
         pRow->setText(2, Hemispheres(flags));
         pRow->setText(3, (flags & CF_ABOVE_HORIZON) != 0 ? QStringLiteral("V") : QString());
-        bMore = g_pConstellations->GetNextConstellation(abbreviation, &pName, &flags);
+        bMore = g_catalogues.constellations->GetNextConstellation(abbreviation, &pName, &flags);
     }
 }
 
 void CConstellationDlg::RefreshList() {
-    if (g_pConstellations == nullptr) {
+    if (g_catalogues.constellations == nullptr) {
         return;
     }
     char abbreviation[4] = {};
     const char* pName = nullptr;
     std::uint32_t flags = 0;
     int nRow = 0;
-    for (bool bMore = g_pConstellations->GetFirstConstellation(abbreviation, &pName, &flags);
+    for (bool bMore =
+             g_catalogues.constellations->GetFirstConstellation(abbreviation, &pName, &flags);
          bMore && nRow < List()->topLevelItemCount();
-         bMore = g_pConstellations->GetNextConstellation(abbreviation, &pName, &flags), ++nRow) {
+         bMore = g_catalogues.constellations->GetNextConstellation(abbreviation, &pName, &flags),
+              ++nRow) {
         QTreeWidgetItem* pRow = List()->topLevelItem(nRow);
         SetMark(pRow, (flags & CF_SHOWN) != 0);
         pRow->setText(0, ToQString(CatalogueText(abbreviation, 3).c_str()));
@@ -98,17 +100,17 @@ void CConstellationDlg::RefreshList() {
 
 void CConstellationDlg::ToggleRow(int nRow) {
     QTreeWidgetItem* pRow = List()->topLevelItem(nRow);
-    if (g_pConstellations == nullptr || pRow == nullptr) {
+    if (g_catalogues.constellations == nullptr || pRow == nullptr) {
         return;  // a row the table does not have
     }
-    SetMark(pRow, g_pConstellations->ToggleShown(nRow));
+    SetMark(pRow, g_catalogues.constellations->ToggleShown(nRow));
 }
 
 void CConstellationDlg::OnCommand(int nId) {
-    if (g_pConstellations == nullptr) {
+    if (g_catalogues.constellations == nullptr) {
         return;
     }
-    CConstellationFile& table = *g_pConstellations;
+    CConstellationFile& table = *g_catalogues.constellations;
     switch (nId) {
         case ID_CON_ALL:
         case ID_CON_NONE:

@@ -1,11 +1,12 @@
 #pragma once
-// The Constellations window: every constellation of g_pConstellations with
+// The Constellations window: every constellation of g_catalogues.constellations with
 // its abbreviation, full name, hemisphere and visibility, and a tick or a
 // cross for whether the sky views draw its figure. A tap on a row flips
 // that figure; six buttons flip groups (all, none, northern, southern,
 // visible, zodiac); the View menu switches the names and zodiac symbols.
 // Every change acts on the table at once; OK and Cancel only close.
 
+#include "catalogue/catalogues.h"
 #include "windows/marklist.h"
 
 constexpr int IDC_CONSTELLATION_LIST = 1017;

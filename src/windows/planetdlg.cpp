@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <cwchar>
 
+#include "ephemeris/bodies.h"
 #include "ephemeris/planet.h"
 #include "platform/messagebox.h"
 #include "platform/qt/qtbridge.h"
@@ -35,7 +36,7 @@ CPlanetDlg::CPlanetDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
         m_items[4] = AddItem(pView, QStringLiteral("Name"), ID_SHOW_NAME, true);
         m_items[5] = AddItem(pView, QStringLiteral("Cross"), ID_SHOW_CROSS, true);
         CheckModeItem();
-        const CPlanet& mercury = g_planets[PLANET_MERCURY];
+        const CPlanet& mercury = g_bodies.Planets()[PLANET_MERCURY];
         m_items[3]->setChecked(mercury.m_bShowSymbol != 0);
         m_items[4]->setChecked(mercury.m_bShowName != 0);
         m_items[5]->setChecked(mercury.m_bShowCross != 0);
@@ -44,7 +45,7 @@ CPlanetDlg::CPlanetDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
         auto* pBox = new QCheckBox(QString::fromLatin1(NAMES[i]), this);
         pBox->setLayoutDirection(Qt::RightToLeft);  // the label to the left of the box
         pBox->setGeometry(7, m_layout.nBoxY[i + 1], 80, 15);
-        pBox->setChecked(g_planets[i].m_bShow != 0);
+        pBox->setChecked(g_bodies.Planets()[i].m_bShow != 0);
         pBox->raise();
         m_boxes[i] = pBox;
     }
@@ -70,8 +71,8 @@ void CPlanetDlg::OnCommand(int nId) {
     if (pSwitch == nullptr) {
         return;
     }
-    const unsigned char value = g_planets[PLANET_MERCURY].*pSwitch != 0 ? 0 : 1;
-    for (CPlanet& planet : g_planets) {
+    const unsigned char value = g_bodies.Planets()[PLANET_MERCURY].*pSwitch != 0 ? 0 : 1;
+    for (CPlanet& planet : g_bodies.Planets()) {
         planet.*pSwitch = value;
     }
     CheckItem(nId, value != 0);
@@ -79,7 +80,7 @@ void CPlanetDlg::OnCommand(int nId) {
 
 void CPlanetDlg::accept() {
     for (int i = 0; i < 7; ++i) {
-        g_planets[i].m_bShow = m_boxes[i]->isChecked() ? 1 : 0;
+        g_bodies.Planets()[i].m_bShow = m_boxes[i]->isChecked() ? 1 : 0;
     }
     QDialog::accept();
 }
@@ -107,7 +108,7 @@ void CPlanetDlg::paintEvent(QPaintEvent* pEvent) {
                          mode == 0 ? QStringLiteral("Dec") : QStringLiteral("Az"));
         const Observer observer = g_settings.CurrentObserver();
         for (int k = 1; k <= 7; ++k) {
-            const CPlanet& planet = g_planets[k - 1];
+            const CPlanet& planet = g_bodies.Planets()[k - 1];
             wchar_t first[24];
             wchar_t second[24];
             if (mode == 0) {
@@ -125,7 +126,7 @@ void CPlanetDlg::paintEvent(QPaintEvent* pEvent) {
                          QStringLiteral("Million Km"));
         for (int k = 1; k <= 7; ++k) {
             wchar_t text[24];
-            std::swprintf(text, 24, L"%7.4f", g_planets[k - 1].m_dDistance * 149.59787);
+            std::swprintf(text, 24, L"%7.4f", g_bodies.Planets()[k - 1].m_dDistance * 149.59787);
             painter.drawText(QRect(120, r * k, 80, r), flags | Qt::AlignRight | Qt::AlignVCenter,
                              ToQString(text));
         }

@@ -54,7 +54,7 @@ CStarsDlg::CStarsDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     m_pSlider->setObjectName(QStringLiteral("slider%1").arg(IDC_STARS_SLIDER));
     m_pSlider->setGeometry(26, h - STRIP_HEIGHT, w - 52, STRIP_HEIGHT);
     m_pSlider->setRange(0, 255);
-    m_nThreshold = g_projEquatorial.m_nThreshold;
+    m_nThreshold = g_buffers.equatorial.m_nThreshold;
     m_pSlider->setValue(m_nThreshold);
     m_pSlider->raise();
     connect(m_pSlider, &QSlider::valueChanged, this, [this](int nValue) {
@@ -63,9 +63,9 @@ CStarsDlg::CStarsDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     });
 
     FillList();
-    if (g_pNamedObjects != nullptr) {
-        CheckItem(ID_STARS_MARK, g_pNamedObjects->m_bShowObjectMarks == 1);
-        CheckItem(ID_STARS_NAME, g_pNamedObjects->m_bShowObjectNames == 1);
+    if (g_catalogues.namedObjects != nullptr) {
+        CheckItem(ID_STARS_MARK, g_catalogues.namedObjects->m_bShowObjectMarks == 1);
+        CheckItem(ID_STARS_NAME, g_catalogues.namedObjects->m_bShowObjectNames == 1);
     }
 }
 
@@ -75,8 +75,8 @@ void CStarsDlg::FillList() {
     char name[NAMED_OBJECT_NAME_BYTES] = {};
     double ra = 0;
     double dec = 0;
-    bool bMore =
-        g_pNamedObjects != nullptr && g_pNamedObjects->GetFirstObject(&shown, name, &ra, &dec);
+    bool bMore = g_catalogues.namedObjects != nullptr &&
+                 g_catalogues.namedObjects->GetFirstObject(&shown, name, &ra, &dec);
     if (!bMore) {
         ShowMessageBox(L"No Star Data.", nullptr, MB_OK | MB_ICONSTOP);
         return;
@@ -86,12 +86,12 @@ void CStarsDlg::FillList() {
         SetMark(pRow, shown == 1);
         pRow->setText(0, ToQString(CatalogueText(name, NAMED_OBJECT_NAME_BYTES).c_str()));
         SetCoordinates(pRow, ra, dec);
-        bMore = g_pNamedObjects->GetNextObject(&shown, name, &ra, &dec);
+        bMore = g_catalogues.namedObjects->GetNextObject(&shown, name, &ra, &dec);
     }
 }
 
 void CStarsDlg::RefreshList() {
-    if (g_pNamedObjects == nullptr) {
+    if (g_catalogues.namedObjects == nullptr) {
         return;
     }
     std::int32_t shown = 0;
@@ -99,9 +99,9 @@ void CStarsDlg::RefreshList() {
     double ra = 0;
     double dec = 0;
     int nRow = 0;
-    for (bool bMore = g_pNamedObjects->GetFirstObject(&shown, name, &ra, &dec);
+    for (bool bMore = g_catalogues.namedObjects->GetFirstObject(&shown, name, &ra, &dec);
          bMore && nRow < List()->topLevelItemCount();
-         bMore = g_pNamedObjects->GetNextObject(&shown, name, &ra, &dec), ++nRow) {
+         bMore = g_catalogues.namedObjects->GetNextObject(&shown, name, &ra, &dec), ++nRow) {
         QTreeWidgetItem* pRow = List()->topLevelItem(nRow);
         SetMark(pRow, shown == 1);
         SetCoordinates(pRow, ra, dec);
@@ -111,16 +111,16 @@ void CStarsDlg::RefreshList() {
 
 void CStarsDlg::OnTap(int nRow) {
     QTreeWidgetItem* pRow = List()->topLevelItem(nRow);
-    if (g_pNamedObjects != nullptr && pRow != nullptr) {
-        SetMark(pRow, g_pNamedObjects->ToggleObject(nRow));
+    if (g_catalogues.namedObjects != nullptr && pRow != nullptr) {
+        SetMark(pRow, g_catalogues.namedObjects->ToggleObject(nRow));
     }
 }
 
 void CStarsDlg::OnCommand(int nId) {
-    if (g_pNamedObjects == nullptr) {
+    if (g_catalogues.namedObjects == nullptr) {
         return;
     }
-    CNamedObjectFile& table = *g_pNamedObjects;
+    CNamedObjectFile& table = *g_catalogues.namedObjects;
     switch (nId) {
         case ID_STARS_ALL:
         case ID_STARS_NONE:
@@ -139,7 +139,7 @@ void CStarsDlg::OnCommand(int nId) {
 
 void CStarsDlg::accept() {
     const int nThreshold = m_pSlider->value();
-    for (CSkyProjection* pBuffer : AllProjections()) {
+    for (CSkyProjection* pBuffer : g_buffers.All()) {
         pBuffer->m_nThreshold = nThreshold;
     }
     QDialog::accept();

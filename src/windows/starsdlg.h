@@ -1,9 +1,10 @@
 #pragma once
-// The Stars window: the named objects of g_pNamedObjects with their right
+// The Stars window: the named objects of g_catalogues.namedObjects with their right
 // ascension and declination and a tick for each the charts mark and name,
 // and a slider for the limiting magnitude of all five sky views. The ticks
 // and the View switches act on the table at once; the magnitude only on OK.
 
+#include "catalogue/catalogues.h"
 #include "windows/marklist.h"
 
 class QSlider;

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "app/commandids.h"
+#include "app/programobjects.h"
 #include "app/scaledlg.h"
 #include "app/stellarodlg.h"
 #include "base/skyconstants.h"
@@ -177,7 +178,7 @@ TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
     for (const bool bLandscape : {false, true}) {
         CStellaroDlg dlg(bLandscape);
         Start(dlg);
-        for (CPlanet* pBody : AllBodies()) {
+        for (CPlanet* pBody : g_bodies.All()) {
             pBody->m_bShow = 1;
             pBody->m_bShowCross = 1;
         }
@@ -202,7 +203,7 @@ TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
                 };
                 // The brightest named star the view shows.
                 bool bNamed = false;
-                ForEachNamedObject(*g_pNamedObjects,
+                ForEachNamedObject(*g_catalogues.namedObjects,
                                    [&](int, std::int32_t, const char* name, double ra, double dec) {
                                        const SurfacePoint p = screen(ra, dec);
                                        if (bNamed || !inside(p) ||
@@ -217,7 +218,7 @@ TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
                                    });
                 EXPECT_TRUE(bNamed);
                 // The Moon, and two planets a few pixels apart: the nearer.
-                const SurfacePoint moon = screen(g_moon.m_dRA, g_moon.m_dDec);
+                const SurfacePoint moon = screen(g_bodies.Moon().m_dRA, g_bodies.Moon().m_dDec);
                 if (inside(moon)) {
                     const std::vector<std::wstring> lines = tap(moon);
                     ASSERT_GE(lines.size(), 2U);
@@ -244,13 +245,13 @@ TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
         // radius of either: a tap on one names that one, the nearer. The
         // tap names what the picture shows: the chart is drawn again from a
         // frame with the planets where they are put.
-        CPlanet& mars = g_planets[PLANET_MARS];
-        CPlanet& jupiter = g_planets[PLANET_JUPITER];
+        CPlanet& mars = g_bodies.Planets()[PLANET_MARS];
+        CPlanet& jupiter = g_bodies.Planets()[PLANET_JUPITER];
         mars.m_dRA = 3.0;
         mars.m_dDec = 0.2;
         jupiter.m_dRA = 3.0 - 5.0 / (dlg.m_nClientWidth / sky::TWO_PI);  // 5 pixels east
         jupiter.m_dDec = 0.2;
-        PublishSettingsFrame();
+        PublishSettingsFrame(ProgramSky());
         dlg.OnCommand(VIEW_COMMANDS[0]);
         const SurfacePoint a = g_pEquatorialView->SkyToScreen(3.0, 0.2);
         const SurfacePoint b = g_pEquatorialView->SkyToScreen(jupiter.m_dRA, 0.2);

@@ -237,7 +237,7 @@ class StoreTest : public ::testing::Test {
         UseFresh();
     }
     void TearDown() override {
-        ReleaseCatalogueTables();
+        g_catalogues.Release();
         ReleaseSkyViews();
         RegUseDefaultPaths();
         SetInstallFolder("");
@@ -254,13 +254,13 @@ class StoreTest : public ::testing::Test {
                      m_folder.File("none.reg"));
     }
     static void ResetObjects() {
-        ReleaseCatalogueTables();
-        CreateCatalogueTables();
+        g_catalogues.Release();
+        g_catalogues.Read(g_settings);
         CreateSkyViews(false);
-        for (CSkyProjection* p : AllProjections()) {
+        for (CSkyProjection* p : g_buffers.All()) {
             p->m_nThreshold = 0;
         }
-        for (CPlanet* p : AllBodies()) {
+        for (CPlanet* p : g_bodies.All()) {
             p->m_bShow = 1;
             p->m_bShowSymbol = 0;
             p->m_bShowName = 0;
@@ -324,10 +324,10 @@ TEST_F(StoreTest, EdgeCases) {
     Load();
     const int shown[PLANET_COUNT] = {1, 0, 1, 1, 0, 0, 1};
     for (int i = 0; i < PLANET_COUNT; ++i) {
-        EXPECT_EQ(g_planets[i].m_bShow, shown[i]) << i;
-        EXPECT_EQ(g_planets[i].m_bShowSymbol, 1);
-        EXPECT_EQ(g_planets[i].m_bShowName, 0);
-        EXPECT_EQ(g_planets[i].m_bShowCross, 1);
+        EXPECT_EQ(g_bodies.Planets()[i].m_bShow, shown[i]) << i;
+        EXPECT_EQ(g_bodies.Planets()[i].m_bShowSymbol, 1);
+        EXPECT_EQ(g_bodies.Planets()[i].m_bShowName, 0);
+        EXPECT_EQ(g_bodies.Planets()[i].m_bShowCross, 1);
     }
     EXPECT_EQ(g_settings.m_nPlanetTable, 2);
 
@@ -388,20 +388,20 @@ TEST_F(StoreTest, EveryPersistedFieldRoundTrips) {
     g_pSkyView->m_dPanY = 268 * 32;
     g_pHorizonView->m_dViewAzimuth = 1.25;
     g_pHorizonView->m_nZoom = 5;
-    g_pConstellations->m_bShowNames = 0;
-    g_pConstellations->m_bShowZodiacSymbols = 1;
-    g_pNamedObjects->m_bShowObjectNames = 0;
-    g_pNamedObjects->m_bShowObjectMarks = 1;
-    g_projEquatorial.m_nThreshold = 120;
-    g_planets[PLANET_VENUS].m_bShow = 0;
-    for (CPlanet& p : g_planets) {
+    g_catalogues.constellations->m_bShowNames = 0;
+    g_catalogues.constellations->m_bShowZodiacSymbols = 1;
+    g_catalogues.namedObjects->m_bShowObjectNames = 0;
+    g_catalogues.namedObjects->m_bShowObjectMarks = 1;
+    g_buffers.equatorial.m_nThreshold = 120;
+    g_bodies.Planets()[PLANET_VENUS].m_bShow = 0;
+    for (CPlanet& p : g_bodies.Planets()) {
         p.m_bShowSymbol = 1;
         p.m_bShowName = 1;
     }
     g_settings.m_nPlanetTable = 1;
-    g_moon.m_bShow = 0;
-    g_sun.m_bShowName = 1;
-    g_moon.m_bShowName = 1;
+    g_bodies.Moon().m_bShow = 0;
+    g_bodies.Sun().m_bShowName = 1;
+    g_bodies.Moon().m_bShowName = 1;
     g_settings.m_bScales[SCALE_ECLIPTIC] = 0;
     g_settings.m_bScales[SCALE_POSITION] = 0;
     g_settings.SetLatitude(33, 51.5, L'S');
@@ -418,19 +418,19 @@ TEST_F(StoreTest, EveryPersistedFieldRoundTrips) {
     EXPECT_EQ(g_pSkyView->m_nZoom, 6);
     EXPECT_NEAR(g_pHorizonView->m_dViewAzimuth, 1.25, 0.01 * sky::RAD_PER_DEG);  // hundredths
     EXPECT_EQ(g_pHorizonView->m_nZoom, 5);
-    EXPECT_EQ(g_pConstellations->m_bShowNames, 0);
-    EXPECT_EQ(g_pConstellations->m_bShowZodiacSymbols, 1);
-    EXPECT_EQ(g_pNamedObjects->m_bShowObjectNames, 0);
-    EXPECT_EQ(g_pNamedObjects->m_bShowObjectMarks, 1);
-    for (CSkyProjection* p : AllProjections()) {
+    EXPECT_EQ(g_catalogues.constellations->m_bShowNames, 0);
+    EXPECT_EQ(g_catalogues.constellations->m_bShowZodiacSymbols, 1);
+    EXPECT_EQ(g_catalogues.namedObjects->m_bShowObjectNames, 0);
+    EXPECT_EQ(g_catalogues.namedObjects->m_bShowObjectMarks, 1);
+    for (CSkyProjection* p : g_buffers.All()) {
         EXPECT_EQ(p->m_nThreshold, 120);
     }
-    EXPECT_EQ(g_planets[PLANET_VENUS].m_bShow, 0);
-    EXPECT_EQ(g_planets[PLANET_MARS].m_bShow, 1);
-    EXPECT_EQ(g_planets[PLANET_MERCURY].m_bShowName, 1);
+    EXPECT_EQ(g_bodies.Planets()[PLANET_VENUS].m_bShow, 0);
+    EXPECT_EQ(g_bodies.Planets()[PLANET_MARS].m_bShow, 1);
+    EXPECT_EQ(g_bodies.Planets()[PLANET_MERCURY].m_bShowName, 1);
     EXPECT_EQ(g_settings.m_nPlanetTable, 1);
-    EXPECT_EQ(g_moon.m_bShow, 0);
-    EXPECT_EQ(g_sun.m_bShowName, 1);
+    EXPECT_EQ(g_bodies.Moon().m_bShow, 0);
+    EXPECT_EQ(g_bodies.Sun().m_bShowName, 1);
     EXPECT_EQ(g_settings.m_bScales[SCALE_ECLIPTIC], 0);
     EXPECT_EQ(g_settings.m_bScales[SCALE_POSITION], 0);
     EXPECT_EQ(g_settings.m_bScales[SCALE_TITLE], 1);
@@ -468,7 +468,7 @@ TEST_F(StoreTest, HostileValuesLeaveAWorkingProgram) {
     const double latitude = g_settings.m_dLatitude;
     const int nView = Load();
     EXPECT_EQ(nView, 0x7fffffff);  // kept, and no view is shown
-    EXPECT_EQ(g_projEquatorial.m_nThreshold, 0);
+    EXPECT_EQ(g_buffers.equatorial.m_nThreshold, 0);
     EXPECT_EQ(g_settings.m_nBaud, 4800);
     EXPECT_DOUBLE_EQ(g_settings.m_dLatitude, latitude);
     EXPECT_EQ(g_pEquatorialView->m_nZoom, 7);

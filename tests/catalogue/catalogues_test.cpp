@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,19 +16,21 @@ ConstellationFigure Figure(const char* abbreviation) {
     return ConstellationFigure{abbreviation, abbreviation, SkyPoint{0.5, 0.25}, {{{1, 0.1}}}};
 }
 
-std::vector<bool> FigureFlags() {
+std::vector<bool> FigureFlags(const Catalogues& catalogues) {
     std::vector<bool> flags;
-    ForEachConstellation(*g_pConstellations,
+    ForEachConstellation(*catalogues.constellations,
                          [&flags](int, const char*, const char*, std::uint32_t f) {
                              flags.push_back((f & CF_SHOWN) != 0);
                          });
     return flags;
 }
 
-std::vector<bool> ObjectTicks() {
+std::vector<bool> ObjectTicks(const Catalogues& catalogues) {
     std::vector<bool> ticks;
-    ForEachNamedObject(*g_pNamedObjects, [&ticks](int, std::int32_t shown, const char*, double,
-                                                  double) { ticks.push_back(shown == 1); });
+    ForEachNamedObject(*catalogues.namedObjects,
+                       [&ticks](int, std::int32_t shown, const char*, double, double) {
+                           ticks.push_back(shown == 1);
+                       });
     return ticks;
 }
 
@@ -47,35 +50,34 @@ TEST(CatalogueChoices, ComeBackOnTheNewTablesByKey) {
         folder, "o2.ctd",
         EncodeNamedObjectFile({{"Altair", 1.5, 0.1}, {"Deneb", 2.0, 0.7}, {"Vega", 1.0, 0.5}}));
 
-    g_pConstellations = new CConstellationFile(oldFigures.c_str());
-    g_pNamedObjects = new CNamedObjectFile(oldObjects.c_str());
-    g_pConstellations->ToggleShown(0);  // Ori off
-    g_pConstellations->ToggleShown(2);  // the second Lyr off
-    g_pConstellations->m_bShowNames = 0;
-    g_pConstellations->m_bShowZodiacSymbols = 1;
-    const bool bVega = ObjectTicks()[0];
-    g_pNamedObjects->ToggleObject(0);  // Vega flipped
-    g_pNamedObjects->m_bShowObjectMarks = 0;
-    const CatalogueChoices choices = TakeCatalogueChoices();
-    delete g_pConstellations;
-    delete g_pNamedObjects;
+    Catalogues catalogues;
+    catalogues.constellations = std::make_unique<CConstellationFile>(oldFigures.c_str());
+    catalogues.namedObjects = std::make_unique<CNamedObjectFile>(oldObjects.c_str());
+    catalogues.constellations->ToggleShown(0);  // Ori off
+    catalogues.constellations->ToggleShown(2);  // the second Lyr off
+    catalogues.constellations->m_bShowNames = 0;
+    catalogues.constellations->m_bShowZodiacSymbols = 1;
+    const bool bVega = ObjectTicks(catalogues)[0];
+    catalogues.namedObjects->ToggleObject(0);  // Vega flipped
+    catalogues.namedObjects->m_bShowObjectMarks = 0;
+    const CatalogueChoices choices = catalogues.TakeChoices();
+    catalogues.Release();
 
-    g_pConstellations = new CConstellationFile(newFigures.c_str());
-    g_pNamedObjects = new CNamedObjectFile(newObjects.c_str());
-    const std::vector<bool> freshTicks = ObjectTicks();
-    RestoreCatalogueChoices(choices);
-    EXPECT_EQ(FigureFlags(), (std::vector<bool>{true, true, false, false}));
-    EXPECT_EQ(g_pConstellations->m_bShowNames, 0);
-    EXPECT_EQ(g_pConstellations->m_bShowZodiacSymbols, 1);
-    const std::vector<bool> ticks = ObjectTicks();
+    catalogues.constellations = std::make_unique<CConstellationFile>(newFigures.c_str());
+    catalogues.namedObjects = std::make_unique<CNamedObjectFile>(newObjects.c_str());
+    const std::vector<bool> freshTicks = ObjectTicks(catalogues);
+    catalogues.RestoreChoices(choices);
+    EXPECT_EQ(FigureFlags(catalogues), (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(catalogues.constellations->m_bShowNames, 0);
+    EXPECT_EQ(catalogues.constellations->m_bShowZodiacSymbols, 1);
+    const std::vector<bool> ticks = ObjectTicks(catalogues);
     EXPECT_EQ(ticks[0], freshTicks[0]);  // Altair: new, its own
     EXPECT_EQ(ticks[2], !bVega);
-    EXPECT_EQ(g_pNamedObjects->m_bShowObjectMarks, 0);
+    EXPECT_EQ(catalogues.namedObjects->m_bShowObjectMarks, 0);
 
     // Nothing taken from tables that did not exist: the new ones stay as read.
-    RestoreCatalogueChoices(CatalogueChoices{});
-    EXPECT_EQ(FigureFlags(), (std::vector<bool>{true, true, false, false}));
-    ReleaseCatalogueTables();
+    catalogues.RestoreChoices(CatalogueChoices{});
+    EXPECT_EQ(FigureFlags(catalogues), (std::vector<bool>{true, true, false, false}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "base/skyconstants.h"
 #include "engine/schedmessages.h"
+#include "ephemeris/bodies.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"
 #include "ephemeris/sun.h"
@@ -17,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "settings/skysettings.h"
+#include "support/testsky.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -86,14 +89,14 @@ class ScheduleThreadTest : public ::testing::Test {
     void SetUp() override {
         SetPlatformClock(&m_clock);
         SetScheduleCyclePeriod(0);
-        g_settings.m_bGps = 0;
-        g_settings.m_bRealTime = 0;
-        g_settings.SetDateTime(L"12:00:00", L"01/06/2020");
-        g_settings.SetLatitude(51, 28.9, L'N');
-        g_settings.SetLongitude(0, 0.2, L'W');
-        g_gps.SetTimeDate(L"00:00:00", L"00/00/00");
-        g_gps.SetPosition(L"", L"");
-        g_gps.SetFix(0);
+        m_sky.settings.m_bGps = 0;
+        m_sky.settings.m_bRealTime = 0;
+        m_sky.settings.SetDateTime(L"12:00:00", L"01/06/2020");
+        m_sky.settings.SetLatitude(51, 28.9, L'N');
+        m_sky.settings.SetLongitude(0, 0.2, L'W');
+        m_sky.gps.SetTimeDate(L"00:00:00", L"00/00/00");
+        m_sky.gps.SetPosition(L"", L"");
+        m_sky.gps.SetFix(0);
     }
     void TearDown() override {
         SetScheduleProbe(nullptr, nullptr);
@@ -105,7 +108,7 @@ class ScheduleThreadTest : public ::testing::Test {
     unsigned Run(WindowHandle hTarget) {
         SetScheduleProbe(&RecordStep, &m_log);
         CPlatformThread* pThread =
-            CPlatformThread::Start(&ScheduleThreadProc, hTarget, THREAD_NICE_SCHEDULE);
+            CPlatformThread::Start(&ScheduleThreadProc, Start(hTarget), THREAD_NICE_SCHEDULE);
         EXPECT_NE(pThread, nullptr);
         if (pThread == nullptr) {
             return 99;
@@ -120,13 +123,21 @@ class ScheduleThreadTest : public ::testing::Test {
     // Real time on a clock a minute further on at every cycle: every cycle
     // computes a new sky.
     void EveryCycleNew() {
-        g_settings.m_bRealTime = 1;
+        m_sky.settings.m_bRealTime = 1;
         SetPlatformClock(&m_steps);
     }
 
-    static std::wstring Time() { return g_settings.m_szTime.Value().data(); }
-    static std::wstring Date() { return g_settings.m_szDate.Value().data(); }
+    std::wstring Time() const { return m_sky.settings.m_szTime.Value().data(); }
+    std::wstring Date() const { return m_sky.settings.m_szDate.Value().data(); }
 
+    // The thread's start record for a target; it lives as long as the test.
+    ScheduleStart* Start(WindowHandle hTarget) {
+        m_start = std::make_unique<ScheduleStart>(ScheduleStart{m_sky.Objects(), hTarget});
+        return m_start.get();
+    }
+
+    TestSky m_sky;
+    std::unique_ptr<ScheduleStart> m_start;
     CManualClock m_clock{UtcDateTime{2026, 12, 21, 9, 5, 37, 0}};
     CMinuteStepClock m_steps;
     ProbeLog m_log;
@@ -235,7 +246,7 @@ TEST_F(ScheduleThreadTest, UnknownCodesOfTheRangeAreDiscarded) {
 }
 
 TEST_F(ScheduleThreadTest, RealTimeFollowsTheClockInWholeMinutes) {
-    g_settings.m_bRealTime = 1;
+    m_sky.settings.m_bRealTime = 1;
     QuitAt(0, 1);
     Run(&m_target);
     EXPECT_EQ(Time(), L"09:05:00");
@@ -285,17 +296,17 @@ TEST_F(ScheduleThreadTest, GpsModeTable) {
         SCOPED_TRACE(row.name);
         SetUp();
         m_log = ProbeLog{};
-        g_settings.m_bGps = 1;
-        g_settings.m_bRealTime = 1;  // the GPS comes before the system clock
-        g_gps.SetTimeDate(row.time, row.date);
-        g_gps.SetPosition(row.latitude, row.longitude);
-        g_gps.SetFix(row.nFix);
+        m_sky.settings.m_bGps = 1;
+        m_sky.settings.m_bRealTime = 1;  // the GPS comes before the system clock
+        m_sky.gps.SetTimeDate(row.time, row.date);
+        m_sky.gps.SetPosition(row.latitude, row.longitude);
+        m_sky.gps.SetFix(row.nFix);
         QuitAt(0, 1);
         Run(&m_target);
         EXPECT_EQ(Time(), row.expectedTime);
         EXPECT_EQ(Date(), row.expectedDate);
-        EXPECT_NEAR(g_settings.m_dLatitude * sky::DEG_PER_RAD, row.dLatitudeDeg, 1e-9);
-        EXPECT_NEAR(g_settings.m_dLongitude * sky::DEG_PER_RAD, row.dLongitudeDeg, 1e-9);
+        EXPECT_NEAR(m_sky.settings.m_dLatitude * sky::DEG_PER_RAD, row.dLatitudeDeg, 1e-9);
+        EXPECT_NEAR(m_sky.settings.m_dLongitude * sky::DEG_PER_RAD, row.dLongitudeDeg, 1e-9);
     }
 }
 
@@ -304,12 +315,13 @@ TEST_F(ScheduleThreadTest, GpsModeTable) {
 TEST_F(ScheduleThreadTest, BodiesReadWhileTheEngineWritesThem) {
     EveryCycleNew();
     CPlatformThread* pThread =
-        CPlatformThread::Start(&ScheduleThreadProc, &m_target, THREAD_NICE_SCHEDULE);
+        CPlatformThread::Start(&ScheduleThreadProc, Start(&m_target), THREAD_NICE_SCHEDULE);
     ASSERT_NE(pThread, nullptr);
     std::set<double> moonPlaces;  // the Moon moves every cycle: one a minute
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     do {
-        const CPlanet* const bodies[] = {&g_sun, &g_moon, &g_planets[0], &g_planets[6]};
+        const CPlanet* const bodies[] = {&m_sky.bodies.Sun(), &m_sky.bodies.Moon(),
+                                         &m_sky.bodies.Planets()[0], &m_sky.bodies.Planets()[6]};
         for (const CPlanet* pBody : bodies) {
             const double ra = pBody->m_dRA;
             const double dec = pBody->m_dDec;
@@ -318,9 +330,9 @@ TEST_F(ScheduleThreadTest, BodiesReadWhileTheEngineWritesThem) {
             EXPECT_LT(ra, sky::TWO_PI);
             EXPECT_LE(std::fabs(dec), sky::PI / 2);
             (void)pBody->m_dDistance.load();
-            (void)g_moon.m_dPhaseAngle.load();
+            (void)m_sky.bodies.Moon().m_dPhaseAngle.load();
         }
-        moonPlaces.insert(g_moon.m_dRA);
+        moonPlaces.insert(m_sky.bodies.Moon().m_dRA);
         // Twenty cycles, and reads that saw at least two of them (the engine
         // goes on cycling until then), within a minute.
     } while ((!m_target.WaitFor(WM_SCHED_PLANETS_READY, 20, std::chrono::milliseconds(0)) ||
@@ -329,8 +341,8 @@ TEST_F(ScheduleThreadTest, BodiesReadWhileTheEngineWritesThem) {
     pThread->PostThreadMessage(WM_SCHED_QUIT);
     pThread->Join();
     delete pThread;
-    EXPECT_GT(moonPlaces.size(), 1U);    // the reads saw the engine rewrite the bodies
-    EXPECT_GT(g_sun.m_dDistance, 0.98);  // the engine did compute the Sun
+    EXPECT_GT(moonPlaces.size(), 1U);                 // the reads saw the engine rewrite the bodies
+    EXPECT_GT(m_sky.bodies.Sun().m_dDistance, 0.98);  // the engine did compute the Sun
 }
 
 // With a long cycle period the thread waits between cycles, but a request
@@ -338,7 +350,7 @@ TEST_F(ScheduleThreadTest, BodiesReadWhileTheEngineWritesThem) {
 TEST_F(ScheduleThreadTest, PacingWaitEndsAtOnceOnARequest) {
     SetScheduleCyclePeriod(3600 * 1000);
     CPlatformThread* pThread =
-        CPlatformThread::Start(&ScheduleThreadProc, &m_target, THREAD_NICE_SCHEDULE);
+        CPlatformThread::Start(&ScheduleThreadProc, Start(&m_target), THREAD_NICE_SCHEDULE);
     ASSERT_NE(pThread, nullptr);
     ASSERT_TRUE(m_target.WaitFor(F));
     pThread->PostThreadMessage(WM_USER + 100);  // outside the range: does not wake it
@@ -384,26 +396,26 @@ TEST(CycleWait, FromThePeriodAndTheClock) {
 TEST_F(ScheduleThreadTest, WithoutAReceiverTheEngineWaitsForTheMinute) {
     constexpr int PERIOD_MS = 50;
     SetScheduleCyclePeriod(PERIOD_MS);
-    g_settings.m_bRealTime = 1;  // on the fixture's clock: 09:05:37, 23 s to the turn
+    m_sky.settings.m_bRealTime = 1;  // on the fixture's clock: 09:05:37, 23 s to the turn
     SetScheduleProbe(&RecordStep, &m_log);
     CPlatformThread* pThread =
-        CPlatformThread::Start(&ScheduleThreadProc, &m_target, THREAD_NICE_SCHEDULE);
+        CPlatformThread::Start(&ScheduleThreadProc, Start(&m_target), THREAD_NICE_SCHEDULE);
     ASSERT_NE(pThread, nullptr);
     ASSERT_TRUE(m_target.WaitFor(F));
-    EXPECT_TRUE(EngineWaitsForTheMinute());
+    EXPECT_TRUE(EngineWaitsForTheMinute(m_sky.settings));
     EXPECT_FALSE(
         m_target.WaitFor(WM_SCHED_UNCHANGED, 1, std::chrono::milliseconds(20 * PERIOD_MS)));
     pThread->PostThreadMessage(WM_SCHED_REFRESH);
     ASSERT_TRUE(m_target.WaitFor(R));
-    g_settings.m_bGps = 1;
+    m_sky.settings.m_bGps = 1;
     pThread->PostThreadMessage(WM_SCHED_REFRESH);
     ASSERT_TRUE(m_target.WaitFor(R, 2));
-    EXPECT_FALSE(EngineWaitsForTheMinute());
+    EXPECT_FALSE(EngineWaitsForTheMinute(m_sky.settings));
     EXPECT_TRUE(m_target.WaitFor(WM_SCHED_UNCHANGED, 3));
     pThread->PostThreadMessage(WM_SCHED_QUIT);
     EXPECT_EQ(pThread->Join(), 0U);
     delete pThread;
-    g_settings.m_bGps = 0;
+    m_sky.settings.m_bGps = 0;
 }
 
 }  // namespace

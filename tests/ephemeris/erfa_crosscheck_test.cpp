@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "base/skyconstants.h"
-#include "engine/schedulethread.h"
+#include "ephemeris/bodies.h"
 #include "ephemeris/erfaplaces.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"
+#include "ephemeris/solarsystem.h"
 #include "ephemeris/sun.h"
 #include "settings/skysettings.h"
 
@@ -39,21 +40,23 @@ struct BodyCase {
 };
 
 TEST(ErfaCrossCheck, GeocentricPlacesFrom1950To2050) {
+    CSkySettings settings;
+    CSolarSystem solarSystem;
     const BodyCase bodies[] = {
         // One Kepler start value and no planetary terms: about 1'.
-        {"Sun", SUN, &g_sun, 1.5},
+        {"Sun", SUN, &solarSystem.Sun(), 1.5},
         // Twelve terms in longitude, five in latitude; before parallax.
-        {"Moon", MOON, &g_moon, 7.5},
+        {"Moon", MOON, &solarSystem.Moon(), 7.5},
         // A single Kepler start without iteration at e = 0.2: the largest error.
-        {"Mercury", 1, &g_planets[PLANET_MERCURY], 11.0},
-        {"Venus", 2, &g_planets[PLANET_VENUS], 3.0},
+        {"Mercury", 1, &solarSystem.Planets()[PLANET_MERCURY], 11.0},
+        {"Venus", 2, &solarSystem.Planets()[PLANET_VENUS], 3.0},
         // Mars comes close to the Earth, so its heliocentric error grows.
-        {"Mars", 4, &g_planets[PLANET_MARS], 7.0},
-        {"Jupiter", 5, &g_planets[PLANET_JUPITER], 3.0},
+        {"Mars", 4, &solarSystem.Planets()[PLANET_MARS], 7.0},
+        {"Jupiter", 5, &solarSystem.Planets()[PLANET_JUPITER], 3.0},
         // Only the largest of the great-inequality terms.
-        {"Saturn", 6, &g_planets[PLANET_SATURN], 4.5},
-        {"Uranus", 7, &g_planets[PLANET_URANUS], 3.0},
-        {"Neptune", 8, &g_planets[PLANET_NEPTUNE], 3.0},
+        {"Saturn", 6, &solarSystem.Planets()[PLANET_SATURN], 4.5},
+        {"Uranus", 7, &solarSystem.Planets()[PLANET_URANUS], 3.0},
+        {"Neptune", 8, &solarSystem.Planets()[PLANET_NEPTUNE], 3.0},
     };
     std::vector<std::vector<double>> errors(std::size(bodies));
     // Every 37 days from 1950 January 1, at an hour that moves through the day.
@@ -69,9 +72,9 @@ TEST(ErfaCrossCheck, GeocentricPlacesFrom1950To2050) {
         wchar_t time[9];
         std::swprintf(date, 11, L"%02d/%02d/%04d", day, month, year);
         std::swprintf(time, 9, L"%02d:00:00", hour);
-        g_settings.SetDateTime(time, date);
-        ComputeSolarSystem(false);
-        const double jdUt = 2451543.5 + g_settings.m_dDayNumber;
+        settings.SetDateTime(time, date);
+        ComputeBodies(solarSystem, settings.m_dDayNumber, settings.m_dDecimalYear, nullptr);
+        const double jdUt = 2451543.5 + settings.m_dDayNumber;
         const double tt2 = jdUt - 2451545.0 + DeltaT(year) / ERFA_DAYSEC;
         for (std::size_t b = 0; b < std::size(bodies); ++b) {
             double ra = 0;

@@ -4,6 +4,7 @@
 // equinoxes, and through months of moonrises.
 
 #include "ephemeris/riseset.h"
+#include "ephemeris/bodies.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ constexpr double DEG = ERFA_DD2R;
 constexpr double EARTH_RADIUS_M = 6378137.0;
 constexpr double MOON_RADIUS_M = 1737400.0;
 
-// ERFA's body numbers in the order of AllBodies().
+// ERFA's body numbers in the order of g_bodies.All().
 constexpr int ERFA_BODIES[BODY_COUNT] = {1, 2, 4, 5, 6, 7, 8, erfaref::MOON, erfaref::SUN};
 
 struct Place {
@@ -311,9 +312,9 @@ TEST(RiseSet, MoonThatRisesTwiceOrNotAtAllInADay) {
 }
 
 TEST(RiseSet, LeavesTheProgramsOwnBodiesAlone) {
-    g_moon.m_dRA = 1.25;
+    g_bodies.Moon().m_dRA = 1.25;
     OursOn(PLACES[1], 2026, 12, 21);
-    EXPECT_EQ(g_moon.m_dRA, 1.25);
+    EXPECT_EQ(g_bodies.Moon().m_dRA, 1.25);
 }
 
 }  // namespace

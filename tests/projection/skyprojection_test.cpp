@@ -22,6 +22,7 @@
 #include "platform/widetext.h"
 #include "settings/skysettings.h"
 #include "support/allpasses.h"
+#include "support/testsky.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -146,14 +147,15 @@ TEST(SkyProjection, AStarFarBeyondEveryMapStaysOffIt) {
 }
 
 TEST(SkyProjection, SkyAndHorizonKeepWhatIsUp) {
+    CSkySettings settings;
     // Observer on the equator, sidereal time 0: a star at RA 0 culminates, and
     // its declination is its zenith distance.
-    g_settings.m_dLatitude = 0.0;
-    g_settings.m_dSiderealTime = 0.0;
+    settings.m_dLatitude = 0.0;
+    settings.m_dSiderealTime = 0.0;
     CSkyProjection sky(10);
     CSkyProjection horizon(10);
-    sky.BeginPass(g_settings.CurrentObserver());
-    horizon.BeginPass(g_settings.CurrentObserver());
+    sky.BeginPass(settings.CurrentObserver());
+    horizon.BeginPass(settings.CurrentObserver());
     // 45 degrees up; just below the horizon (-0.00005 rad); one degree below.
     for (const double altitudeDeg : {45.0, -0.00005 / sky::RAD_PER_DEG, -1.0}) {
         // On the meridian due south at the given altitude: dec = -(90 - alt).
@@ -165,7 +167,7 @@ TEST(SkyProjection, SkyAndHorizonKeepWhatIsUp) {
     horizon.EndPass();
     EXPECT_EQ(Walk(sky).size(), 1U);      // never on or below the horizon
     EXPECT_EQ(Walk(horizon).size(), 2U);  // down to -0.0001 rad
-    g_settings.SetLatitude(51, 28.9, L'N');
+    settings.SetLatitude(51, 28.9, L'N');
 }
 
 TEST(SkyProjection, CapacityIsNeverPassed) {
@@ -185,6 +187,7 @@ TEST(SkyProjection, CapacityIsNeverPassed) {
 // without the declination memo, in a first pass and in a repeated one
 // (which takes the memo), for observers from pole to pole.
 TEST(SkyProjection, SkyAndHorizonPassesMatchTheDirectFormulasOnTheBundledStars) {
+    CSkySettings settings;
     std::vector<StarRecord> stars;
     for (const char* name : {"Reduced50North.ctd", "Reduced50South.ctd"}) {
         const CStarFile table(Utf8ToWide(BundledCatalogue(name)).c_str());
@@ -208,15 +211,14 @@ TEST(SkyProjection, SkyAndHorizonPassesMatchTheDirectFormulasOnTheBundledStars) 
     for (const double latitude : {-89.99, -33.9, 0.0, 51.48, 89.99}) {
         for (const double theta : {0.0, 1.1, 2.9, 4.4, 6.2}) {
             for (const auto& [w, hgt] : sizes) {
-                g_settings.m_dLatitude = latitude * sky::RAD_PER_DEG;
-                g_settings.m_dSiderealTime = theta;
+                settings.m_dLatitude = latitude * sky::RAD_PER_DEG;
+                settings.m_dSiderealTime = theta;
                 std::vector<ProjectedStar> sky;
                 std::vector<ProjectedStar> horizon;
                 const double w64 = 64.0 * w;
                 const double w128 = 128.0 * w;
                 for (const StarRecord& star : stars) {
-                    const auto [h, A] =
-                        HorizontalOf(g_settings.CurrentObserver(), star.ra, star.dec);
+                    const auto [h, A] = HorizontalOf(settings.CurrentObserver(), star.ra, star.dec);
                     const double rho = w64 - w128 * h * sky::INV_PI;
                     if (std::fabs(rho) < w64 && sky.size() < 6000) {
                         sky.push_back(entry(TruncToInt32(std::sin(A) * rho),
@@ -240,12 +242,12 @@ TEST(SkyProjection, SkyAndHorizonPassesMatchTheDirectFormulasOnTheBundledStars) 
                     skyBuffer.SetSize(w, hgt);
                     horizonBuffer.SetSize(w, hgt);
                     for (int pass = 0; pass < 2; ++pass) {
-                        skyBuffer.BeginPass(g_settings.CurrentObserver());
+                        skyBuffer.BeginPass(settings.CurrentObserver());
                         for (const StarRecord& star : stars) {
                             skyBuffer.ProjectSky(star);
                         }
                         skyBuffer.EndPass();
-                        horizonBuffer.BeginPass(g_settings.CurrentObserver());
+                        horizonBuffer.BeginPass(settings.CurrentObserver());
                         for (const StarRecord& star : stars) {
                             horizonBuffer.ProjectHorizon(star);
                         }
@@ -261,7 +263,7 @@ TEST(SkyProjection, SkyAndHorizonPassesMatchTheDirectFormulasOnTheBundledStars) 
         }
     }
     EXPECT_EQ(nCases, 5 * 5 * 2 * 3 * 2);
-    g_settings.SetLatitude(51, 28.9, L'N');
+    settings.SetLatitude(51, 28.9, L'N');
 }
 
 // The routine for many points (an observer's frame taken once) gives the
@@ -419,16 +421,19 @@ std::wstring WriteFullStarFile(const CTempFolder& folder, const std::string& nam
 TEST(SkyProjection, EveryStarOfFullTablesReachesEveryView) {
     CTempFolder folder;
     constexpr int STARS = CStarFile::MAX_RECORDS - 2;  // 9198, and the terminator
-    CStarFile north(WriteFullStarFile(folder, "north.ctd", STARS, true).c_str());
-    CStarFile south(WriteFullStarFile(folder, "south.ctd", STARS, false).c_str());
+    TestSky sky;
+    sky.catalogues.northStars =
+        std::make_unique<CStarFile>(WriteFullStarFile(folder, "north.ctd", STARS, true).c_str());
+    sky.catalogues.southStars =
+        std::make_unique<CStarFile>(WriteFullStarFile(folder, "south.ctd", STARS, false).c_str());
+    const CStarFile& north = *sky.catalogues.northStars;
+    const CStarFile& south = *sky.catalogues.southStars;
     ASSERT_EQ(north.RecordCount(), STARS);
     ASSERT_EQ(south.RecordCount(), STARS);
-    g_pNorthStars = &north;
-    g_pSouthStars = &south;
-    FitProjectionsToTables();
-    g_settings.SetLatitude(51, 28.9, L'N');
-    ComputeSkyNow();
-    const Observer observer = g_settings.CurrentObserver();
+    sky.buffers.FitToTables(&north, &south);
+    sky.settings.SetLatitude(51, 28.9, L'N');
+    ComputeSkyNow(sky.Objects());
+    const Observer observer = sky.settings.CurrentObserver();
     int nUp = 0;
     int nOnHorizon = 0;
     for (const CStarFile* pTable : {&north, &south}) {
@@ -443,11 +448,9 @@ TEST(SkyProjection, EveryStarOfFullTablesReachesEveryView) {
     EXPECT_GT(nUp, 9000);  // more than the Sky buffer's fixed 6000
     const int expected[SKY_VIEW_COUNT] = {2 * (STARS + 1), STARS + 1, STARS + 1, nUp, nOnHorizon};
     for (int v = 0; v < SKY_VIEW_COUNT; ++v) {
-        EXPECT_EQ(AllProjections()[static_cast<std::size_t>(v)]->PublishedCount(), expected[v])
+        EXPECT_EQ(sky.buffers.All()[static_cast<std::size_t>(v)]->PublishedCount(), expected[v])
             << "view " << v;
     }
-    g_pNorthStars = nullptr;
-    g_pSouthStars = nullptr;
 }
 
 }  // namespace

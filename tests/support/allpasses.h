@@ -7,33 +7,33 @@
 
 #include "catalogue/starfile.h"
 #include "engine/schedulethread.h"
-#include "projection/skyprojection.h"
-#include "settings/skysettings.h"
+#include "engine/skyobjects.h"
 
 // The frame of the settings' moment and the bodies as they stand, handed to
 // the sphere charts as the engine does after the planets: what a test that
 // moved the moment, the place or a body does before it draws.
-inline void PublishSettingsFrame() {
-    PublishSphereFrame(SkyFrameOf(g_settings.Moment()));
+inline void PublishSettingsFrame(const SkyObjects& sky) {
+    PublishSphereFrame(sky.buffers, SkyFrameOf(sky, sky.settings.Moment()));
 }
 
-inline void ProjectIntoAllBuffers(const std::vector<StarRecord>& stars) {
-    const SkyFrame frame = SkyFrameOf(g_settings.Moment());
-    PublishSphereFrame(frame);
-    for (CSkyProjection* pBuffer : AllProjections()) {
+inline void ProjectIntoAllBuffers(const SkyObjects& sky, const std::vector<StarRecord>& stars) {
+    CSkyBuffers& buffers = sky.buffers;
+    const SkyFrame frame = SkyFrameOf(sky, sky.settings.Moment());
+    PublishSphereFrame(buffers, frame);
+    for (CSkyProjection* pBuffer : buffers.All()) {
         pBuffer->BeginPass(frame.moment.observer);
     }
     for (const StarRecord& star : stars) {
-        g_projEquatorial.ProjectEquatorial(star);
+        buffers.equatorial.ProjectEquatorial(star);
         if (star.dec >= 0) {
-            g_projPolarNorth.ProjectPolarNorth(star);
+            buffers.polarNorth.ProjectPolarNorth(star);
         } else {
-            g_projPolarSouth.ProjectPolarSouth(star);
+            buffers.polarSouth.ProjectPolarSouth(star);
         }
-        g_projSky.ProjectSky(star);
-        g_projHorizon.ProjectHorizon(star);
+        buffers.sky.ProjectSky(star);
+        buffers.horizon.ProjectHorizon(star);
     }
-    for (CSkyProjection* pBuffer : AllProjections()) {
+    for (CSkyProjection* pBuffer : buffers.All()) {
         pBuffer->EndPass(frame);
     }
 }

@@ -5,10 +5,12 @@
 
 #include <cmath>
 
+#include "app/programobjects.h"
 #include "base/skyconstants.h"
 #include "catalogue/catalogues.h"
 #include "catalogue/cataloguetest.h"
 #include "catalogue/namedobjectfile.h"
+#include "ephemeris/bodies.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"
 #include "ephemeris/sun.h"
@@ -39,18 +41,18 @@ class LayersTest : public ::testing::Test {
         }
         g_settings.m_bRealTime = 0;
         g_settings.m_bGps = 0;
-        for (CPlanet& planet : g_planets) {
+        for (CPlanet& planet : g_bodies.Planets()) {
             planet.m_bShow = 0;
         }
-        g_sun.m_bShow = 0;
-        g_moon.m_bShow = 0;
-        PublishSettingsFrame();
+        g_bodies.Sun().m_bShow = 0;
+        g_bodies.Moon().m_bShow = 0;
+        PublishSettingsFrame(ProgramSky());
     }
     void TearDown() override {
         delete g_pFonts;
         g_pFonts = nullptr;
-        delete g_pNamedObjects;
-        g_pNamedObjects = nullptr;
+        g_catalogues.namedObjects.reset();
+        g_catalogues.namedObjects = nullptr;
         for (int& s : g_settings.m_bScales) {
             s = 1;
         }
@@ -148,14 +150,14 @@ TEST_F(LayersTest, CompassHeadingAndPoints) {
 }
 
 TEST_F(LayersTest, BodiesNamesFromZoomSixAndPolarHemispheres) {
-    CPlanet& mars = g_planets[PLANET_MARS];
+    CPlanet& mars = g_bodies.Planets()[PLANET_MARS];
     mars.m_bShow = 1;
     mars.m_bShowSymbol = 1;
     mars.m_bShowName = 1;
     mars.m_bShowCross = 0;
     mars.m_dRA = 3.0;
     mars.m_dDec = 0.3;  // north of the equator
-    PublishSettingsFrame();
+    PublishSettingsFrame(ProgramSky());
     CEquatorialView equatorial(false);
     equatorial.Draw(0, 240, 268);
     EXPECT_GT(Count(equatorial.Surface(), DARK_RED, 0, 0, 240, 268), 10);  // the symbol
@@ -183,7 +185,7 @@ TEST_F(LayersTest, BodiesNamesFromZoomSixAndPolarHemispheres) {
 TEST_F(LayersTest, NamedObjectsMarksAndNames) {
     const std::wstring path =
         WriteFixture(m_folder, "n.ctd", EncodeNamedObjectFile({{"Vega", 3.0, 0.2}}));
-    g_pNamedObjects = new CNamedObjectFile(path.c_str());
+    g_catalogues.namedObjects = std::make_unique<CNamedObjectFile>(path.c_str());
     CEquatorialView view(false);
     auto violet = [&view](int nZoomSteps) {
         CEquatorialView fresh(false);
@@ -196,10 +198,10 @@ TEST_F(LayersTest, NamedObjectsMarksAndNames) {
     EXPECT_EQ(violet(0), 9);  // the 3 x 3 mark alone
     EXPECT_EQ(violet(1), 9);  // zoom 6: still no name
     EXPECT_GT(violet(2), 9);  // zoom 5: "Vega"
-    g_pNamedObjects->ToggleObject(0);
+    g_catalogues.namedObjects->ToggleObject(0);
     EXPECT_EQ(violet(2), 0);  // its own flag cleared: nothing at all
-    g_pNamedObjects->ToggleObject(0);
-    g_pNamedObjects->m_bShowObjectMarks = 0;
+    g_catalogues.namedObjects->ToggleObject(0);
+    g_catalogues.namedObjects->m_bShowObjectMarks = 0;
     EXPECT_EQ(violet(0), 0);
 }
 
@@ -207,11 +209,11 @@ TEST_F(LayersTest, NamedObjectsMarksAndNames) {
 // Latin-1 bytes (both read as "Ach\u00e9rnar").
 TEST_F(LayersTest, NamesOutsideAsciiAreDrawn) {
     auto violet = [this](const char* name) {
-        delete g_pNamedObjects;
+        g_catalogues.namedObjects.reset();
         const std::wstring path =
             WriteFixture(m_folder, "n.ctd", EncodeNamedObjectFile({{name, 3.0, 0.2}}));
-        g_pNamedObjects = new CNamedObjectFile(path.c_str());
-        g_pNamedObjects->m_bShowObjectMarks = 0;
+        g_catalogues.namedObjects = std::make_unique<CNamedObjectFile>(path.c_str());
+        g_catalogues.namedObjects->m_bShowObjectMarks = 0;
         CEquatorialView view(false);
         view.Zoom(+1, 0, 240, 268);
         view.Zoom(+1, 0, 240, 268);  // zoom 5: names
@@ -226,7 +228,7 @@ TEST_F(LayersTest, HorizonCurveOnTheEquatorIsTheTruePoleToPoleCircle) {
     g_settings.SetLatitude(0, 0.0, L'N');
     g_settings.m_dSiderealTime = 1.0;
     g_settings.m_bScales[SCALE_HORIZON_LINE] = 1;
-    PublishSettingsFrame();
+    PublishSettingsFrame(ProgramSky());
     CEquatorialView view(false);
     view.Draw(0, 240, 268);
     // Two meridians at hour angles -6 h and +6 h: columns of cyan dots.

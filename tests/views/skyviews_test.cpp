@@ -1,4 +1,6 @@
 #include "views/skyviews.h"
+#include "app/programobjects.h"
+#include "projection/skyprojection.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +52,7 @@ int FigurePixels(const CSurface& surface, int left, int top, int right, int bott
     return n;
 }
 
-// A constellation table made for the test, installed as g_pConstellations.
+// A constellation table made for the test, installed as g_catalogues.constellations.
 class ViewsTest : public ::testing::Test {
   protected:
     // One moment for every test: the horizon curve and the bodies stand where
@@ -61,16 +63,16 @@ class ViewsTest : public ::testing::Test {
         g_settings.SetDateTime(L"12:00:00", L"01/06/2020");
     }
     void TearDown() override {
-        delete g_pConstellations;
-        g_pConstellations = nullptr;
+        g_catalogues.constellations.reset();
+        g_catalogues.constellations = nullptr;
         delete g_pFonts;
         g_pFonts = nullptr;
         g_settings.SetLatitude(51, 28.9, L'N');
     }
     void UseFigures(const std::vector<ConstellationFigure>& figures) {
-        delete g_pConstellations;
+        g_catalogues.constellations.reset();
         const std::wstring path = WriteFixture(m_folder, "c.ctd", EncodeConstellationFile(figures));
-        g_pConstellations = new CConstellationFile(path.c_str());
+        g_catalogues.constellations = std::make_unique<CConstellationFile>(path.c_str());
     }
     static ConstellationFigure Figure(const char* abbreviation, const char* name, SkyPoint label,
                                       std::vector<std::vector<SkyPoint>> strokes) {
@@ -197,12 +199,12 @@ TEST(SurfaceReuse, EveryViewOnTheBundledCataloguesDrawsAsWithAPainterPerOperatio
     g_pFonts = new CViewFonts;
     SetInstallFolder(StagedInstallation());
     SetDefaultCataloguePaths(g_settings);
-    CreateCatalogueTables();
-    ASSERT_NE(g_pNorthStars, nullptr);
+    g_catalogues.Read(g_settings);
+    ASSERT_NE(g_catalogues.northStars, nullptr);
     g_settings.SetDateTime(L"21:30:00", L"15/08/2007");
     g_settings.m_bRealTime = 1;
-    g_pConstellations->m_bShowZodiacSymbols = 1;
-    const std::array<CPlanet*, BODY_COUNT>& bodies = AllBodies();
+    g_catalogues.constellations->m_bShowZodiacSymbols = 1;
+    const std::array<CPlanet*, BODY_COUNT>& bodies = g_bodies.All();
     struct Switches {
         unsigned char bSymbol, bName, bCross;
     };
@@ -213,20 +215,20 @@ TEST(SurfaceReuse, EveryViewOnTheBundledCataloguesDrawsAsWithAPainterPerOperatio
         pBody->m_bShowName = 1;
         pBody->m_bShowCross = 1;
     }
-    ComputeSolarSystem(true);
+    ComputeSolarSystem(ProgramSky(), true);
     std::vector<StarRecord> stars;
-    AppendTableRecords(*g_pNorthStars, &stars);
-    AppendTableRecords(*g_pSouthStars, &stars);
+    AppendTableRecords(*g_catalogues.northStars, &stars);
+    AppendTableRecords(*g_catalogues.southStars, &stars);
     auto render = [&stars](bool bReuse) {
         SetSurfaceReuse(bReuse);
         std::vector<QImage> images;
         for (const bool bWide : {false, true}) {
             const int w = bWide ? 320 : 240;
             const int h = bWide ? 188 : 268;
-            for (CSkyProjection* pBuffer : AllProjections()) {
+            for (CSkyProjection* pBuffer : g_buffers.All()) {
                 pBuffer->SetSize(w, h);
             }
-            ProjectIntoAllBuffers(stars);
+            ProjectIntoAllBuffers(ProgramSky(), stars);
             CreateSkyViews(bWide);
             for (int view = 0; view < 5; ++view) {
                 for (int zoom = 0; zoom < 3; ++zoom) {
@@ -248,12 +250,12 @@ TEST(SurfaceReuse, EveryViewOnTheBundledCataloguesDrawsAsWithAPainterPerOperatio
         EXPECT_TRUE(fast[i] == reference[i]) << "image " << i;
     }
     // The buffers empty and portrait again, as the other tests expect them.
-    for (CSkyProjection* pBuffer : AllProjections()) {
+    for (CSkyProjection* pBuffer : g_buffers.All()) {
         pBuffer->SetSize(240, 268);
         pBuffer->BeginPass();
         pBuffer->EndPass();
     }
-    ReleaseCatalogueTables();
+    g_catalogues.Release();
     SetInstallFolder("");
     g_settings.m_bRealTime = 0;
     for (std::size_t i = 0; i < saved.size(); ++i) {
@@ -426,19 +428,19 @@ TEST_F(ViewsTest, SkyFiguresFollowTheFrameOfThePass) {
     UseFigures({Figure("Sou", "South", {0, 0}, {{{0.0, -80 * DEG}, {1.0, -80 * DEG}}}),
                 Figure("Nor", "North", {0, 0}, {{{0.0, 80 * DEG}, {1.0, 80 * DEG}}})});
     g_settings.SetLatitude(51, 28.9, L'N');  // the northern figure never sets
-    g_pConstellations->ClassifyVisibility(g_settings.CurrentObserver());
-    ProjectIntoAllBuffers({});
+    g_catalogues.constellations->ClassifyVisibility(g_settings.CurrentObserver());
+    ProjectIntoAllBuffers(ProgramSky(), {});
     CSkyView view(false);
     view.Draw(0, 240, 268);
     const int nDrawn = FigurePixels(view.Surface(), 0, 0, 240, 268);
     ASSERT_GT(nDrawn, 0);
     // Classified meanwhile for the far south, where the northern figure
     // never rises: the picture of the same pass stays as it was.
-    g_pConstellations->ClassifyVisibility(Observer{-60 * DEG, 0.0});
+    g_catalogues.constellations->ClassifyVisibility(Observer{-60 * DEG, 0.0});
     view.Draw(0, 240, 268);
     EXPECT_EQ(FigurePixels(view.Surface(), 0, 0, 240, 268), nDrawn);
     // The next pass comes with that classification: the figure is down.
-    ProjectIntoAllBuffers({});
+    ProjectIntoAllBuffers(ProgramSky(), {});
     view.Draw(0, 240, 268);
     EXPECT_EQ(FigurePixels(view.Surface(), 0, 0, 240, 268), 0);
 }
@@ -458,7 +460,7 @@ TEST_F(ViewsTest, SwitchedOffFigureLeavesTheOthers) {
     const int one = regionOf(1.0);
     const int three = regionOf(3.0);
     ASSERT_GT(regionOf(2.0), 0);
-    g_pConstellations->ToggleShown(1);
+    g_catalogues.constellations->ToggleShown(1);
     view.Draw(0, 240, 268);
     EXPECT_EQ(regionOf(2.0), 0);
     EXPECT_EQ(regionOf(1.0), one);
@@ -518,7 +520,7 @@ TEST_F(ViewsTest, StartupPictureUntilTheFirstDraw) {
 TEST_F(ViewsTest, ZodiacSymbolsWhenSwitchedOn) {
     UseFigures({Figure("Ari", "Aries", {0, 0}, {{{0.1, -1.0}, {0.2, -1.1}}})});
     CEquatorialView view(false);
-    g_pConstellations->m_bShowZodiacSymbols = 1;
+    g_catalogues.constellations->m_bShowZodiacSymbols = 1;
     view.Draw(0, 240, 268);
     const SurfacePoint aries = view.SkyToScreen(3 * HOUR, 20 * DEG);
     int nGrey = 0;

@@ -25,14 +25,14 @@ class ConstellationWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         const std::wstring path = Utf8ToWide(BundledCatalogue("ConData.ctd"));
-        g_pConstellations = new CConstellationFile(path.c_str());
+        g_catalogues.constellations = std::make_unique<CConstellationFile>(path.c_str());
         g_settings.SetLatitude(51, 28.9, L'N');
         g_settings.m_dSiderealTime = 0.0;
-        g_pConstellations->ClassifyVisibility();
+        g_catalogues.constellations->ClassifyVisibility(g_settings.CurrentObserver());
     }
     void TearDown() override {
-        delete g_pConstellations;
-        g_pConstellations = nullptr;
+        g_catalogues.constellations.reset();
+        g_catalogues.constellations = nullptr;
     }
     static int Row(const CConstellationDlg& window, const char* abbreviation) {
         const auto found =
@@ -46,8 +46,10 @@ class ConstellationWindow : public ::testing::Test {
         const char* name = nullptr;
         std::uint32_t flags = 0;
         int i = 0;
-        for (bool bMore = g_pConstellations->GetFirstConstellation(abbreviation, &name, &flags);
-             bMore; bMore = g_pConstellations->GetNextConstellation(abbreviation, &name, &flags)) {
+        for (bool bMore =
+                 g_catalogues.constellations->GetFirstConstellation(abbreviation, &name, &flags);
+             bMore; bMore = g_catalogues.constellations->GetNextConstellation(abbreviation, &name,
+                                                                              &flags)) {
             EXPECT_EQ(window.RowTicked(i), (flags & CF_SHOWN) != 0) << i;
             if (window.RowTicked(i)) {
                 rows.push_back(i);
@@ -60,8 +62,8 @@ class ConstellationWindow : public ::testing::Test {
 };
 
 TEST_F(ConstellationWindow, ListsEveryConstellationWithItsColumns) {
-    g_pConstellations->m_bShowNames = 1;
-    g_pConstellations->m_bShowZodiacSymbols = 0;
+    g_catalogues.constellations->m_bShowNames = 1;
+    g_catalogues.constellations->m_bShowZodiacSymbols = 0;
     CConstellationDlg window(240, 268, nullptr);
     EXPECT_TRUE(m_sink.requests.empty());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Dialog"));
@@ -175,24 +177,24 @@ TEST_F(ConstellationWindow, ATapFlipsOnlyItsRow) {
 }
 
 TEST_F(ConstellationWindow, MenuSwitchesFlipAndCheck) {
-    g_pConstellations->m_bShowNames = 0;
-    g_pConstellations->m_bShowZodiacSymbols = 1;
+    g_catalogues.constellations->m_bShowNames = 0;
+    g_catalogues.constellations->m_bShowZodiacSymbols = 1;
     CConstellationDlg window(240, 268, nullptr);
     EXPECT_FALSE(window.Item(ID_CON_NAMES)->isChecked());
     EXPECT_TRUE(window.Item(ID_CON_ZODIAC_SYMBOLS)->isChecked());
     window.Item(ID_CON_NAMES)->trigger();
     window.Item(ID_CON_ZODIAC_SYMBOLS)->trigger();
-    EXPECT_EQ(g_pConstellations->m_bShowNames, 1);
-    EXPECT_EQ(g_pConstellations->m_bShowZodiacSymbols, 0);
+    EXPECT_EQ(g_catalogues.constellations->m_bShowNames, 1);
+    EXPECT_EQ(g_catalogues.constellations->m_bShowZodiacSymbols, 0);
     EXPECT_TRUE(window.Item(ID_CON_NAMES)->isChecked());
     EXPECT_FALSE(window.Item(ID_CON_ZODIAC_SYMBOLS)->isChecked());
 }
 
 TEST_F(ConstellationWindow, WithoutDataItSaysSoAndTheFiltersDoNothing) {
-    delete g_pConstellations;
+    g_catalogues.constellations.reset();
     CTempFolder folder;
     const std::wstring missing = Utf8ToWide(folder.Path() + "/none.ctd");
-    g_pConstellations = new CConstellationFile(missing.c_str());
+    g_catalogues.constellations = std::make_unique<CConstellationFile>(missing.c_str());
     m_sink.requests.clear();  // the reader's own report
     CConstellationDlg window(240, 268, nullptr);
     ASSERT_EQ(m_sink.requests.size(), 1U);

@@ -131,10 +131,10 @@ class LayoutTest : public ::testing::TestWithParam<std::pair<int, int>> {
     void SetUp() override {
         SetInstallFolder(StagedInstallation());
         SetDefaultCataloguePaths(g_settings);
-        CreateCatalogueTables();
+        g_catalogues.Read(g_settings);
     }
     void TearDown() override {
-        ReleaseCatalogueTables();
+        g_catalogues.Release();
         SetInstallFolder("");
     }
     CRecordingSink m_sink;

@@ -35,7 +35,7 @@ int ColouredPixels(const QImage& image) {
 TEST(NightVision, EveryWindowIsRedOnBlackOnly) {
     SetInstallFolder(StagedInstallation());
     SetDefaultCataloguePaths(g_settings);
-    CreateCatalogueTables();
+    g_catalogues.Read(g_settings);
     CRecordingSink sink;
     // Every side window in both layouts, a message box and a menu.
     std::vector<std::function<std::unique_ptr<QWidget>()>> windows;
@@ -76,7 +76,7 @@ TEST(NightVision, EveryWindowIsRedOnBlackOnly) {
     }
     SetNightVision(false);
     EXPECT_GT(nColouredByDay, 1000);  // by day the windows have their colours
-    ReleaseCatalogueTables();
+    g_catalogues.Release();
     SetInstallFolder("");
 }
 

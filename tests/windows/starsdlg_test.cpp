@@ -21,20 +21,20 @@
 
 namespace {
 
-const std::array<CSkyProjection*, SKY_VIEW_COUNT>& BUFFERS = AllProjections();
+const std::array<CSkyProjection*, SKY_VIEW_COUNT>& BUFFERS = g_buffers.All();
 
 class StarsWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         const std::wstring path = Utf8ToWide(BundledCatalogue("Named100.ctd"));
-        g_pNamedObjects = new CNamedObjectFile(path.c_str());
+        g_catalogues.namedObjects = std::make_unique<CNamedObjectFile>(path.c_str());
         for (CSkyProjection* pBuffer : BUFFERS) {
             pBuffer->m_nThreshold = 100;
         }
     }
     void TearDown() override {
-        delete g_pNamedObjects;
-        g_pNamedObjects = nullptr;
+        g_catalogues.namedObjects.reset();
+        g_catalogues.namedObjects = nullptr;
     }
     // The shown values of the table, checked against the rows' marks.
     static std::vector<int> Shown(const CStarsDlg& window) {
@@ -43,8 +43,8 @@ class StarsWindow : public ::testing::Test {
         char name[NAMED_OBJECT_NAME_BYTES];
         double ra = 0;
         double dec = 0;
-        for (bool bMore = g_pNamedObjects->GetFirstObject(&shown, name, &ra, &dec); bMore;
-             bMore = g_pNamedObjects->GetNextObject(&shown, name, &ra, &dec)) {
+        for (bool bMore = g_catalogues.namedObjects->GetFirstObject(&shown, name, &ra, &dec); bMore;
+             bMore = g_catalogues.namedObjects->GetNextObject(&shown, name, &ra, &dec)) {
             const int i = static_cast<int>(values.size());
             EXPECT_EQ(window.RowTicked(i), shown == 1) << i;
             values.push_back(shown);
@@ -55,13 +55,13 @@ class StarsWindow : public ::testing::Test {
 };
 
 TEST_F(StarsWindow, ListsTheObjectsAndPlacesTheSlider) {
-    g_pNamedObjects->m_bShowObjectNames = 0;
-    g_pNamedObjects->m_bShowObjectMarks = 1;
+    g_catalogues.namedObjects->m_bShowObjectNames = 0;
+    g_catalogues.namedObjects->m_bShowObjectMarks = 1;
     CStarsDlg window(240, 268, nullptr);
     EXPECT_TRUE(m_sink.requests.empty());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Stars"));
     QTreeWidget* pList = window.List();
-    ASSERT_EQ(pList->topLevelItemCount(), g_pNamedObjects->RecordCount());
+    ASSERT_EQ(pList->topLevelItemCount(), g_catalogues.namedObjects->RecordCount());
     ASSERT_GT(pList->topLevelItemCount(), 0);
     EXPECT_EQ(pList->geometry(), QRect(0, 0, 240, 248));
     EXPECT_EQ(window.Slider()->geometry(), QRect(26, 248, 188, 20));
@@ -80,8 +80,8 @@ TEST_F(StarsWindow, ListsTheObjectsAndPlacesTheSlider) {
     double ra = 0;
     double dec = 0;
     int i = 0;
-    for (bool bMore = g_pNamedObjects->GetFirstObject(&shown, name, &ra, &dec); bMore;
-         bMore = g_pNamedObjects->GetNextObject(&shown, name, &ra, &dec), ++i) {
+    for (bool bMore = g_catalogues.namedObjects->GetFirstObject(&shown, name, &ra, &dec); bMore;
+         bMore = g_catalogues.namedObjects->GetNextObject(&shown, name, &ra, &dec), ++i) {
         wchar_t raText[24];
         wchar_t decText[24];
         FormatEquatorial(ra, dec, raText, decText, 24);
@@ -95,8 +95,8 @@ TEST_F(StarsWindow, ListsTheObjectsAndPlacesTheSlider) {
     EXPECT_TRUE(window.Item(ID_STARS_MARK)->isChecked());
     window.Item(ID_STARS_NAME)->trigger();
     window.Item(ID_STARS_MARK)->trigger();
-    EXPECT_EQ(g_pNamedObjects->m_bShowObjectNames, 1);
-    EXPECT_EQ(g_pNamedObjects->m_bShowObjectMarks, 0);
+    EXPECT_EQ(g_catalogues.namedObjects->m_bShowObjectNames, 1);
+    EXPECT_EQ(g_catalogues.namedObjects->m_bShowObjectMarks, 0);
     EXPECT_TRUE(window.Item(ID_STARS_NAME)->isChecked());
     EXPECT_FALSE(window.Item(ID_STARS_MARK)->isChecked());
 }
@@ -151,10 +151,10 @@ TEST_F(StarsWindow, ATapFlipsOnlyItsObject) {
 }
 
 TEST_F(StarsWindow, WithoutObjectsItSaysSoAndTheButtonsDoNothing) {
-    delete g_pNamedObjects;
+    g_catalogues.namedObjects.reset();
     CTempFolder folder;
     const std::wstring missing = Utf8ToWide(folder.Path() + "/none.ctd");
-    g_pNamedObjects = new CNamedObjectFile(missing.c_str());
+    g_catalogues.namedObjects = std::make_unique<CNamedObjectFile>(missing.c_str());
     m_sink.requests.clear();  // the reader's own report
     CStarsDlg window(240, 268, nullptr);
     ASSERT_EQ(m_sink.requests.size(), 1U);

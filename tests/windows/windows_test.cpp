@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ephemeris/bodies.h"
 #include "support/qttestmain.h"
 
 #include <QAction>
@@ -109,26 +110,26 @@ TEST(PlanetWindow, ModesSwitchesAndOk) {
         EXPECT_TRUE(window.Item(ID_PLANET_AZELV)->isChecked());
         EXPECT_FALSE(window.Item(ID_PLANET_RADEC)->isChecked());
     }
-    for (CPlanet& planet : g_planets) {
+    for (CPlanet& planet : g_bodies.Planets()) {
         planet.m_bShowName = 0;
         planet.m_bShow = 1;
     }
-    g_planets[PLANET_MARS].m_bShowName = 1;  // only Mercury's value decides
+    g_bodies.Planets()[PLANET_MARS].m_bShowName = 1;  // only Mercury's value decides
     CPlanetDlg window(240, 268, nullptr);
     window.OnCommand(ID_SHOW_NAME);
-    for (const CPlanet& planet : g_planets) {
+    for (const CPlanet& planet : g_bodies.Planets()) {
         EXPECT_EQ(planet.m_bShowName, 1);
     }
     EXPECT_TRUE(window.Item(ID_SHOW_NAME)->isChecked());
     window.Box(PLANET_VENUS)->setChecked(false);
     window.reject();  // Cancel: the boxes are discarded, the menu's change stays
-    EXPECT_EQ(g_planets[PLANET_VENUS].m_bShow, 1);
-    EXPECT_EQ(g_planets[PLANET_VENUS].m_bShowName, 1);
+    EXPECT_EQ(g_bodies.Planets()[PLANET_VENUS].m_bShow, 1);
+    EXPECT_EQ(g_bodies.Planets()[PLANET_VENUS].m_bShowName, 1);
     CPlanetDlg again(240, 268, nullptr);
     again.Box(PLANET_VENUS)->setChecked(false);
     QTest::keyClick(&again, Qt::Key_Return);  // OK
-    EXPECT_EQ(g_planets[PLANET_VENUS].m_bShow, 0);
-    g_planets[PLANET_VENUS].m_bShow = 1;
+    EXPECT_EQ(g_bodies.Planets()[PLANET_VENUS].m_bShow, 0);
+    g_bodies.Planets()[PLANET_VENUS].m_bShow = 1;
     g_settings.m_nPlanetTable = 0;
     // Each mode writes its values in every planet's row, right of the
     // symbols, and the three modes write different texts; a value that is
@@ -166,19 +167,19 @@ TEST(SunMoonWindow, LayoutsSwitchesAndOk) {
     EXPECT_FALSE(wide.IsNarrow());  // 241 and wider use the wide layout
     EXPECT_EQ(wide.SunBox()->geometry(), QRect(90, 35, 50, 15));
 
-    g_moon.m_bShowCross = 1;
-    g_sun.m_bShowCross = 0;
+    g_bodies.Moon().m_bShowCross = 1;
+    g_bodies.Sun().m_bShowCross = 0;
     narrow.OnCommand(ID_SHOW_CROSS);  // the Moon's switch decides; both follow
-    EXPECT_EQ(g_moon.m_bShowCross, 0);
-    EXPECT_EQ(g_sun.m_bShowCross, 0);
+    EXPECT_EQ(g_bodies.Moon().m_bShowCross, 0);
+    EXPECT_EQ(g_bodies.Sun().m_bShowCross, 0);
     EXPECT_FALSE(narrow.Item(ID_SHOW_CROSS)->isChecked());
     narrow.MoonBox()->setChecked(false);
     narrow.accept();
-    EXPECT_EQ(g_moon.m_bShow, 0);
-    EXPECT_EQ(g_sun.m_bShow, 1);
-    g_moon.m_bShow = 1;
-    g_moon.m_bShowCross = 1;
-    g_sun.m_bShowCross = 1;
+    EXPECT_EQ(g_bodies.Moon().m_bShow, 0);
+    EXPECT_EQ(g_bodies.Sun().m_bShow, 1);
+    g_bodies.Moon().m_bShow = 1;
+    g_bodies.Moon().m_bShowCross = 1;
+    g_bodies.Sun().m_bShowCross = 1;
     // The five rows: each label, the Sun's value and the Moon's, in red;
     // the Moon's picture lit beside them (the landscape window).
     CSunMoonDlg landscape(320, 188, nullptr);

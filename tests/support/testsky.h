@@ -1,0 +1,15 @@
+#pragma once
+// A test's own engine objects: settings at their defaults, an idle receiver,
+// no catalogue tables, fresh bodies and empty buffers.
+
+#include "engine/skyobjects.h"
+
+struct TestSky {
+    CSkySettings settings;
+    CGpsReceiver gps;
+    Catalogues catalogues;
+    CSolarSystem bodies;
+    CSkyBuffers buffers;
+
+    SkyObjects Objects() { return {settings, gps, catalogues, bodies, buffers}; }
+};
