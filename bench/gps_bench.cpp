@@ -100,9 +100,9 @@ void BM_GpsThreadAt4800Baud(benchmark::State& state) {
     g_settings.m_szPort.Set(L"COM5");
     double dCpu = 0;
     for (auto _ : state) {
-        StartGpsThread(nullptr);
+        g_gpsThread.Start(nullptr);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const double start = g_pGpsThread->CpuSeconds();
+        const double start = g_gpsThread.Thread()->CpuSeconds();
         const std::string second = OneSecond();
         for (int s = 0; s < kSeconds; ++s) {
             // 480 characters a second, in ten bursts.
@@ -113,8 +113,8 @@ void BM_GpsThreadAt4800Baud(benchmark::State& state) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         }
-        dCpu = g_pGpsThread->CpuSeconds() - start;
-        StopGpsThread();
+        dCpu = g_gpsThread.Thread()->CpuSeconds() - start;
+        g_gpsThread.Stop();
     }
     close(master);
     close(slave);

@@ -38,10 +38,7 @@ bool CStellaroApp::InitInstance(const StartOptions& options, const MainWindowDri
         CStellaroDlg dlg(options.bLandscape);
         dlg.SetTraceStartup(options.bTraceStartup);
 
-        // 3. No GPS thread yet.
-        g_pGpsThread = nullptr;
-
-        // 4. The windows' default colours: black background, black text.
+        // 3. The windows' default colours: black background, black text.
         QPalette palette = QApplication::palette();
         palette.setColor(QPalette::Window, Qt::black);
         palette.setColor(QPalette::WindowText, Qt::black);
@@ -49,7 +46,7 @@ bool CStellaroApp::InitInstance(const StartOptions& options, const MainWindowDri
         palette.setColor(QPalette::Text, Qt::black);
         QApplication::setPalette(palette);
 
-        // 5. Run the window. Whatever ended it, no thread is left running before
+        // 4. Run the window. Whatever ended it, no thread is left running before
         // the window and the fonts go.
         std::shared_ptr<void> pDriver = driver ? driver(dlg) : nullptr;
         dlg.exec();

@@ -31,6 +31,7 @@
 #include "engine/schedmessages.h"
 #include "engine/schedulethread.h"
 #include "gps/gpsmessages.h"
+#include "gps/gpsthread.h"
 #include "platform/messagebox.h"
 #include "platform/qt/chartexport.h"
 #include "platform/qt/nightvision.h"
@@ -814,8 +815,8 @@ void CStellaroDlg::OnOK() {
         // end now, without saving.
         EndDialog(QDialog::Accepted);
     }
-    if (g_pGpsThread != nullptr) {
-        g_pGpsThread->PostThreadMessage(WM_GPS_EXIT);
+    if (g_gpsThread.IsStarted()) {
+        g_gpsThread.Post(WM_GPS_EXIT);
     }
     if (m_pScheduleThread != nullptr) {
         m_pScheduleThread->PostThreadMessage(WM_SCHED_QUIT);
@@ -834,12 +835,7 @@ void CStellaroDlg::EndDialog(int nResult) {
 }
 
 void CStellaroDlg::StopThreadsAndRelease() {
-    if (g_pGpsThread != nullptr) {
-        g_pGpsThread->PostThreadMessage(WM_GPS_EXIT);
-        g_pGpsThread->Join();
-        delete g_pGpsThread;
-        g_pGpsThread = nullptr;
-    }
+    g_gpsThread.Exit();
     if (m_pScheduleThread != nullptr) {
         m_pScheduleThread->PostThreadMessage(WM_SCHED_QUIT);
         m_pScheduleThread->Join();

@@ -22,7 +22,3 @@ constexpr unsigned WM_GPS_CLOCK_REFUSED = WM_USER + 48;  // 1072: the clock was 
 constexpr unsigned WM_GPS_LOST = WM_USER + 49;     // 1073: gpsd went away; the thread then ends
 constexpr unsigned WM_GPS_STATUS = WM_USER + 50;   // 1074: silent, simulating or receiving again
 constexpr unsigned WM_GPS_STOPPED = WM_USER + 51;  // 1075: the thread is ending
-
-// The running GPS thread, or nullptr when none runs. Set and read on the
-// user-interface thread only.
-extern CPlatformThread* g_pGpsThread;

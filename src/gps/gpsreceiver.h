@@ -157,14 +157,14 @@ class CGpsReceiver {
 
     // ---- the GPS thread's operations (gpsthread.cpp) ----
 
-    // Opens the source named by g_settings.m_szPort: "gpsd" connects to the
+    // Opens the source of a port name: "gpsd" connects to the
     // gpsd daemon at the address of the Ports key's "gpsd" value (default
     // localhost:2947); any other name is a serial port, "COM%d:" of the
     // number after its first three characters (2 when there is none), at
-    // g_settings.m_nBaud. False, with nothing left open, when the device
+    // nBaud. False, with nothing left open, when the device
     // cannot be opened, has no serial settings or fails its first read, or
     // when gpsd does not answer.
-    bool OpenPort();
+    bool OpenPort(const wchar_t* port, int nBaud);
     bool ClosePort();
     // One read (at most 82 bytes of a serial port, or what gpsd has sent
     // within the read time-out), then every complete sentence or report

@@ -37,9 +37,7 @@ bool IsGpsdPortName(const wchar_t* port) {
     return std::wcscmp(port, GPSD_PORT_NAME) == 0;
 }
 
-bool CGpsReceiver::OpenPort() {
-    wchar_t port[SETTINGS_PORT_CHARS];
-    g_settings.m_szPort.Get(port);
+bool CGpsReceiver::OpenPort(const wchar_t* port, int nBaud) {
     m_szFailure.Set(L"");
     m_sourceName = port;
     ForgetSource();
@@ -85,7 +83,7 @@ bool CGpsReceiver::OpenPort() {
         return false;
     }
     // A refusal leaves the port at whatever rate it has.
-    (void)SetSerialSettings(hPort, m_portSettings, g_settings.m_nBaud);
+    (void)SetSerialSettings(hPort, m_portSettings, nBaud);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     char first[100];
     if (ReadSerial(hPort, first, sizeof(first)) < 0) {
@@ -126,24 +124,33 @@ int CGpsReceiver::Poll() {
     return n;
 }
 
-unsigned GpsThreadProc(void* pParam) {
-    g_gps.SetNotifyWindow(static_cast<WindowHandle>(pParam));
+CGpsThread::CGpsThread(CGpsReceiver& receiver, CSkySettings& settings)
+    : m_receiver(receiver), m_settings(settings) {}
+
+CGpsThread::~CGpsThread() {
+    Stop();
+}
+
+unsigned CGpsThread::Proc(void* pParam) {
+    const Launch& start = *static_cast<const Launch*>(pParam);
+    CGpsReceiver& receiver = *start.pReceiver;
+    receiver.SetNotifyWindow(start.hNotifyWindow);
     bool bOpen = false;
     bool bQuit = false;
     unsigned pending = 0;
     do {
         bool bBacklog = false;  // a full read: more is waiting, read on without a pause
         if (bOpen) {
-            const int n = g_gps.Poll();
+            const int n = receiver.Poll();
             if (n < 0) {
                 bQuit = true;  // gpsd went away: say so, then end as after a failed opening
                 pending = WM_GPS_LOST;
             }
             bBacklog = n == static_cast<int>(CGpsReceiver::NMEA_READ_BYTES);
             if (n >= 0) {
-                g_gps.WatchSilence(std::chrono::steady_clock::now());
+                receiver.WatchSilence(std::chrono::steady_clock::now());
             }
-        } else if (g_gps.OpenPort()) {
+        } else if (receiver.OpenPort(start.port.c_str(), start.nBaud)) {
             bOpen = true;
             pending = WM_GPS_OPENED;
         } else {
@@ -158,17 +165,17 @@ unsigned GpsThreadProc(void* pParam) {
                     bQuit = true;
                     break;
                 case WM_GPS_SYNC_CLOCK:
-                    g_gps.RequestClockSync();
+                    receiver.RequestClockSync();
                     break;
                 case WM_GPS_SET_WINDOW:
-                    g_gps.SetNotifyWindow(ParamToWindow(msg.wParam));
+                    receiver.SetNotifyWindow(ParamToWindow(msg.wParam));
                     break;
                 default:
                     break;  // other numbers of the range are discarded
             }
         }
         // A notification waits while there is no window to take it.
-        const WindowHandle hWindow = g_gps.m_hNotifyWindow.load();
+        const WindowHandle hWindow = receiver.m_hNotifyWindow.load();
         if (pending != 0 && hWindow != nullptr) {
             PostWindowMessage(hWindow, pending);
             pending = 0;
@@ -177,38 +184,56 @@ unsigned GpsThreadProc(void* pParam) {
             std::this_thread::sleep_for(std::chrono::milliseconds(GPS_PASS_PAUSE_MS));
         }
     } while (!bQuit);
-    g_gps.m_bSyncClockRequest.store(0);  // a request ends with its thread
-    const WindowHandle hWindow = g_gps.m_hNotifyWindow.load();
+    receiver.m_bSyncClockRequest.store(0);  // a request ends with its thread
+    const WindowHandle hWindow = receiver.m_hNotifyWindow.load();
     if (hWindow != nullptr) {
         PostWindowMessage(hWindow, WM_GPS_STOPPED);
     }
-    g_gps.ClosePort();
+    receiver.ClosePort();
     return 1;
 }
 
-bool StartGpsThread(void* pNotifyWindow) {
-    g_pGpsThread = CPlatformThread::Start(&GpsThreadProc, pNotifyWindow, THREAD_NICE_GPS,
-                                          GPS_THREAD_STACK_BYTES);
-    return g_pGpsThread != nullptr;
-}
-
-bool ReapEndedGpsThread() {
-    if (g_pGpsThread == nullptr || g_pGpsThread->IsRunning()) {
+bool CGpsThread::Start(WindowHandle hNotifyWindow) {
+    if (m_pThread != nullptr) {
         return false;
     }
-    g_pGpsThread->Join();
-    delete g_pGpsThread;
-    g_pGpsThread = nullptr;
-    g_settings.m_bGps = 0;
+    wchar_t port[SETTINGS_PORT_CHARS];
+    m_settings.m_szPort.Get(port);
+    m_launch = Launch{&m_receiver, port, m_settings.m_nBaud, hNotifyWindow};
+    m_pThread.reset(CPlatformThread::Start(&CGpsThread::Proc, &m_launch, THREAD_NICE_GPS,
+                                           GPS_THREAD_STACK_BYTES));
+    return m_pThread != nullptr;
+}
+
+bool CGpsThread::ReapEnded() {
+    if (m_pThread == nullptr || m_pThread->IsRunning()) {
+        return false;
+    }
+    m_pThread->Join();
+    m_pThread.reset();
+    m_settings.m_bGps = 0;
     return true;
 }
 
-void StopGpsThread() {
-    if (g_pGpsThread == nullptr) {
+void CGpsThread::Stop() {
+    StopWith(WM_GPS_STOP);
+}
+
+void CGpsThread::Exit() {
+    StopWith(WM_GPS_EXIT);
+}
+
+void CGpsThread::StopWith(unsigned code) {
+    if (m_pThread == nullptr) {
         return;
     }
-    g_pGpsThread->PostThreadMessage(WM_GPS_STOP);
-    g_pGpsThread->Join();
-    delete g_pGpsThread;
-    g_pGpsThread = nullptr;
+    m_pThread->PostThreadMessage(code);
+    m_pThread->Join();
+    m_pThread.reset();
+}
+
+void CGpsThread::Post(unsigned code, std::uintptr_t wParam) {
+    if (m_pThread != nullptr) {
+        m_pThread->PostThreadMessage(code, wParam);
+    }
 }

@@ -48,7 +48,7 @@ class CSetUpRelay : public QObject {
         if (m_pDialog != nullptr) {
             m_pDialog->OnGpsMessage(code);
         } else if (code == WM_GPS_STOPPED) {
-            StopGpsThread();  // the thread is ending: join and release it
+            g_gpsThread.Stop();  // the thread is ending: join and release it
             g_settings.m_bGps = 0;
         }
         return true;
@@ -90,7 +90,7 @@ CSetUpDlg::CSetUpDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     } else {
         // Checked while a request to set the clock waits for a good sentence.
         AddItem(pGps, QStringLiteral("Sync System Time"), ID_GPS_SYNC_CLOCK, true);
-        CheckItem(ID_GPS_SYNC_CLOCK, g_pGpsThread != nullptr && g_gps.ClockSyncPending() != 0);
+        CheckItem(ID_GPS_SYNC_CLOCK, g_gpsThread.IsStarted() && g_gps.ClockSyncPending() != 0);
         AddItem(pGps, QStringLiteral("Slave Heading"), ID_GPS_SLAVE_HEADING, true);
         CheckItem(ID_GPS_SLAVE_HEADING, g_settings.m_bSlaveHeading == 1);
     }
@@ -172,8 +172,8 @@ CSetUpDlg::CSetUpDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
                                                     : QStringLiteral("GPS off"));
     // 6. A running GPS thread reports here from now on.
     Relay().Attach(this);
-    if (g_pGpsThread != nullptr) {
-        g_pGpsThread->PostThreadMessage(WM_GPS_SET_WINDOW, WindowToParam(SetUpNotifyWindow()));
+    if (g_gpsThread.IsStarted()) {
+        g_gpsThread.Post(WM_GPS_SET_WINDOW, WindowToParam(SetUpNotifyWindow()));
         ShowGpsStatus();
     }
     // 7.
@@ -291,11 +291,11 @@ void CSetUpDlg::OnSystemTime() {
 }
 
 void CSetUpDlg::OnGpsSwitch() {
-    if (g_pGpsThread != nullptr) {
-        g_pGpsThread->PostThreadMessage(WM_GPS_STOP);  // the label follows WM_GPS_STOPPED
+    if (g_gpsThread.IsStarted()) {
+        g_gpsThread.Post(WM_GPS_STOP);  // the label follows WM_GPS_STOPPED
         return;
     }
-    if (!StartGpsThread(SetUpNotifyWindow())) {
+    if (!g_gpsThread.Start(SetUpNotifyWindow())) {
         ShowMessageBox(L"Error creating GPS thread.", nullptr, MB_OK | MB_ICONSTOP);
         return;
     }
@@ -306,8 +306,8 @@ void CSetUpDlg::OnGpsSwitch() {
 
 void CSetUpDlg::OnCommand(int nId) {
     if (nId == ID_GPS_SYNC_CLOCK) {
-        if (g_pGpsThread != nullptr) {
-            g_pGpsThread->PostThreadMessage(WM_GPS_SYNC_CLOCK);
+        if (g_gpsThread.IsStarted()) {
+            g_gpsThread.Post(WM_GPS_SYNC_CLOCK);
             CheckItem(ID_GPS_SYNC_CLOCK, true);  // waiting for a complete date and time
         } else {
             CheckItem(ID_GPS_SYNC_CLOCK, false);
@@ -361,7 +361,7 @@ void CSetUpDlg::OnGpsMessage(unsigned code) {
             m_pStatus->hide();  // nothing is said of a receiver no thread reads
             Button(IDC_GPS)->setText(QStringLiteral("GPS off"));
             CheckItem(ID_GPS_SYNC_CLOCK, false);  // a request ends with its thread
-            StopGpsThread();                      // the thread is ending: join and release it
+            g_gpsThread.Stop();                   // the thread is ending: join and release it
             g_settings.m_bGps = 0;
             break;
         default:
@@ -377,8 +377,8 @@ void CSetUpDlg::ShowGpsStatus() {
 }
 
 void CSetUpDlg::DetachFromGps() {
-    if (g_pGpsThread != nullptr) {
-        g_pGpsThread->PostThreadMessage(WM_GPS_SET_WINDOW, WindowToParam(nullptr));
+    if (g_gpsThread.IsStarted()) {
+        g_gpsThread.Post(WM_GPS_SET_WINDOW, WindowToParam(nullptr));
     }
     Relay().Detach(this);
 }
@@ -390,7 +390,7 @@ void CSetUpDlg::accept() {
     }
     // While the GPS runs it supplies position, date and time: the fields
     // are only checked.
-    if (g_pGpsThread == nullptr) {
+    if (!g_gpsThread.IsStarted()) {
         m_fields = fields;
         g_settings.SetDateTimeToTheMinute(fields.day, fields.month, fields.year, fields.hour,
                                           fields.minute);

@@ -131,16 +131,15 @@ class GpsdSource : public ::testing::Test {
         m_nPort = FreePort();
         ASSERT_GT(m_nPort, 0);
         UsePortMap(m_folder, "/dev/null", "127.0.0.1:" + std::to_string(m_nPort));
-        g_settings.m_szPort.Set(GPSD_PORT_NAME);
-        g_gps.SetTimeDate(L"00:00:00", L"00/00/00");
-        g_gps.SetPosition(L"", L"");
-        g_gps.SetFix(0);
+        m_settings.m_szPort.Set(GPSD_PORT_NAME);
+        m_gps.SetTimeDate(L"00:00:00", L"00/00/00");
+        m_gps.SetPosition(L"", L"");
+        m_gps.SetFix(0);
     }
     void TearDown() override {
-        StopGpsThread();
+        m_thread.Stop();
         m_pGpsfake.reset();
         RegUseDefaultPaths();
-        g_settings.m_szPort.Set(L"COM2");
     }
     // Starts gpsfake on the capture; false when its gpsd does not listen
     // within 20 seconds.
@@ -157,7 +156,7 @@ class GpsdSource : public ::testing::Test {
     }
     // Starts the GPS thread on the port "gpsd"; false when it did not open.
     bool Start() {
-        return StartGpsThread(static_cast<WindowHandle>(m_pWindow.get())) &&
+        return m_thread.Start(static_cast<WindowHandle>(m_pWindow.get())) &&
                m_pWindow->WaitFor(WM_GPS_OPENED, 1, std::chrono::seconds(10));
     }
     // Replays the capture and starts the GPS thread on it. Now and then
@@ -178,7 +177,7 @@ class GpsdSource : public ::testing::Test {
                 }
             }
             failures += "[" + FailureText() + "] " + ReadTextFile(log) + "\n";
-            StopGpsThread();
+            m_thread.Stop();
             m_pGpsfake.reset();
             m_pWindow = std::make_unique<CRecordingTarget>();
             m_nPort = FreePort();
@@ -186,9 +185,9 @@ class GpsdSource : public ::testing::Test {
         }
         FAIL() << "gpsfake's gpsd sent no report in three replays:\n" << failures;
     }
-    static std::string FailureText() {
+    std::string FailureText() const {
         wchar_t text[128];
-        g_gps.GetFailureText(text, 128);
+        m_gps.GetFailureText(text, 128);
         return WideToUtf8(text);
     }
 
@@ -196,11 +195,14 @@ class GpsdSource : public ::testing::Test {
     std::unique_ptr<CRecordingTarget> m_pWindow = std::make_unique<CRecordingTarget>();
     int m_nPort = -1;
     std::unique_ptr<CGpsfake> m_pGpsfake;
+    CSkySettings m_settings;
+    CGpsReceiver m_gps;
+    CGpsThread m_thread{m_gps, m_settings};  // ends before the window it reports to
 };
 
 TEST_F(GpsdSource, NothingListeningSaysSoAndTheThreadStopsAtOnce) {
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(StartGpsThread(static_cast<WindowHandle>(m_pWindow.get())));
+    ASSERT_TRUE(m_thread.Start(static_cast<WindowHandle>(m_pWindow.get())));
     ASSERT_TRUE(m_pWindow->WaitFor(WM_GPS_STOPPED, 1, std::chrono::seconds(5)));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_EQ(m_pWindow->Codes(), (std::vector<unsigned>{WM_GPS_OPEN_FAILED, WM_GPS_STOPPED}));
@@ -220,7 +222,7 @@ TEST_F(GpsdSource, GpsdGoingAwaySaysSoAndTheThreadEnds) {
     const std::vector<unsigned> codes = m_pWindow->Codes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), WM_GPS_LOST), 1);
     EXPECT_EQ(FailureText(), "gpsd on 127.0.0.1:" + std::to_string(m_nPort) + " has gone away.");
-    EXPECT_EQ(g_gps.HasFix(), 0);
+    EXPECT_EQ(m_gps.HasFix(), 0);
 }
 
 class GpsdCaptureTest : public GpsdSource, public ::testing::WithParamInterface<NmeaCapture> {};
@@ -236,10 +238,10 @@ TEST_P(GpsdCaptureTest, ReportsGpsdsLastFix) {
     if (!chk.bAnyFix) {
         // Several passes of the capture: never a fix, never a position.
         std::this_thread::sleep_for(std::chrono::seconds(3));
-        EXPECT_EQ(g_gps.HasFix(), 0);
+        EXPECT_EQ(m_gps.HasFix(), 0);
         double lat = 0;
         double lon = 0;
-        EXPECT_FALSE(ReceiverPosition(g_gps, &lat, &lon));
+        EXPECT_FALSE(ReceiverPosition(m_gps, &lat, &lon));
         return;
     }
     // The replay goes round: wait until the receiver offers gpsd's last fix.
@@ -253,10 +255,10 @@ TEST_P(GpsdCaptureTest, ReportsGpsdsLastFix) {
             gpsd.bAnyFix = LatestGpsdFix(ReadTextFile(m_folder.File("gpsfake.log")),
                                          &gpsd.dLatitude, &gpsd.dLongitude, &gpsd.fixTime);
         }
-        const double metres = MetresFromGpsd(g_gps, gpsd);
+        const double metres = MetresFromGpsd(m_gps, gpsd);
         // A fix without a time (a receiver that sends no date) has only its place.
         const bool bSameSecond =
-            gpsd.bAnyFix && (gpsd.fixTime.empty() || ReceiverTime(g_gps) == gpsd.fixTime);
+            gpsd.bAnyFix && (gpsd.fixTime.empty() || ReceiverTime(m_gps) == gpsd.fixTime);
         if (bSameSecond && metres >= 0 && (dBest < 0 || metres < dBest)) {
             dBest = metres;
         }
@@ -265,11 +267,11 @@ TEST_P(GpsdCaptureTest, ReportsGpsdsLastFix) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::printf("figure: %s gpsd %s %.9f %.9f, stellaro %s, %.3f m\n", capture.TestName().c_str(),
-                gpsd.fixTime.c_str(), gpsd.dLatitude, gpsd.dLongitude, ReceiverTime(g_gps).c_str(),
+                gpsd.fixTime.c_str(), gpsd.dLatitude, gpsd.dLongitude, ReceiverTime(m_gps).c_str(),
                 dBest);
     EXPECT_TRUE(bSeen) << "gpsd's last fix " << gpsd.fixTime << " " << gpsd.dLatitude << " "
                        << gpsd.dLongitude << "; closest in that second " << dBest << " m";
-    EXPECT_TRUE(g_pGpsThread->IsRunning());
+    EXPECT_TRUE(m_thread.Thread()->IsRunning());
 }
 
 // A stand-in for gpsd on a free local port: it takes one client, sends it
@@ -467,30 +469,32 @@ TEST(GpsdReports, AHostThatDoesNotAnswerIsGivenUpInTime) {
 // The GPS thread on the port "gpsd" against the stand-in: what it says.
 class FakeGpsdThread : public ::testing::Test {
   protected:
-    void SetUp() override { g_settings.m_szPort.Set(GPSD_PORT_NAME); }
+    void SetUp() override { m_settings.m_szPort.Set(GPSD_PORT_NAME); }
     void TearDown() override {
-        StopGpsThread();
+        m_thread.Stop();
         RegUseDefaultPaths();
-        g_settings.m_szPort.Set(L"COM2");
     }
     void Use(const CFakeGpsd& gpsd) {
         UsePortMap(m_folder, "/dev/null", "127.0.0.1:" + std::to_string(gpsd.Port()));
     }
-    static std::string FailureText() {
+    std::string FailureText() const {
         wchar_t text[160];
-        g_gps.GetFailureText(text, 160);
+        m_gps.GetFailureText(text, 160);
         return WideToUtf8(text);
     }
     CTempFolder m_folder;
     CRecordingTarget m_window;
+    CSkySettings m_settings;
+    CGpsReceiver m_gps;
+    CGpsThread m_thread{m_gps, m_settings};  // ends before the window it reports to
 };
 
 TEST_F(FakeGpsdThread, AStopWhileTheHostDoesNotAnswerWaitsNoLongerThanTheOpening) {
     const CFakeGpsd deaf({}, true);
     Use(deaf);
-    ASSERT_TRUE(StartGpsThread(static_cast<WindowHandle>(&m_window)));
+    ASSERT_TRUE(m_thread.Start(static_cast<WindowHandle>(&m_window)));
     const auto start = std::chrono::steady_clock::now();
-    StopGpsThread();
+    m_thread.Stop();
     EXPECT_LT(std::chrono::steady_clock::now() - start,
               std::chrono::milliseconds(GPSD_CONNECT_TIMEOUT_MS + 1000));
     EXPECT_EQ(m_window.Codes(), (std::vector<unsigned>{WM_GPS_OPEN_FAILED, WM_GPS_STOPPED}));
@@ -501,7 +505,7 @@ TEST_F(FakeGpsdThread, AStopWhileTheHostDoesNotAnswerWaitsNoLongerThanTheOpening
 TEST_F(FakeGpsdThread, AnOverlongReportIsSaidToBeOne) {
     const CFakeGpsd gpsd({kVersion, std::string(3 * GPSD_REPORT_MAX_CHARS, 'x') + "\n"});
     Use(gpsd);
-    ASSERT_TRUE(StartGpsThread(static_cast<WindowHandle>(&m_window)));
+    ASSERT_TRUE(m_thread.Start(static_cast<WindowHandle>(&m_window)));
     ASSERT_TRUE(m_window.WaitFor(WM_GPS_STOPPED, 1, std::chrono::seconds(10)));
     const std::vector<unsigned> codes = m_window.Codes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), WM_GPS_LOST), 1);

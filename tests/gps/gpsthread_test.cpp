@@ -35,30 +35,32 @@ class GpsThreadTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_EQ(openpty(&m_master, &m_slave, m_name, nullptr, nullptr), 0);
         UsePortMap(m_folder, m_name);  // COM5: the pseudo-terminal, COM6: no device
-        g_settings.m_szPort.Set(L"COM5");
-        g_settings.m_nBaud = 4800;
-        g_gps.SetTimeDate(L"00:00:00", L"00/00/00");
-        g_gps.SetFix(0);
+        m_settings.m_szPort.Set(L"COM5");
+        m_settings.m_nBaud = 4800;
+        m_gps.SetTimeDate(L"00:00:00", L"00/00/00");
+        m_gps.SetFix(0);
     }
     void TearDown() override {
-        StopGpsThread();
+        m_thread.Stop();
         if (m_master >= 0) {
             close(m_master);
         }
         close(m_slave);  // the test's own handle on the slave side
         RegUseDefaultPaths();
-        g_settings.m_szPort.Set(L"COM2");
     }
     void Write(const std::string& text) {
         ASSERT_EQ(write(m_master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     }
-    void Start() { ASSERT_TRUE(StartGpsThread(static_cast<WindowHandle>(&m_window))); }
+    void Start() { ASSERT_TRUE(m_thread.Start(static_cast<WindowHandle>(&m_window))); }
 
     CTempFolder m_folder;
     CRecordingTarget m_window;
     int m_master = -1;
     int m_slave = -1;
     char m_name[256] = {};
+    CSkySettings m_settings;
+    CGpsReceiver m_gps;
+    CGpsThread m_thread{m_gps, m_settings};  // ends before the window it reports to
 };
 
 TEST_F(GpsThreadTest, OpensReadsReportsAndStops) {
@@ -77,27 +79,27 @@ TEST_F(GpsThreadTest, OpensReadsReportsAndStops) {
     wchar_t lat[GPS_LATITUDE_CHARS];
     wchar_t time[GPS_TIME_CHARS];
     for (int i = 0; i < 200; ++i) {
-        g_gps.GetTimeText(time);
+        m_gps.GetTimeText(time);
         if (std::wstring(time) == L"20:30:44") {
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    g_gps.GetLatitudeText(lat);
+    m_gps.GetLatitudeText(lat);
     EXPECT_STREQ(lat, L"37 47.0873S");
     EXPECT_STREQ(time, L"20:30:44");
-    EXPECT_EQ(g_gps.HasFix(), 1);
+    EXPECT_EQ(m_gps.HasFix(), 1);
     // A second program cannot open the port while the thread holds it.
     PortHandle hOther = INVALID_PORT;
     EXPECT_FALSE(OpenSerialPort(L"COM5:", &hOther));
-    g_pGpsThread->PostThreadMessage(WM_GPS_STOP);
+    m_thread.Thread()->PostThreadMessage(WM_GPS_STOP);
     ASSERT_TRUE(m_window.WaitFor(WM_GPS_STOPPED));
-    g_pGpsThread->Join();
+    m_thread.Thread()->Join();
     const std::vector<unsigned> codes = m_window.Codes();
     EXPECT_EQ(codes.front(), WM_GPS_OPENED);
     EXPECT_EQ(codes.back(), WM_GPS_STOPPED);
-    EXPECT_TRUE(ReapEndedGpsThread());
-    EXPECT_EQ(g_pGpsThread, nullptr);
+    EXPECT_TRUE(m_thread.ReapEnded());
+    EXPECT_FALSE(m_thread.IsStarted());
 }
 
 TEST_F(GpsThreadTest, WrongBaudStreamOpensButNeverParses) {
@@ -109,7 +111,7 @@ TEST_F(GpsThreadTest, WrongBaudStreamOpensButNeverParses) {
     }
     Write(noise);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(g_gps.HasFix(), 0);
+    EXPECT_EQ(m_gps.HasFix(), 0);
     const std::vector<unsigned> codes = m_window.Codes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), WM_GPS_RMC), 0);
 }
@@ -122,11 +124,11 @@ TEST_F(GpsThreadTest, WriterVanishingMidStreamLeavesAThreadThatStillStops) {
     close(m_master);  // the receiver unplugged: reads now fail
     m_master = -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(g_pGpsThread->IsRunning());
-    const double cpu = g_pGpsThread->CpuSeconds();
+    EXPECT_TRUE(m_thread.Thread()->IsRunning());
+    const double cpu = m_thread.Thread()->CpuSeconds();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_LT(g_pGpsThread->CpuSeconds() - cpu, 0.05);  // no spinning on failed reads
-    g_pGpsThread->PostThreadMessage(WM_GPS_STOP);
+    EXPECT_LT(m_thread.Thread()->CpuSeconds() - cpu, 0.05);  // no spinning on failed reads
+    m_thread.Thread()->PostThreadMessage(WM_GPS_STOP);
     EXPECT_TRUE(m_window.WaitFor(WM_GPS_STOPPED));
 }
 
@@ -143,9 +145,9 @@ TEST_F(GpsThreadTest, WriterClosingAndReopeningItsSideIsReadOnAfterwards) {
     close(m_master);
     m_master = -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const double cpu = g_pGpsThread->CpuSeconds();
+    const double cpu = m_thread.Thread()->CpuSeconds();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_LT(g_pGpsThread->CpuSeconds() - cpu, 0.05);  // a closed writer is silence
+    EXPECT_LT(m_thread.Thread()->CpuSeconds() - cpu, 0.05);  // a closed writer is silence
     m_master = dup(keeper);
     close(keeper);
     ASSERT_GE(m_master, 0);
@@ -155,10 +157,10 @@ TEST_F(GpsThreadTest, WriterClosingAndReopeningItsSideIsReadOnAfterwards) {
     wchar_t time[GPS_TIME_CHARS] = {};
     for (int i = 0; i < 200 && std::wstring(time) != L"02:02:02"; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        g_gps.GetTimeText(time);
+        m_gps.GetTimeText(time);
     }
     EXPECT_STREQ(time, L"02:02:02");
-    g_pGpsThread->PostThreadMessage(WM_GPS_STOP);
+    m_thread.Thread()->PostThreadMessage(WM_GPS_STOP);
     EXPECT_TRUE(m_window.WaitFor(WM_GPS_STOPPED));
 }
 
@@ -204,15 +206,15 @@ TEST_F(GpsThreadTest, HostileStreamsNeitherStallNorSpinTheThread) {
     EXPECT_TRUE(bRead);
     // Silence costs no processor time, and a stop is honoured.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const double cpu = g_pGpsThread->CpuSeconds();
+    const double cpu = m_thread.Thread()->CpuSeconds();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_LT(g_pGpsThread->CpuSeconds() - cpu, 0.05);
-    g_pGpsThread->PostThreadMessage(WM_GPS_STOP);
+    EXPECT_LT(m_thread.Thread()->CpuSeconds() - cpu, 0.05);
+    m_thread.Thread()->PostThreadMessage(WM_GPS_STOP);
     EXPECT_TRUE(m_window.WaitFor(WM_GPS_STOPPED));
 }
 
 TEST_F(GpsThreadTest, FailedOpeningReportsAndEnds) {
-    g_settings.m_szPort.Set(L"COM6");
+    m_settings.m_szPort.Set(L"COM6");
     Start();
     ASSERT_TRUE(m_window.WaitFor(WM_GPS_STOPPED));
     EXPECT_EQ(m_window.Codes(), (std::vector<unsigned>{WM_GPS_OPEN_FAILED, WM_GPS_STOPPED}));
@@ -220,24 +222,24 @@ TEST_F(GpsThreadTest, FailedOpeningReportsAndEnds) {
 
 TEST_F(GpsThreadTest, StopDuringTheOpeningPassStillReportsTheOpening) {
     Start();
-    g_pGpsThread->PostThreadMessage(WM_GPS_STOP);
+    m_thread.Thread()->PostThreadMessage(WM_GPS_STOP);
     ASSERT_TRUE(m_window.WaitFor(WM_GPS_STOPPED));
     EXPECT_EQ(m_window.Codes(), (std::vector<unsigned>{WM_GPS_OPENED, WM_GPS_STOPPED}));
 }
 
 TEST_F(GpsThreadTest, WithoutAWindowNothingIsPostedAndTheEndIsRecorded) {
-    g_settings.m_bGps = 1;
-    g_settings.m_szPort.Set(L"COM6");  // the opening will fail
-    ASSERT_TRUE(StartGpsThread(nullptr));
-    for (int i = 0; i < 200 && g_pGpsThread->IsRunning(); ++i) {
+    m_settings.m_bGps = 1;
+    m_settings.m_szPort.Set(L"COM6");  // the opening will fail
+    ASSERT_TRUE(m_thread.Start(nullptr));
+    for (int i = 0; i < 200 && m_thread.Thread()->IsRunning(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_FALSE(g_pGpsThread->IsRunning());
+    EXPECT_FALSE(m_thread.Thread()->IsRunning());
     // Nothing will clear the pointer for it: the user interface reaps it.
-    EXPECT_TRUE(ReapEndedGpsThread());
-    EXPECT_EQ(g_pGpsThread, nullptr);
-    EXPECT_EQ(g_settings.m_bGps.load(), 0);
-    EXPECT_FALSE(ReapEndedGpsThread());
+    EXPECT_TRUE(m_thread.ReapEnded());
+    EXPECT_FALSE(m_thread.IsStarted());
+    EXPECT_EQ(m_settings.m_bGps.load(), 0);
+    EXPECT_FALSE(m_thread.ReapEnded());
 }
 
 TEST(SerialPort, NamesAndDefaults) {
@@ -255,23 +257,23 @@ TEST_F(GpsThreadTest, ASilentReceiverIsSaidToBeSilentUntilDataComesAgain) {
     Start();
     ASSERT_TRUE(m_window.WaitFor(WM_GPS_OPENED));
     Write(Sentence("GPRMC,203040,A,3747.0873,S,17518.8938,E,0.69,181.39,311214,,,A"));
-    for (int i = 0; i < 200 && g_gps.HasFix() == 0; ++i) {
+    for (int i = 0; i < 200 && m_gps.HasFix() == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ASSERT_EQ(g_gps.HasFix(), 1);
+    ASSERT_EQ(m_gps.HasFix(), 1);
     const auto silentFrom = std::chrono::steady_clock::now();
     ASSERT_TRUE(m_window.WaitFor(WM_GPS_STATUS, 1, std::chrono::seconds(10)));
     EXPECT_GE(std::chrono::steady_clock::now() - silentFrom,
               std::chrono::milliseconds(GPS_SILENCE_LIMIT_MS - 100));
-    EXPECT_EQ(g_gps.Status(), GPS_STATUS_SILENT);
-    EXPECT_EQ(g_gps.HasFix(), 0);
+    EXPECT_EQ(m_gps.Status(), GPS_STATUS_SILENT);
+    EXPECT_EQ(m_gps.HasFix(), 0);
     wchar_t text[96];
-    g_gps.GetStatusText(text, 96);
+    m_gps.GetStatusText(text, 96);
     EXPECT_STREQ(text, L"No data from the GPS receiver on COM5.");
     Write(Sentence("GPGSV,3,1,12,17,72,207,32"));
     ASSERT_TRUE(m_window.WaitFor(WM_GPS_STATUS, 2, std::chrono::seconds(5)));
-    EXPECT_EQ(g_gps.Status(), GPS_STATUS_RECEIVING);
-    g_gps.GetStatusText(text, 96);
+    EXPECT_EQ(m_gps.Status(), GPS_STATUS_RECEIVING);
+    m_gps.GetStatusText(text, 96);
     EXPECT_STREQ(text, L"");
 }
 

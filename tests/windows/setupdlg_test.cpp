@@ -58,7 +58,7 @@ class SetUpDialog : public ::testing::Test {
         g_settings.m_szPort.Set(L"COM5");
     }
     void TearDown() override {
-        StopGpsThread();
+        g_gpsThread.Stop();
         // The stopped thread's last notices go nowhere, not to the next test's dialog.
         QCoreApplication::processEvents();
         g_settings.m_bGps = 0;
@@ -124,7 +124,7 @@ TEST_F(SetUpDialog, GpsdThatIsNotRunningIsNamed) {
     dialog.OnControl(IDC_PORT);
     EXPECT_STREQ(g_settings.m_szPort.Value().data(), L"gpsd");
     dialog.Button(IDC_GPS)->click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return g_pGpsThread == nullptr; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_gpsThread.IsStarted(); }, 20000));
     ASSERT_EQ(m_sink.requests.size(), 1U);
     EXPECT_EQ(m_sink.requests[0].text, L"gpsd is not running on 127.0.0.1:1.");
     EXPECT_EQ(dialog.Button(IDC_GPS)->text(), QStringLiteral("GPS off"));
@@ -158,7 +158,7 @@ TEST_F(SetUpDialog, SyncSystemTimeIsCheckedUntilAGoodSentenceSetsTheClock) {
     EXPECT_EQ(now.day, 21);
     EXPECT_EQ(now.hour, 17);
     third.Button(IDC_GPS)->click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return g_pGpsThread == nullptr; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_gpsThread.IsStarted(); }, 20000));
     EXPECT_TRUE(m_sink.requests.empty());
 }
 
@@ -187,7 +187,7 @@ TEST_F(SetUpDialog, ARolloverDateIsRefusedAndASimulatorIsNamed) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Status()->isVisible(); }, 20000));
     EXPECT_EQ(dialog.Status()->text(), QStringLiteral("The GPS receiver on COM5 is simulating."));
     dialog.Button(IDC_GPS)->click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return g_pGpsThread == nullptr; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_gpsThread.IsStarted(); }, 20000));
     EXPECT_FALSE(dialog.Status()->isVisible());
 }
 
@@ -274,14 +274,14 @@ TEST_F(SetUpDialog, GpsOnAPortWithoutADeviceComesBackOff) {
     dialog.Button(IDC_GPS)->click();
     ASSERT_EQ(m_sink.requests.size(), 1U);
     EXPECT_EQ(m_sink.requests[0].text, L"Error creating GPS thread.");
-    EXPECT_EQ(g_pGpsThread, nullptr);
+    EXPECT_FALSE(g_gpsThread.IsStarted());
     EXPECT_EQ(g_settings.m_bGps, 0);
     EXPECT_EQ(g_settings.m_bRealTime, 0);
     m_sink.requests.clear();
     dialog.Button(IDC_GPS)->click();
     EXPECT_EQ(g_settings.m_bRealTime, 1);
     EXPECT_EQ(dialog.Button(IDC_TIME_MODE)->text(), QStringLiteral("Real Time"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return g_pGpsThread == nullptr; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_gpsThread.IsStarted(); }, 20000));
     ASSERT_EQ(m_sink.requests.size(), 1U);
     EXPECT_EQ(m_sink.requests[0].text, L"Unable to open GPS.");
     EXPECT_EQ(dialog.Button(IDC_GPS)->text(), QStringLiteral("GPS off"));
@@ -319,7 +319,7 @@ TEST_F(SetUpDialog, TheGpsOutlivesTheDialogAndReportsToTheNextOne) {
         },
         20000));
     dialog.Button(IDC_GPS)->click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return g_pGpsThread == nullptr; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_gpsThread.IsStarted(); }, 20000));
     EXPECT_EQ(dialog.Button(IDC_GPS)->text(), QStringLiteral("GPS off"));
     EXPECT_EQ(g_settings.m_bGps, 0);
     EXPECT_TRUE(m_sink.requests.empty());
