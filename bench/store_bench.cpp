@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include <QGuiApplication>
 #include <cstddef>
 #include <cstdint>
@@ -17,13 +19,22 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "settings/skysettings.h"
+#include "support/testsky.h"
 #include "views/skyviews.h"
 
 namespace {
 
+// The benchmarks' objects: every table read, a set of views.
+struct BenchObjects {
+    TestSky sky;
+    std::unique_ptr<CSkyViews> pViews;
+    StoredObjects Stored() { return StoredObjectsOf(sky.Objects(), pViews.get()); }
+};
+std::unique_ptr<BenchObjects> g_pObjects;
+
 void BM_SaveAll(benchmark::State& state) {
     for (auto _ : state) {
-        CRegistryStore store;
+        CRegistryStore store(g_pObjects->Stored());
         store.SaveAll(3);
     }
 }
@@ -34,7 +45,7 @@ void BM_LoadAll(benchmark::State& state) {
     for (auto _ : state) {
         // Each start reads the hive from its file.
         RegConfigure(UserHivePath(), MachineHivePath(), UserHiveTemplatePath());
-        CRegistryStore store;
+        CRegistryStore store(g_pObjects->Stored());
         store.LoadAll(&nView);
     }
     benchmark::DoNotOptimize(nView);
@@ -82,19 +93,20 @@ int main(int argc, char** argv) {
     char folder[] = "/tmp/stellaro-store-XXXXXX";
     setenv("XDG_CONFIG_HOME", mkdtemp(folder), 1);
     SetInstallFolder(STELLARO_STAGED_INSTALLATION);
-    SetDefaultCataloguePaths(g_settings);
+    g_pObjects = std::make_unique<BenchObjects>();
+    TestSky& sky = g_pObjects->sky;
+    SetDefaultCataloguePaths(sky.settings);
     RegUseDefaultPaths();
-    g_catalogues.Read(g_settings);
-    CreateSkyViews(false);
+    sky.catalogues.Read(sky.settings);
+    g_pObjects->pViews = std::make_unique<CSkyViews>(sky.Views(nullptr), false);
     {
-        CRegistryStore store;
+        CRegistryStore store(g_pObjects->Stored());
         store.SaveAll(0);  // the hive as a normal exit leaves it
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    ReleaseSkyViews();
-    g_catalogues.Release();
+    g_pObjects.reset();
     std::remove((std::string(folder) + "/stellaro/user.reg").c_str());
     return 0;
 }

@@ -12,10 +12,10 @@
 
 #include <QGuiApplication>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/programobjects.h"
 #include "base/skyconstants.h"
 #include "catalogue/catalogues.h"
 #include "catalogue/constellationfile.h"
@@ -30,6 +30,7 @@
 #include "projection/skyprojection.h"
 #include "settings/skysettings.h"
 #include "support/allpasses.h"
+#include "support/testsky.h"
 #include "views/skyviews.h"
 #include "views/viewfonts.h"
 
@@ -37,45 +38,60 @@ namespace {
 
 std::vector<StarRecord> g_stars;
 
+// The benchmarks' objects, made once the toolkit runs (the fonts need it).
+struct BenchObjects {
+    TestSky sky;
+    CViewFonts fonts;
+};
+std::unique_ptr<BenchObjects> g_pObjects;
+
+TestSky& Sky() {
+    return g_pObjects->sky;
+}
+ViewSources Sources() {
+    return g_pObjects->sky.Views(&g_pObjects->fonts);
+}
+
 void LoadCatalogues() {
     auto setPath = [](wchar_t* field, const char* name) {
         const std::wstring path = Utf8ToWide(std::string(STELLARO_DATA_FOLDER) + "/" + name);
         CopyWide(field, SETTINGS_PATH_CHARS, path.c_str());
     };
-    setPath(g_settings.m_szNorthStarFile, "Reduced50North.ctd");
-    setPath(g_settings.m_szSouthStarFile, "Reduced50South.ctd");
-    setPath(g_settings.m_szConstellationFile, "ConData.ctd");
-    setPath(g_settings.m_szNamedObjectFile, "Named100.ctd");
-    g_catalogues.Read(g_settings);
-    for (const CStarFile* pTable : {g_catalogues.northStars.get(), g_catalogues.southStars.get()}) {
+    setPath(Sky().settings.m_szNorthStarFile, "Reduced50North.ctd");
+    setPath(Sky().settings.m_szSouthStarFile, "Reduced50South.ctd");
+    setPath(Sky().settings.m_szConstellationFile, "ConData.ctd");
+    setPath(Sky().settings.m_szNamedObjectFile, "Named100.ctd");
+    Sky().catalogues.Read(Sky().settings);
+    for (const CStarFile* pTable :
+         {Sky().catalogues.northStars.get(), Sky().catalogues.southStars.get()}) {
         AppendTableRecords(*pTable, &g_stars);
     }
-    g_settings.SetDateTime(L"21:30:00", L"15/08/2007");
+    Sky().settings.SetDateTime(L"21:30:00", L"15/08/2007");
     // Every layer on: zodiac, bodies with symbols and names, the activity indicator.
-    g_catalogues.constellations->m_bShowZodiacSymbols = 1;
-    g_settings.m_bRealTime = 1;
-    for (CPlanet* pBody : g_bodies.All()) {
+    Sky().catalogues.constellations->m_bShowZodiacSymbols = 1;
+    Sky().settings.m_bRealTime = 1;
+    for (CPlanet* pBody : Sky().bodies.All()) {
         pBody->m_bShowSymbol = 1;
         pBody->m_bShowName = 1;
     }
-    ComputeSolarSystem(ProgramSky(), true);
+    ComputeSolarSystem(Sky().Objects(), true);
 }
 
 // Passes for a new moment each: the sidereal time a minute further on.
 template <void (CSkyProjection::*Project)(const StarRecord&)>
 void BM_StarPass(benchmark::State& state, CSkyProjection* pBuffer) {
-    const double theta = g_settings.m_dSiderealTime;
+    const double theta = Sky().settings.m_dSiderealTime;
     int nMinute = 0;
     for (auto _ : state) {
-        g_settings.m_dSiderealTime =
+        Sky().settings.m_dSiderealTime =
             std::fmod(theta + ++nMinute * (sky::TWO_PI / 1436.068), sky::TWO_PI);
-        pBuffer->BeginPass(g_settings.CurrentObserver());
+        pBuffer->BeginPass(Sky().settings.CurrentObserver());
         for (const StarRecord& star : g_stars) {
             (pBuffer->*Project)(star);
         }
         pBuffer->EndPass();
     }
-    g_settings.m_dSiderealTime = theta;
+    Sky().settings.m_dSiderealTime = theta;
     state.counters["stars"] = static_cast<double>(g_stars.size());
 }
 
@@ -106,13 +122,13 @@ void BM_HorizonPassWithoutMemo(benchmark::State& state) {
 void SkyThenHorizonPasses(benchmark::State& state, CStarMemo* pMemo) {
     CSkyProjection sky(6000, pMemo);
     CSkyProjection horizon(6000, pMemo);
-    const double theta = g_settings.m_dSiderealTime;
+    const double theta = Sky().settings.m_dSiderealTime;
     int nMinute = 0;
     for (auto _ : state) {
-        g_settings.m_dSiderealTime =
+        Sky().settings.m_dSiderealTime =
             std::fmod(theta + ++nMinute * (sky::TWO_PI / 1436.068), sky::TWO_PI);
         for (CSkyProjection* pBuffer : {&sky, &horizon}) {
-            pBuffer->BeginPass(g_settings.CurrentObserver());
+            pBuffer->BeginPass(Sky().settings.CurrentObserver());
             for (const StarRecord& star : g_stars) {
                 if (pBuffer == &sky) {
                     sky.ProjectSky(star);
@@ -123,7 +139,7 @@ void SkyThenHorizonPasses(benchmark::State& state, CStarMemo* pMemo) {
             pBuffer->EndPass();
         }
     }
-    g_settings.m_dSiderealTime = theta;
+    Sky().settings.m_dSiderealTime = theta;
 }
 void BM_SkyThenHorizonPass(benchmark::State& state) {
     CStarMemo memo(2 * CStarFile::MAX_RECORDS);
@@ -137,7 +153,7 @@ void BM_SkyThenHorizonPassWithoutMemo(benchmark::State& state) {
 // sidereal moment (Julian day) and observer.
 void BM_LibnovaHorizontal(benchmark::State& state) {
     ln_lnlat_posn observer{-0.2 / 60, 51 + 28.9 / 60};
-    const double jd = 2451543.5 + g_settings.m_dDayNumber;
+    const double jd = 2451543.5 + Sky().settings.m_dDayNumber;
     for (auto _ : state) {
         double sum = 0;
         for (const StarRecord& star : g_stars) {
@@ -157,26 +173,26 @@ struct BenchView {
     int nView;
     int w;
     int h;
+    std::unique_ptr<CSkyViews> pViews;
 };
 
 BenchView MakeViews(const benchmark::State& state) {
     const bool bWide = state.range(1) != 0;
-    const BenchView v{static_cast<int>(state.range(0)), bWide ? 320 : 240, bWide ? 188 : 268};
-    for (CSkyProjection* pBuffer : g_buffers.All()) {
+    BenchView v{static_cast<int>(state.range(0)), bWide ? 320 : 240, bWide ? 188 : 268, nullptr};
+    for (CSkyProjection* pBuffer : Sky().buffers.All()) {
         pBuffer->SetSize(v.w, v.h);
     }
-    ProjectIntoAllBuffers(ProgramSky(), g_stars);
-    CreateSkyViews(bWide);
+    ProjectIntoAllBuffers(Sky().Objects(), g_stars);
+    v.pViews = std::make_unique<CSkyViews>(Sources(), bWide);
     return v;
 }
 
 void BM_Draw(benchmark::State& state) {
     const BenchView v = MakeViews(state);
-    ZoomSkyView(v.nView, +1, 0, v.w, v.h);  // one level in: abbreviations are written too
+    v.pViews->Zoom(v.nView, +1, 0, v.w, v.h);  // one level in: abbreviations are written too
     for (auto _ : state) {
-        DrawSkyView(v.nView, 0, v.w, v.h);
+        v.pViews->Draw(v.nView, 0, v.w, v.h);
     }
-    ReleaseSkyViews();
 }
 
 // The first Draw after a zoom, with no text drawn before: every label is
@@ -187,34 +203,32 @@ void BM_ColdDraw(benchmark::State& state) {
         state.PauseTiming();
         ClearSurfaceTextCache();
         state.ResumeTiming();
-        ZoomSkyView(v.nView, +1, 0, v.w, v.h);
+        v.pViews->Zoom(v.nView, +1, 0, v.w, v.h);
         state.PauseTiming();
-        ZoomSkyView(v.nView, -1, 0, v.w, v.h);
+        v.pViews->Zoom(v.nView, -1, 0, v.w, v.h);
         state.ResumeTiming();
     }
-    ReleaseSkyViews();
 }
 
 // A Draw after the minute changed: new bodies, new passes and new corner
 // texts (time, sidereal time), the other labels drawn before.
 void BM_DrawAfterAMinute(benchmark::State& state) {
     const BenchView v = MakeViews(state);
-    ZoomSkyView(v.nView, +1, 0, v.w, v.h);
+    v.pViews->Zoom(v.nView, +1, 0, v.w, v.h);
     int nMinute = 0;
     for (auto _ : state) {
         state.PauseTiming();
         nMinute = (nMinute + 1) % 1440;
         wchar_t time[9];
         std::swprintf(time, 9, L"%02d:%02d:00", nMinute / 60, nMinute % 60);
-        g_settings.SetDateTime(time, L"15/08/2007");
-        ComputeSolarSystem(ProgramSky(), true);
-        ProjectIntoAllBuffers(ProgramSky(), g_stars);
+        Sky().settings.SetDateTime(time, L"15/08/2007");
+        ComputeSolarSystem(Sky().Objects(), true);
+        ProjectIntoAllBuffers(Sky().Objects(), g_stars);
         state.ResumeTiming();
-        DrawSkyView(v.nView, nMinute % 8, v.w, v.h);
+        v.pViews->Draw(v.nView, nMinute % 8, v.w, v.h);
     }
-    g_settings.SetDateTime(L"21:30:00", L"15/08/2007");
-    ComputeSolarSystem(ProgramSky(), true);
-    ReleaseSkyViews();
+    Sky().settings.SetDateTime(L"21:30:00", L"15/08/2007");
+    ComputeSolarSystem(Sky().Objects(), true);
 }
 
 void BM_Pan(benchmark::State& state) {
@@ -222,13 +236,12 @@ void BM_Pan(benchmark::State& state) {
     const bool bWide = state.range(1) != 0;
     const int w = bWide ? 320 : 240;
     const int h = bWide ? 188 : 268;
-    CreateSkyViews(bWide);
+    CSkyViews views(Sources(), bWide);
     int sign = 1;
     for (auto _ : state) {
-        PanSkyView(nView, 3 * sign, 2 * sign, 0, w, h);
+        views.Pan(nView, 3 * sign, 2 * sign, 0, w, h);
         sign = -sign;
     }
-    ReleaseSkyViews();
 }
 
 void Views(benchmark::internal::Benchmark* b) {
@@ -243,16 +256,15 @@ void Views(benchmark::internal::Benchmark* b) {
 
 void BM_Memory(benchmark::State& state) {
     std::size_t nBuffers = 0;
-    for (CSkyProjection* pBuffer : g_buffers.All()) {
+    for (CSkyProjection* pBuffer : Sky().buffers.All()) {
         nBuffers += pBuffer->MemoryBytes();
     }
-    nBuffers += g_buffers.memo.MemoryBytes();
-    CreateSkyViews(false);
+    nBuffers += Sky().buffers.memo.MemoryBytes();
+    CSkyViews views(Sources(), false);
     std::size_t nImages = 0;
     for (int v = 0; v < 5; ++v) {
-        nImages += SkyViewSurface(v)->MemoryBytes();
+        nImages += views.Surface(v)->MemoryBytes();
     }
-    ReleaseSkyViews();
     for (auto _ : state) {
         benchmark::DoNotOptimize(nBuffers);
     }
@@ -271,19 +283,18 @@ BENCHMARK(BM_LibnovaHorizontal)->Unit(benchmark::kMicrosecond);
 // bodies against a point at the centre (the full bundled catalogue).
 void BM_Identify(benchmark::State& state) {
     const int nView = static_cast<int>(state.range(0));
-    for (CSkyProjection* pBuffer : g_buffers.All()) {
+    for (CSkyProjection* pBuffer : Sky().buffers.All()) {
         pBuffer->SetSize(240, 268);
     }
-    ProjectIntoAllBuffers(ProgramSky(), g_stars);
-    CreateSkyViews(false);
-    DrawSkyView(nView, 0, 240, 268);
+    ProjectIntoAllBuffers(Sky().Objects(), g_stars);
+    CSkyViews views(Sources(), false);
+    views.Draw(nView, 0, 240, 268);
     int nFound = 0;
     for (auto _ : state) {
-        const std::optional<SkyHit> hit = IdentifyInSkyView(nView, {120, 134}, TOUCH_RADIUS);
+        const std::optional<SkyHit> hit = views.Identify(nView, {120, 134}, TOUCH_RADIUS);
         nFound += hit.has_value() ? 1 : 0;
         benchmark::DoNotOptimize(hit);
     }
-    ReleaseSkyViews();
     state.counters["found"] = nFound > 0 ? 1 : 0;
 }
 
@@ -301,12 +312,11 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication application(argc, argv);
-    g_pFonts = new CViewFonts;
+    g_pObjects = std::make_unique<BenchObjects>();
     LoadCatalogues();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    g_catalogues.Release();
-    delete g_pFonts;
+    g_pObjects.reset();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "app/registrystore.h"
@@ -37,13 +38,22 @@ struct CProgram {
         static char* argv[] = {name, nullptr};
         pApplication = new QGuiApplication(argc, argv);
         SetInstallFolder(STELLARO_STAGED_INSTALLATION);
-        FUZZ_CHECK(SetDefaultCataloguePaths(g_settings));
-        g_catalogues.Read(g_settings);
-        CreateSkyViews(false);
+        FUZZ_CHECK(SetDefaultCataloguePaths(settings));
+        catalogues.Read(settings);
+        pViews = std::make_unique<CSkyViews>(
+            ViewSources{settings, gps, catalogues, bodies, buffers, nullptr}, false);
     }
     CProgram(const CProgram&) = delete;
     CProgram& operator=(const CProgram&) = delete;
+    StoredObjects Stored() { return {settings, catalogues, bodies, buffers, pViews.get()}; }
+
     QGuiApplication* pApplication;
+    CSkySettings settings;
+    CGpsReceiver gps;
+    Catalogues catalogues;
+    CSolarSystem bodies;
+    CSkyBuffers buffers;
+    std::unique_ptr<CSkyViews> pViews;
     CScratchFolder folder;
     CSilentSink sink;
 };
@@ -66,21 +76,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nBy
 
     int nView = 0;
     {
-        CRegistryStore store;
+        CRegistryStore store(program.Stored());
         store.LoadAll(&nView);
     }
     // Every view draws what was loaded; one of them, chosen by the input,
     // then pans and zooms from there. The draws set the pace: moving all
     // five halves the runs a second.
     for (int view = 0; view < 5; ++view) {
-        DrawSkyView(view, 1, 240, 268);
+        program.pViews->Draw(view, 1, 240, 268);
     }
     const int moved = static_cast<int>(nBytes % 5);
-    PanSkyView(moved, 37, -52, 2, 240, 268);
-    ZoomSkyView(moved, 1, 3, 240, 268);
-    ZoomSkyView(moved, -1, 4, 240, 268);
-    DrawSkyView(moved, 5, 240, 268);
-    CRegistryStore store;
+    program.pViews->Pan(moved, 37, -52, 2, 240, 268);
+    program.pViews->Zoom(moved, 1, 3, 240, 268);
+    program.pViews->Zoom(moved, -1, 4, 240, 268);
+    program.pViews->Draw(moved, 5, 240, 268);
+    CRegistryStore store(program.Stored());
     FUZZ_CHECK(store.SaveAll(nView));
     return 0;
 }

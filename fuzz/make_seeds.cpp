@@ -22,6 +22,7 @@
 #include "platform/registry.h"
 #include "settings/skysettings.h"
 #include "support/nmeasentence.h"
+#include "support/testsky.h"
 #include "views/skyviews.h"
 
 namespace {
@@ -198,18 +199,17 @@ int main(int argc, char** argv) {
     const std::string user = folder + "/user.reg";
     std::filesystem::copy_file(UserHiveTemplatePath(), user);
     RegConfigure(user, folder + "/machine.reg", folder + "/none.reg");
-    SetDefaultCataloguePaths(g_settings);
-    g_catalogues.Read(g_settings);
-    CreateSkyViews(false);
-    // The saved paths name an installed program's catalogues, not this build's.
-    SetInstallFolder("/usr/share/stellaro");
-    SetDefaultCataloguePaths(g_settings);
     {
-        CRegistryStore store;
+        TestSky sky;
+        SetDefaultCataloguePaths(sky.settings);
+        sky.catalogues.Read(sky.settings);
+        CSkyViews views(sky.Views(nullptr), false);
+        // The saved paths name an installed program's catalogues, not this build's.
+        SetInstallFolder("/usr/share/stellaro");
+        SetDefaultCataloguePaths(sky.settings);
+        CRegistryStore store(StoredObjectsOf(sky.Objects(), &views));
         store.SaveAll(3);
     }
-    ReleaseSkyViews();
-    g_catalogues.Release();
     const std::string saved = ReadFile(user);
     Write("hive", "saved-defaults.reg", saved);
     Write("loadall", "saved-defaults.reg", saved);

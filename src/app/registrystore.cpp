@@ -93,7 +93,7 @@ constexpr PathValue PATH_VALUES[] = {
 
 }  // namespace
 
-CRegistryStore::CRegistryStore() : m_szKeys{} {
+CRegistryStore::CRegistryStore(const StoredObjects& objects) : m_objects(objects), m_szKeys{} {
     for (const ViewKey& key : VIEW_KEYS) {
         std::swprintf(m_szKeys[key.nKey], 48, L"%ls\\%ls", KEY_ROOT, RowOf(key.view).key);
     }
@@ -249,14 +249,6 @@ void SaveHorizonView(HREGKEY hKey, CHorizonView& view) {
     SaveSigned(hKey, L"Scale", view.m_nZoom);
 }
 
-CPlanet* const* Bodies() {
-    static CPlanet* const s_planets[PLANET_COUNT] = {&g_bodies.Planets()[0], &g_bodies.Planets()[1],
-                                                     &g_bodies.Planets()[2], &g_bodies.Planets()[3],
-                                                     &g_bodies.Planets()[4], &g_bodies.Planets()[5],
-                                                     &g_bodies.Planets()[6]};
-    return s_planets;
-}
-
 }  // namespace
 
 namespace {
@@ -287,7 +279,9 @@ void SaveViewState(HREGKEY hKey, TView& view) {
 bool CRegistryStore::LoadViewStates() {
     for (const ViewKey& key : VIEW_KEYS) {
         HREGKEY hKey = OpenKeyOrDie(m_szKeys[key.nKey]);
-        WithSkyRenderer(key.view, [hKey](auto& view) { LoadViewState(hKey, view); });
+        if (m_objects.pViews != nullptr) {
+            m_objects.pViews->With(key.view, [hKey](auto& view) { LoadViewState(hKey, view); });
+        }
         RegCloseKey(hKey);
     }
     return true;
@@ -296,7 +290,9 @@ bool CRegistryStore::LoadViewStates() {
 bool CRegistryStore::SaveViewStates() {
     for (const ViewKey& key : VIEW_KEYS) {
         HREGKEY hKey = OpenKeyOrDie(m_szKeys[key.nKey]);
-        WithSkyRenderer(key.view, [hKey](auto& view) { SaveViewState(hKey, view); });
+        if (m_objects.pViews != nullptr) {
+            m_objects.pViews->With(key.view, [hKey](auto& view) { SaveViewState(hKey, view); });
+        }
         RegCloseKey(hKey);
     }
     return true;
@@ -306,24 +302,26 @@ bool CRegistryStore::SaveViewStates() {
 bool CRegistryStore::LoadLayerSwitches() {
     HREGKEY hKey = OpenKeyOrDie(m_szKeys[KEY_GENERAL]);
     wchar_t text[16];
-    if (g_catalogues.constellations != nullptr && LoadFixedText(hKey, L"Constellations", 4, text)) {
-        g_catalogues.constellations->m_bShowNames = static_cast<unsigned char>(IsOn(text[0]));
-        g_catalogues.constellations->m_bShowZodiacSymbols =
+    if (m_objects.catalogues.constellations != nullptr &&
+        LoadFixedText(hKey, L"Constellations", 4, text)) {
+        m_objects.catalogues.constellations->m_bShowNames =
+            static_cast<unsigned char>(IsOn(text[0]));
+        m_objects.catalogues.constellations->m_bShowZodiacSymbols =
             static_cast<unsigned char>(IsOn(text[1]));
     }
-    if (g_catalogues.namedObjects != nullptr && LoadFixedText(hKey, L"Stars", 4, text)) {
-        g_catalogues.namedObjects->m_bShowObjectNames = IsOn(text[0]);
-        g_catalogues.namedObjects->m_bShowObjectMarks = IsOn(text[1]);
+    if (m_objects.catalogues.namedObjects != nullptr && LoadFixedText(hKey, L"Stars", 4, text)) {
+        m_objects.catalogues.namedObjects->m_bShowObjectNames = IsOn(text[0]);
+        m_objects.catalogues.namedObjects->m_bShowObjectMarks = IsOn(text[1]);
     }
     std::int32_t threshold = 0;
     if (LoadSigned(hKey, L"StarMag", &threshold) && threshold >= 0 && threshold <= 255) {
-        for (CSkyProjection* pBuffer : g_buffers.All()) {
+        for (CSkyProjection* pBuffer : m_objects.buffers.All()) {
             pBuffer->m_nThreshold = threshold;
         }
     }
     if (LoadFixedText(hKey, L"Planets", 22, text)) {
         for (int i = 0; i < PLANET_COUNT; ++i) {
-            CPlanet& planet = *Bodies()[i];
+            CPlanet& planet = m_objects.bodies.Planets()[static_cast<std::size_t>(i)];
             planet.m_bShow = IsOn(text[i]);
             planet.m_bShowSymbol = static_cast<unsigned char>(IsOn(text[7]));
             planet.m_bShowName = static_cast<unsigned char>(IsOn(text[8]));
@@ -331,14 +329,14 @@ bool CRegistryStore::LoadLayerSwitches() {
         }
         const int table = text[10] - L'0';
         if (table >= 0 && table <= 2) {
-            g_settings.m_nPlanetTable = table;
+            m_objects.settings.m_nPlanetTable = table;
         }
     }
     if (LoadFixedText(hKey, L"SunMoon", 10, text)) {
-        g_bodies.Sun().m_bShow = IsOn(text[0]);
-        g_bodies.Moon().m_bShow = IsOn(text[1]);
-        for (CPlanet* pBody :
-             {static_cast<CPlanet*>(&g_bodies.Sun()), static_cast<CPlanet*>(&g_bodies.Moon())}) {
+        m_objects.bodies.Sun().m_bShow = IsOn(text[0]);
+        m_objects.bodies.Moon().m_bShow = IsOn(text[1]);
+        for (CPlanet* pBody : {static_cast<CPlanet*>(&m_objects.bodies.Sun()),
+                               static_cast<CPlanet*>(&m_objects.bodies.Moon())}) {
             pBody->m_bShowSymbol = static_cast<unsigned char>(IsOn(text[2]));
             pBody->m_bShowName = static_cast<unsigned char>(IsOn(text[3]));
             pBody->m_bShowCross = static_cast<unsigned char>(IsOn(text[4]));
@@ -350,33 +348,33 @@ bool CRegistryStore::LoadLayerSwitches() {
 
 bool CRegistryStore::SaveLayerSwitches() {
     HREGKEY hKey = OpenKeyOrDie(m_szKeys[KEY_GENERAL]);
-    if (g_catalogues.constellations != nullptr) {
-        const wchar_t text[2] = {Flag(g_catalogues.constellations->m_bShowNames),
-                                 Flag(g_catalogues.constellations->m_bShowZodiacSymbols)};
+    if (m_objects.catalogues.constellations != nullptr) {
+        const wchar_t text[2] = {Flag(m_objects.catalogues.constellations->m_bShowNames),
+                                 Flag(m_objects.catalogues.constellations->m_bShowZodiacSymbols)};
         SaveFixedText(hKey, L"Constellations", 4, text);
     }
-    if (g_catalogues.namedObjects != nullptr) {
-        const wchar_t text[2] = {Flag(g_catalogues.namedObjects->m_bShowObjectNames),
-                                 Flag(g_catalogues.namedObjects->m_bShowObjectMarks)};
+    if (m_objects.catalogues.namedObjects != nullptr) {
+        const wchar_t text[2] = {Flag(m_objects.catalogues.namedObjects->m_bShowObjectNames),
+                                 Flag(m_objects.catalogues.namedObjects->m_bShowObjectMarks)};
         SaveFixedText(hKey, L"Stars", 4, text);
     }
-    SaveSigned(hKey, L"StarMag", g_buffers.equatorial.m_nThreshold);
+    SaveSigned(hKey, L"StarMag", m_objects.buffers.equatorial.m_nThreshold);
     wchar_t planets[11];
     for (int i = 0; i < PLANET_COUNT; ++i) {
-        planets[i] = Flag(Bodies()[i]->m_bShow);
+        planets[i] = Flag(m_objects.bodies.Planets()[static_cast<std::size_t>(i)].m_bShow);
     }
     // The shared switches are taken from Neptune.
-    const CPlanet& neptune = g_bodies.Planets()[PLANET_NEPTUNE];
+    const CPlanet& neptune = m_objects.bodies.Planets()[PLANET_NEPTUNE];
     planets[7] = Flag(neptune.m_bShowSymbol);
     planets[8] = Flag(neptune.m_bShowName);
     planets[9] = Flag(neptune.m_bShowCross);
-    planets[10] = static_cast<wchar_t>(L'0' + g_settings.m_nPlanetTable);
+    planets[10] = static_cast<wchar_t>(L'0' + m_objects.settings.m_nPlanetTable);
     SaveFixedText(hKey, L"Planets", 22, planets);
     // The Sun's and the Moon's shared switches are taken from the Moon.
-    const wchar_t sunMoon[5] = {Flag(g_bodies.Sun().m_bShow), Flag(g_bodies.Moon().m_bShow),
-                                Flag(g_bodies.Moon().m_bShowSymbol),
-                                Flag(g_bodies.Moon().m_bShowName),
-                                Flag(g_bodies.Moon().m_bShowCross)};
+    const wchar_t sunMoon[5] = {
+        Flag(m_objects.bodies.Sun().m_bShow), Flag(m_objects.bodies.Moon().m_bShow),
+        Flag(m_objects.bodies.Moon().m_bShowSymbol), Flag(m_objects.bodies.Moon().m_bShowName),
+        Flag(m_objects.bodies.Moon().m_bShowCross)};
     SaveFixedText(hKey, L"SunMoon", 10, sunMoon);
     RegCloseKey(hKey);
     return true;
@@ -388,7 +386,7 @@ bool CRegistryStore::LoadGeneral(int* pnView) {
     wchar_t text[16];
     if (LoadFixedText(hKey, L"Scales", 18, text)) {
         for (int i = 0; i < SCALE_COUNT; ++i) {
-            g_settings.m_bScales[i] = IsOn(text[i]);
+            m_objects.settings.m_bScales[i] = IsOn(text[i]);
         }
     }
     int nDegrees = 0;
@@ -396,24 +394,25 @@ bool CRegistryStore::LoadGeneral(int* pnView) {
     wchar_t letter = 0;
     if (LoadFixedText(hKey, L"PosLat", 24, text) &&
         ReadPosition(text, L"NS", 90, &nDegrees, &dMinutes, &letter)) {
-        g_settings.SetLatitude(nDegrees, dMinutes, letter);
+        m_objects.settings.SetLatitude(nDegrees, dMinutes, letter);
     }
     if (LoadFixedText(hKey, L"PosLong", 26, text) &&
         ReadPosition(text, L"EW", 180, &nDegrees, &dMinutes, &letter)) {
-        g_settings.SetLongitude(nDegrees, dMinutes, letter);
+        m_objects.settings.SetLongitude(nDegrees, dMinutes, letter);
     }
     if (LoadFixedText(hKey, L"Port", 10, text)) {
-        g_settings.m_szPort.Set(text);
+        m_objects.settings.m_szPort.Set(text);
     }
     std::int32_t value = 0;
     if (LoadSigned(hKey, L"Baud", &value) && value > 0) {
-        g_settings.m_nBaud = value;
+        m_objects.settings.m_nBaud = value;
     }
     if (pnView != nullptr && LoadSigned(hKey, L"SkyType", &value)) {
         *pnView = value;  // outside 0..4 no view is shown until one is chosen
     }
     // A value of its own beside the others; missing means off.
-    g_settings.m_bNightVision = LoadSigned(hKey, L"NightVision", &value) && value == 1 ? 1 : 0;
+    m_objects.settings.m_bNightVision =
+        LoadSigned(hKey, L"NightVision", &value) && value == 1 ? 1 : 0;
     RegCloseKey(hKey);
     return true;
 }
@@ -422,18 +421,18 @@ bool CRegistryStore::SaveGeneral(int nView) {
     HREGKEY hKey = OpenKeyOrDie(m_szKeys[KEY_GENERAL]);
     wchar_t text[40];
     for (int i = 0; i < SCALE_COUNT; ++i) {
-        text[i] = Flag(g_settings.m_bScales[i]);
+        text[i] = Flag(m_objects.settings.m_bScales[i]);
     }
     SaveFixedText(hKey, L"Scales", 18, text);
-    FormatPosition(g_settings.m_dLatitude, false, text, 40);
+    FormatPosition(m_objects.settings.m_dLatitude, false, text, 40);
     SaveFixedText(hKey, L"PosLat", 24, text);
-    FormatPosition(g_settings.m_dLongitude, true, text, 40);
+    FormatPosition(m_objects.settings.m_dLongitude, true, text, 40);
     SaveFixedText(hKey, L"PosLong", 26, text);
-    std::swprintf(text, 40, L"%ls", g_settings.m_szPort.Value().data());
+    std::swprintf(text, 40, L"%ls", m_objects.settings.m_szPort.Value().data());
     SaveFixedText(hKey, L"Port", 10, text);
-    SaveSigned(hKey, L"Baud", g_settings.m_nBaud);
+    SaveSigned(hKey, L"Baud", m_objects.settings.m_nBaud);
     SaveSigned(hKey, L"SkyType", nView);
-    SaveSigned(hKey, L"NightVision", g_settings.m_bNightVision);
+    SaveSigned(hKey, L"NightVision", m_objects.settings.m_bNightVision);
     RegCloseKey(hKey);
     return true;
 }
@@ -441,7 +440,7 @@ bool CRegistryStore::SaveGeneral(int nView) {
 bool CRegistryStore::LoadFilePaths() {
     HREGKEY hKey = OpenKeyOrDie(m_szKeys[KEY_FILES]);
     for (const PathValue& value : PATH_VALUES) {
-        LoadPath(hKey, value.name, g_settings.*value.field);
+        LoadPath(hKey, value.name, m_objects.settings.*value.field);
     }
     RegCloseKey(hKey);
     return true;
@@ -450,8 +449,12 @@ bool CRegistryStore::LoadFilePaths() {
 bool CRegistryStore::SaveFilePaths() {
     HREGKEY hKey = OpenKeyOrDie(m_szKeys[KEY_FILES]);
     for (const PathValue& value : PATH_VALUES) {
-        SavePath(hKey, value.name, g_settings.*value.field);
+        SavePath(hKey, value.name, m_objects.settings.*value.field);
     }
     RegCloseKey(hKey);
     return true;
+}
+
+StoredObjects StoredObjectsOf(const SkyObjects& sky, CSkyViews* pViews) {
+    return {sky.settings, sky.catalogues, sky.bodies, sky.buffers, pViews};
 }

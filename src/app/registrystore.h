@@ -8,6 +8,18 @@
 // missing or of the wrong length leaves its target unchanged; a failure to
 // write one value is ignored.
 
+#include "engine/skyobjects.h"
+#include "views/skyviews.h"
+
+// What the store reads into and saves from.
+struct StoredObjects {
+    CSkySettings& settings;
+    Catalogues& catalogues;  // the layer switches of the tables that exist
+    CSolarSystem& bodies;    // the bodies' display switches
+    CSkyBuffers& buffers;    // the magnitude threshold
+    CSkyViews* pViews;       // each view's pan and zoom; none: neither read nor saved
+};
+
 enum RegistryKeyIndex {
     KEY_EQUATORIAL = 0,
     KEY_NORTH = 1,
@@ -21,7 +33,7 @@ enum RegistryKeyIndex {
 
 class CRegistryStore {
   public:
-    CRegistryStore();
+    explicit CRegistryStore(const StoredObjects& objects);
     virtual ~CRegistryStore() = default;
     CRegistryStore(const CRegistryStore&) = delete;
     CRegistryStore& operator=(const CRegistryStore&) = delete;
@@ -33,7 +45,7 @@ class CRegistryStore {
     bool SaveAll(int nView);
 
     // The four catalogue paths, "South", "North", "KnownObjects",
-    // "Constellations", into and out of g_settings.
+    // "Constellations", into and out of the settings.
     bool LoadFilePaths();
     bool SaveFilePaths();
 
@@ -47,5 +59,9 @@ class CRegistryStore {
     bool LoadGeneral(int* pnView);
     bool SaveGeneral(int nView);
 
+    StoredObjects m_objects;
     wchar_t m_szKeys[KEY_COUNT][48];
 };
+
+// The objects of the engine's set, with a set of views or none.
+StoredObjects StoredObjectsOf(const SkyObjects& sky, CSkyViews* pViews);

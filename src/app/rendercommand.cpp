@@ -51,17 +51,18 @@ bool RenderChart(const RenderOptions& options, RenderedChart* pChart, std::strin
         options.bLandscape ? CStellaroDlg::LANDSCAPE_HEIGHT : CStellaroDlg::PORTRAIT_HEIGHT;
     // As the main window starts: the buffers' size, the renderers, the
     // catalogues, then every stored setting.
-    g_pFonts = new CViewFonts;
-    for (CSkyProjection* pBuffer : g_buffers.All()) {
+    const SkyObjects sky = ProgramSky();
+    const CViewFonts fonts;
+    for (CSkyProjection* pBuffer : sky.buffers.All()) {
         pBuffer->SetSize(nWidth, nHeight);
     }
-    CreateSkyViews(options.bLandscape);
+    CSkyViews views(ViewSourcesOf(sky, &fonts), options.bLandscape);
     int nView = 0;
     {
-        CRegistryStore store;
+        CRegistryStore store(StoredObjectsOf(sky, &views));
         store.LoadFilePaths();
-        g_catalogues.Read(g_settings);
-        g_buffers.FitToTables(g_catalogues.northStars.get(), g_catalogues.southStars.get());
+        sky.catalogues.Read(sky.settings);
+        sky.buffers.FitToTables(sky.catalogues.northStars.get(), sky.catalogues.southStars.get());
         store.LoadAll(&nView);
     }
     if (options.nView >= 0) {
@@ -70,20 +71,20 @@ bool RenderChart(const RenderOptions& options, RenderedChart* pChart, std::strin
     ApplyMoment(options);
     // A chart of the grid alone is no chart: a star table must hold stars.
     const bool bMade =
-        (g_catalogues.northStars != nullptr && g_catalogues.northStars->RecordCount() > 0) ||
-        (g_catalogues.southStars != nullptr && g_catalogues.southStars->RecordCount() > 0);
+        (sky.catalogues.northStars != nullptr && sky.catalogues.northStars->RecordCount() > 0) ||
+        (sky.catalogues.southStars != nullptr && sky.catalogues.southStars->RecordCount() > 0);
     if (!bMade) {
         *pError = "no star catalogue could be read";
     } else {
-        ComputeSkyNow(ProgramSky());
+        ComputeSkyNow(sky);
         if (options.nZoom >= 0) {
-            WithSkyRenderer(static_cast<SkyView>(nView),
-                            [](auto& renderer) { renderer.m_nZoom = WIDEST_ZOOM; });
+            views.With(static_cast<SkyView>(nView),
+                       [](auto& renderer) { renderer.m_nZoom = WIDEST_ZOOM; });
             for (int i = 0; i < options.nZoom; ++i) {
-                ZoomSkyView(nView, +1, 0, nWidth, nHeight);
+                views.Zoom(nView, +1, 0, nWidth, nHeight);
             }
         }
-        WithSkyRenderer(static_cast<SkyView>(nView), [&](auto& renderer) {
+        views.With(static_cast<SkyView>(nView), [&](auto& renderer) {
             pChart->record.clear();
             renderer.Surface().Record(&pChart->record);
             renderer.Draw(0, nWidth, nHeight);
@@ -91,10 +92,7 @@ bool RenderChart(const RenderOptions& options, RenderedChart* pChart, std::strin
             pChart->image = SurfaceImage(renderer.Surface()).copy();
         });
     }
-    ReleaseSkyViews();
-    g_catalogues.Release();
-    delete g_pFonts;
-    g_pFonts = nullptr;
+    sky.catalogues.Release();
     return bMade;
 }
 

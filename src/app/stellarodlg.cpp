@@ -104,7 +104,6 @@ CStellaroDlg::CStellaroDlg(bool bLandscape, QWidget* pParent)
 
 CStellaroDlg::~CStellaroDlg() {
     StopThreadsAndRelease();
-    ReleaseSkyViews();  // the window owns the renderers
 }
 
 void CStellaroDlg::setVisible(bool bVisible) {
@@ -116,8 +115,7 @@ void CStellaroDlg::setVisible(bool bVisible) {
 }
 
 bool CStellaroDlg::OnInitDialog() {
-    // 1. A registry store for the duration of the routine.
-    CRegistryStore store;
+    // 1. (The registry store for the routine is made with the renderers.)
 
     // 2. Icons; centred on the screen.
     setWindowIcon(m_hIcon);
@@ -134,8 +132,11 @@ bool CStellaroDlg::OnInitDialog() {
     for (CSkyProjection* pBuffer : g_buffers.All()) {
         pBuffer->SetSize(m_nClientWidth, m_nClientHeight);
     }
-    // 5. The five renderers, with the high-resolution flag.
-    CreateSkyViews(m_bHighResolution);
+    // 5. The five renderers, with the high-resolution flag, and a registry
+    // store for the rest of the routine.
+    m_pViews =
+        std::make_unique<CSkyViews>(ViewSourcesOf(ProgramSky(), g_pFonts), m_bHighResolution);
+    CRegistryStore store(StoredObjectsOf(ProgramSky(), m_pViews.get()));
 
     // 6. The menu bar.
     CreateMenuBar();
@@ -326,13 +327,17 @@ void CStellaroDlg::SwitchView(int nView) {
     ReadClientSize();
     CheckViewItem(nView);
     m_nView = nView;
-    DrawSkyView(m_nView, m_nTick, m_nClientWidth, m_nClientHeight);
+    if (m_pViews != nullptr) {
+        m_pViews->Draw(m_nView, m_nTick, m_nClientWidth, m_nClientHeight);
+    }
     repaint();
 }
 
 void CStellaroDlg::OnZoom(int nDirection) {
     ReadClientSize();
-    ZoomSkyView(m_nView, nDirection, m_nTick, m_nClientWidth, m_nClientHeight);
+    if (m_pViews != nullptr) {
+        m_pViews->Zoom(m_nView, nDirection, m_nTick, m_nClientWidth, m_nClientHeight);
+    }
     repaint();  // even at a limit, where the renderer leaves its image
 }
 
@@ -341,8 +346,10 @@ void CStellaroDlg::OnPan(int nTenthsX, int nTenthsY) {
         return;  // the stylus has the chart
     }
     ReadClientSize();
-    PanSkyView(m_nView, nTenthsX * m_nClientWidth / 10, nTenthsY * m_nClientHeight / 10, m_nTick,
-               m_nClientWidth, m_nClientHeight);
+    if (m_pViews != nullptr) {
+        m_pViews->Pan(m_nView, nTenthsX * m_nClientWidth / 10, nTenthsY * m_nClientHeight / 10,
+                      m_nTick, m_nClientWidth, m_nClientHeight);
+    }
     PrepareCurrentView();  // the full picture, as at the end of a drag
     repaint();
 }
@@ -358,11 +365,11 @@ void CStellaroDlg::ApplyNightVision() {
 
 SurfaceRecord CStellaroDlg::RecordCurrentView() {
     SurfaceRecord record;
-    if (m_nView < 0 || m_nView >= VIEW_COUNT) {
+    if (m_nView < 0 || m_nView >= VIEW_COUNT || m_pViews == nullptr) {
         return record;
     }
     ReadClientSize();
-    WithSkyRenderer(static_cast<SkyView>(m_nView), [&](auto& renderer) {
+    m_pViews->With(static_cast<SkyView>(m_nView), [&](auto& renderer) {
         renderer.Surface().Record(&record);
         renderer.Draw(m_nTick, m_nClientWidth, m_nClientHeight);
         renderer.Surface().Record(nullptr);
@@ -462,7 +469,9 @@ bool CStellaroDlg::OnTouch(QTouchEvent* pEvent) {
             const int dx = p.x() - m_ptLast.x();
             const int dy = p.y() - m_ptLast.y();
             m_ptLast = p;
-            PanSkyView(m_nView, dx, dy, m_nTick, m_nClientWidth, m_nClientHeight);
+            if (m_pViews != nullptr) {
+                m_pViews->Pan(m_nView, dx, dy, m_nTick, m_nClientWidth, m_nClientHeight);
+            }
             repaint();
         }
     } else if (bEnd) {
@@ -556,7 +565,9 @@ void CStellaroDlg::mouseMoveEvent(QMouseEvent* pEvent) {
     const int dx = p.x() - m_ptLast.x();
     const int dy = p.y() - m_ptLast.y();
     m_ptLast = p;
-    PanSkyView(m_nView, dx, dy, m_nTick, m_nClientWidth, m_nClientHeight);
+    if (m_pViews != nullptr) {
+        m_pViews->Pan(m_nView, dx, dy, m_nTick, m_nClientWidth, m_nClientHeight);
+    }
     repaint();
 }
 
@@ -595,7 +606,9 @@ void CStellaroDlg::EndPress(const QPointF& windowPoint) {
 
 void CStellaroDlg::OnTap(const QPoint& skyPoint) {
     const std::optional<SkyHit> hit =
-        IdentifyInSkyView(m_nView, SurfacePoint{skyPoint.x(), skyPoint.y()}, TOUCH_RADIUS);
+        m_pViews != nullptr
+            ? m_pViews->Identify(m_nView, SurfacePoint{skyPoint.x(), skyPoint.y()}, TOUCH_RADIUS)
+            : std::nullopt;
     m_identified.clear();
     StarRecord star{};
     // Described for the picture the tap was on.
@@ -654,7 +667,9 @@ void CStellaroDlg::ReadClientSize() {
 
 void CStellaroDlg::PrepareCurrentView() {
     ReadClientSize();
-    DrawSkyView(m_nView, m_nTick, m_nClientWidth, m_nClientHeight);
+    if (m_pViews != nullptr) {
+        m_pViews->Draw(m_nView, m_nTick, m_nClientWidth, m_nClientHeight);
+    }
 }
 
 void CStellaroDlg::CreateCatalogues() {
@@ -734,7 +749,9 @@ void CStellaroDlg::OnMessage(const Message& msg) {
                 SkyViewOf(m_nView) ==
                     (msg.code == WM_SCHED_SKY_READY ? SkyView::Sky : SkyView::Horizon)) {
                 ReadClientSize();
-                DrawSkyView(m_nView, m_nTick, m_nClientWidth, m_nClientHeight);
+                if (m_pViews != nullptr) {
+                    m_pViews->Draw(m_nView, m_nTick, m_nClientWidth, m_nClientHeight);
+                }
                 repaint();
             }
             break;
@@ -751,7 +768,8 @@ void CStellaroDlg::OnMessage(const Message& msg) {
 
 void CStellaroDlg::StepActivity() {
     m_nTick = (m_nTick + 1) % ACTIVITY_STEPS;
-    if (g_settings.m_bRealTime == 1 && StepActivityOfSkyView(m_nView, m_nTick)) {
+    if (g_settings.m_bRealTime == 1 && m_pViews != nullptr &&
+        m_pViews->StepActivity(m_nView, m_nTick)) {
         const int k = SkyScale();
         const QPoint origin = SkyOrigin();
         repaint(origin.x(), origin.y() + k * (m_nClientHeight - ACTIVITY_ROWS), k * m_nClientWidth,
@@ -788,7 +806,7 @@ void CStellaroDlg::OnScheduleStopped() {
         delete m_pScheduleThread;
         m_pScheduleThread = nullptr;
     }
-    CRegistryStore store;
+    CRegistryStore store(StoredObjectsOf(ProgramSky(), m_pViews.get()));
     store.SaveAll(m_nView);
     // A reload gives the new tables the choices made on the old ones.
     const CatalogueChoices choices =
@@ -893,7 +911,7 @@ void CStellaroDlg::accept() {
 
 const QImage& CStellaroDlg::CurrentViewImage() const {
     // Before its first Draw a renderer's image is the start-up picture.
-    const CSurface* pSurface = SkyViewSurface(m_nView);
+    const CSurface* pSurface = m_pViews != nullptr ? m_pViews->Surface(m_nView) : nullptr;
     return pSurface != nullptr ? SurfaceImage(*pSurface) : m_startupImage;
 }
 

@@ -14,6 +14,7 @@
 #include <QPoint>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ class CStellaroDlg : public QDialog {
     // in the paper scheme (white ground, black stars).
     void PrintCurrentView(QPrinter& printer);
     int CurrentView() const { return m_nView; }  // 0 Equatorial .. 4 Horizon, or another value
+    // The renderers, from the first showing on (none before it).
+    CSkyViews* Views() { return m_pViews.get(); }
     bool IsDataReady() const { return m_bDataReady == 1; }  // the first cycle was reported
     bool IsEngineRunning() const { return m_pScheduleThread != nullptr; }
     const CPlatformThread* EngineThread() const { return m_pScheduleThread; }
@@ -180,6 +183,7 @@ class CStellaroDlg : public QDialog {
 
     CWindowTarget m_target;  // this window as the engine's notification target
     ScheduleStart m_scheduleStart{ProgramSky(), &m_target};
+    std::unique_ptr<CSkyViews> m_pViews;  // from the first showing on
     bool m_bInitialised = false;
     bool m_bEnded = false;
     bool m_bTraceStartup = false;

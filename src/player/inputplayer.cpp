@@ -718,8 +718,8 @@ bool CInputPlayer::Do(const PlayStep& step, const play::Report& report) {
     std::string line = "report: view=" + std::to_string(m_dlg.CurrentView());
     // Each view's zoom and pan, in the views' order; the Horizon view's pan
     // is its azimuth.
-    for (int i = 0; i < SKY_VIEW_COUNT; ++i) {
-        WithSkyRenderer(static_cast<SkyView>(i), [&line, i](const auto& view) {
+    for (int i = 0; i < SKY_VIEW_COUNT && m_dlg.Views() != nullptr; ++i) {
+        m_dlg.Views()->With(static_cast<SkyView>(i), [&line, i](const auto& view) {
             char text[96];
             if constexpr (std::is_same_v<std::decay_t<decltype(view)>, CHorizonView>) {
                 std::snprintf(text, sizeof(text), " %s=%d azimuth=%.4f", SKY_VIEW_ROWS[i].word,

@@ -22,12 +22,6 @@
 #include "settings/skysettings.h"
 #include "views/viewfonts.h"
 
-CEquatorialView* g_pEquatorialView = nullptr;
-CPolarNorthView* g_pPolarNorthView = nullptr;
-CPolarSouthView* g_pPolarSouthView = nullptr;
-CSkyView* g_pSkyView = nullptr;
-CHorizonView* g_pHorizonView = nullptr;
-
 namespace {
 
 constexpr int STARTUP_PORTRAIT = 153;    // 240 x 268
@@ -58,10 +52,11 @@ double Scale(int nZoom) {
 // ---- what the five views share ----
 
 template <class TView>
-CSkyRenderer<TView>::CSkyRenderer(bool bWide)
+CSkyRenderer<TView>::CSkyRenderer(const ViewSources& sources, bool bWide)
     : m_nZoom(7),
       m_dPanX(0),
       m_dPanY(0),
+      m_sources(sources),
       m_surface(bWide ? 320 : 240, bWide ? 188 : 268),
       m_activityGround(m_surface.Width(), ACTIVITY_ROWS * (1 + ACTIVITY_STEPS)) {
     SetSize(m_surface.Width(), m_surface.Height());
@@ -74,16 +69,16 @@ template <class TView>
 void CSkyRenderer<TView>::TakeScene() {
     // The newest pass for this picture's stars, and the frame to go with it.
     // The sphere charts' passes stand still; their frame is the newest.
-    CSkyProjection& projection = TView::Projection();
+    CSkyProjection& projection = Projection();
     const SkyFrame& ofPass = projection.TakeNewestPass();
     m_scene.sky = RowOf(TView::VIEW).bSphere ? projection.PublishedFrame() : ofPass;
     m_scene.frame = ObserverFrame::Of(m_scene.sky.moment.observer);
-    m_scene.bRealTime = g_settings.m_bRealTime == 1;
-    const bool bFix = g_gps.HasFix() != 0;
-    m_scene.bGpsFix = g_settings.m_bGps == 1 && bFix;
+    m_scene.bRealTime = m_sources.settings.m_bRealTime == 1;
+    const bool bFix = m_sources.gps.HasFix() != 0;
+    m_scene.bGpsFix = m_sources.settings.m_bGps == 1 && bFix;
     m_scene.course = std::nullopt;
-    if (g_settings.m_bSlaveHeading != 0 && bFix) {
-        m_scene.course = g_gps.GetCourse();
+    if (m_sources.settings.m_bSlaveHeading != 0 && bFix) {
+        m_scene.course = m_sources.gps.GetCourse();
     }
 }
 
@@ -98,8 +93,8 @@ void CSkyRenderer<TView>::Draw(int nTick, int nWidth, int nHeight) {
     TakeScene();
     Clear();
     Self().BeforeDraw();
-    if (g_catalogues.constellations != nullptr &&
-        g_catalogues.constellations->m_bShowZodiacSymbols != 0) {
+    if (m_sources.catalogues.constellations != nullptr &&
+        m_sources.catalogues.constellations->m_bShowZodiacSymbols != 0) {
         DrawZodiac();
     }
     DrawNamedObjects();
@@ -112,7 +107,7 @@ void CSkyRenderer<TView>::Draw(int nTick, int nWidth, int nHeight) {
 
 template <class TView>
 void CSkyRenderer<TView>::DrawLines(int nTick, bool bPan) {
-    const int* scales = g_settings.m_bScales;
+    const int* scales = m_sources.settings.m_bScales;
     const bool bGrid = scales[SCALE_CELESTIAL_GRID] != 0;
     if (bGrid) {
         DrawGrid(bPan && TView::REDUCED_GRID_IN_PAN);
@@ -146,8 +141,8 @@ void CSkyRenderer<TView>::Pan(int dx, int dy, int nTick, int nWidth, int nHeight
     Clear();
     // The reduced set: no stars, named objects, names, galactic equator or
     // ecliptic, so that dragging stays fluid.
-    if (g_catalogues.constellations != nullptr &&
-        g_catalogues.constellations->m_bShowZodiacSymbols != 0) {
+    if (m_sources.catalogues.constellations != nullptr &&
+        m_sources.catalogues.constellations->m_bShowZodiacSymbols != 0) {
         DrawZodiac();
     }
     DrawFigures();
@@ -234,7 +229,7 @@ void CSkyRenderer<TView>::DrawZodiac() {
 template <class TView>
 void CSkyRenderer<TView>::DrawStars() {
     // The pass the scene was taken with.
-    CSkyProjection& projection = Self().Projection();
+    CSkyProjection& projection = Projection();
     ProjectedStar star;
     for (bool bMore = projection.FirstOfLastWalk(&star); bMore;
          bMore = projection.NextVisible(&star)) {
@@ -288,10 +283,10 @@ void CSkyRenderer<TView>::FigureLine(FigureState& s, SurfacePoint cur, bool bCur
 
 template <class TView>
 void CSkyRenderer<TView>::DrawFigures() {
-    if (g_catalogues.constellations == nullptr) {
+    if (m_sources.catalogues.constellations == nullptr) {
         return;
     }
-    CConstellationFile& table = *g_catalogues.constellations;
+    CConstellationFile& table = *m_sources.catalogues.constellations;
     double ra = 0;
     double dec = 0;
     char abbreviation[4];
@@ -360,11 +355,11 @@ void CSkyRenderer<TView>::DrawFigures() {
 
 template <class TView>
 void CSkyRenderer<TView>::DrawNames() {
-    if (g_catalogues.constellations == nullptr || m_nZoom == 7 ||
-        g_catalogues.constellations->m_bShowNames == 0 || g_pFonts == nullptr) {
+    if (m_sources.catalogues.constellations == nullptr || m_nZoom == 7 ||
+        m_sources.catalogues.constellations->m_bShowNames == 0 || m_sources.pFonts == nullptr) {
         return;
     }
-    CConstellationFile& table = *g_catalogues.constellations;
+    CConstellationFile& table = *m_sources.catalogues.constellations;
     double ra = 0;
     double dec = 0;
     char abbreviation[4];
@@ -373,7 +368,7 @@ void CSkyRenderer<TView>::DrawNames() {
         return;
     }
     const CPlatformFont* pPrevious = m_surface.Font();
-    m_surface.SetFont(&g_pFonts->m_labelFont);
+    m_surface.SetFont(&m_sources.pFonts->m_labelFont);
     m_surface.SetTextColour(FIGURE_COLOUR);
     do {
         const SurfacePoint p = Self().SkyToScreen(ra, dec);
@@ -449,7 +444,7 @@ std::optional<SkyHit> CSkyRenderer<TView>::Identify(SurfacePoint p, int nRadius)
     };
     // The bodies first: on a tie the body, drawn over the star, wins.
     for (int i = 0; i < BODY_COUNT; ++i) {
-        const CPlanet& body = *g_bodies.All()[i];
+        const CPlanet& body = *m_sources.bodies.All()[i];
         const BodyPlace& place = m_scene.sky.bodies[i];
         const bool bMarked =
             body.m_bShowSymbol != 0 || body.m_bShowCross != 0 || body.m_bShowName != 0;
@@ -461,7 +456,7 @@ std::optional<SkyHit> CSkyRenderer<TView>::Identify(SurfacePoint p, int nRadius)
             consider(SkyHit::BODY, i, at);
         }
     }
-    CSkyProjection& projection = Self().Projection();
+    CSkyProjection& projection = Projection();
     ProjectedStar star;
     for (bool bMore = projection.FirstOfLastWalk(&star); bMore;
          bMore = projection.NextVisible(&star)) {
@@ -477,11 +472,11 @@ std::optional<SkyHit> CSkyRenderer<TView>::Identify(SurfacePoint p, int nRadius)
 template <class TView>
 void CSkyRenderer<TView>::DrawBodies() {
     const CPlatformFont* pPrevious = m_surface.Font();
-    if (g_pFonts != nullptr) {
-        m_surface.SetFont(&g_pFonts->m_labelFont);
+    if (m_sources.pFonts != nullptr) {
+        m_surface.SetFont(&m_sources.pFonts->m_labelFont);
     }
     for (int i = 0; i < BODY_COUNT; ++i) {
-        const CPlanet& body = *g_bodies.All()[i];  // its switches
+        const CPlanet& body = *m_sources.bodies.All()[i];  // its switches
         const bodies::BodyStyle& style = bodies::STYLES[i];
         const double ra = m_scene.sky.bodies[i].ra;
         const double dec = m_scene.sky.bodies[i].dec;
@@ -508,13 +503,13 @@ void CSkyRenderer<TView>::DrawBodies() {
 
 template <class TView>
 void CSkyRenderer<TView>::DrawNamedObjects() {
-    if (g_catalogues.namedObjects == nullptr) {
+    if (m_sources.catalogues.namedObjects == nullptr) {
         return;
     }
-    CNamedObjectFile& table = *g_catalogues.namedObjects;
+    CNamedObjectFile& table = *m_sources.catalogues.namedObjects;
     const CPlatformFont* pPrevious = m_surface.Font();
-    if (g_pFonts != nullptr) {
-        m_surface.SetFont(&g_pFonts->m_labelFont);
+    if (m_sources.pFonts != nullptr) {
+        m_surface.SetFont(&m_sources.pFonts->m_labelFont);
     }
     std::int32_t shown = 0;
     char name[NAMED_OBJECT_NAME_BYTES];
@@ -548,8 +543,8 @@ void CSkyRenderer<TView>::DrawNamedObjects() {
 template <class TView>
 void CSkyRenderer<TView>::DrawGrid(bool bReduced) {
     const CPlatformFont* pPrevious = m_surface.Font();
-    if (g_pFonts != nullptr) {
-        m_surface.SetFont(&g_pFonts->m_labelFont);
+    if (m_sources.pFonts != nullptr) {
+        m_surface.SetFont(&m_sources.pFonts->m_labelFont);
     }
     const double step = (bReduced ? 2 : 1) * sky::RAD_PER_DEG;
     for (double ra = 0; ra < sky::TWO_PI; ra += step) {
@@ -625,8 +620,8 @@ template <class TView>
 void CSkyRenderer<TView>::DrawGreatCircle(double phi, double theta, int nStepDegrees,
                                           std::uint32_t colour, bool bLetters) {
     const CPlatformFont* pPrevious = m_surface.Font();
-    if (g_pFonts != nullptr) {
-        m_surface.SetFont(&g_pFonts->m_labelFont);
+    if (m_sources.pFonts != nullptr) {
+        m_surface.SetFont(&m_sources.pFonts->m_labelFont);
     }
     const double step = nStepDegrees * sky::RAD_PER_DEG;
     const GreatCircle circle(phi, theta);
@@ -715,17 +710,17 @@ void CSkyRenderer<TView>::DrawActivity(int nTick) {
 
 template <class TView>
 void CSkyRenderer<TView>::DrawTexts() {
-    const int* scales = g_settings.m_bScales;
+    const int* scales = m_sources.settings.m_bScales;
     const CPlatformFont* pPrevious = m_surface.Font();
     m_surface.SetTextColour(RED);
-    if (g_pFonts != nullptr) {
-        m_surface.SetFont(&g_pFonts->m_titleFont);
+    if (m_sources.pFonts != nullptr) {
+        m_surface.SetFont(&m_sources.pFonts->m_titleFont);
     }
     if (scales[SCALE_TITLE] != 0) {
         Text(TView::TITLE, 0, 0, TA_LEFT | TA_TOP);
     }
-    if (g_pFonts != nullptr) {
-        m_surface.SetFont(&g_pFonts->m_labelFont);
+    if (m_sources.pFonts != nullptr) {
+        m_surface.SetFont(&m_sources.pFonts->m_labelFont);
     }
     int row = 0;
     auto line = [this, &row](const wchar_t* text) {
@@ -775,7 +770,8 @@ void FormatPositionLine(double angle, wchar_t positive, wchar_t negative, wchar_
 
 // ---- Equatorial ----
 
-CEquatorialView::CEquatorialView(bool bWide) : CSkyRenderer(bWide) {}
+CEquatorialView::CEquatorialView(const ViewSources& sources, bool bWide)
+    : CSkyRenderer(sources, bWide) {}
 
 SurfacePoint CEquatorialView::SkyToScreen(double ra, double dec) const {
     const double X = m_dWidth128 - m_dWidth64 * ra * sky::INV_PI;
@@ -853,7 +849,8 @@ bool CEquatorialView::ZoomStep(int nDirection) {
 // ---- Polar - North and Polar - South ----
 
 template <bool NORTH>
-CPolarView<NORTH>::CPolarView(bool bWide) : CSkyRenderer<CPolarView<NORTH>>(bWide) {
+CPolarView<NORTH>::CPolarView(const ViewSources& sources, bool bWide)
+    : CSkyRenderer<CPolarView<NORTH>>(sources, bWide) {
     // The pole at the centre of the image.
     this->m_dPanX = this->m_dWidth64;
     this->m_dPanY = this->m_dHeight64;
@@ -930,7 +927,7 @@ template class CPolarView<false>;
 
 // ---- Sky ----
 
-CSkyView::CSkyView(bool bWide) : CSkyRenderer(bWide) {
+CSkyView::CSkyView(const ViewSources& sources, bool bWide) : CSkyRenderer(sources, bWide) {
     m_dPanX = m_dWidth64;  // the zenith at the centre of the image
     m_dPanY = m_dHeight64;
 }
@@ -983,8 +980,8 @@ bool CSkyView::SymbolCondition(double dec, SurfacePoint p) const {
 void CSkyView::DrawHorizonLayer() {
     Surface().SetTextColour(CYAN);
     const CPlatformFont* pPrevious = Surface().Font();
-    if (g_pFonts != nullptr) {
-        Surface().SetFont(&g_pFonts->m_labelFont);
+    if (m_sources.pFonts != nullptr) {
+        Surface().SetFont(&m_sources.pFonts->m_labelFont);
     }
     const double step = sky::RAD_PER_DEG;
     for (double psi = 0; psi < sky::TWO_PI; psi += step) {
@@ -1022,8 +1019,8 @@ bool CSkyView::ZoomStep(int nDirection) {
 
 // ---- Horizon ----
 
-CHorizonView::CHorizonView(bool bWide)
-    : CSkyRenderer(bWide), m_dViewAzimuth(0), m_dWidth(m_nWidth), m_dHeight(m_nHeight) {}
+CHorizonView::CHorizonView(const ViewSources& sources, bool bWide)
+    : CSkyRenderer(sources, bWide), m_dViewAzimuth(0), m_dWidth(m_nWidth), m_dHeight(m_nHeight) {}
 
 double CHorizonView::Aside(double azimuth) const {
     double a = azimuth + m_dViewAzimuth;
@@ -1116,8 +1113,8 @@ void CHorizonView::CompassPoints(int* pnFirst, int* pnSecond) const {
 void CHorizonView::DrawHorizonLayer() {
     static const wchar_t* const POINTS[8] = {L"N", L"NE", L"E", L"SE", L"S", L"SW", L"W", L"NW"};
     const CPlatformFont* pPrevious = Surface().Font();
-    if (g_pFonts != nullptr) {
-        Surface().SetFont(&g_pFonts->m_labelFont);
+    if (m_sources.pFonts != nullptr) {
+        Surface().SetFont(&m_sources.pFonts->m_labelFont);
     }
     Surface().SetTextColour(CYAN);
     wchar_t heading[8];
@@ -1162,67 +1159,39 @@ template class CSkyRenderer<CHorizonView>;
 
 // ---- the five renderers of the program ----
 
-void CreateSkyViews(bool bWide) {
-    ReleaseSkyViews();  // one set of renderers at a time
-    g_pEquatorialView = new CEquatorialView(bWide);
-    g_pPolarNorthView = new CPolarNorthView(bWide);
-    g_pPolarSouthView = new CPolarSouthView(bWide);
-    g_pSkyView = new CSkyView(bWide);
-    g_pHorizonView = new CHorizonView(bWide);
-}
+CSkyViews::CSkyViews(const ViewSources& sources, bool bWide)
+    : m_equatorial(sources, bWide),
+      m_polarNorth(sources, bWide),
+      m_polarSouth(sources, bWide),
+      m_sky(sources, bWide),
+      m_horizon(sources, bWide) {}
 
-void ReleaseSkyViews() {
-    delete g_pEquatorialView;
-    g_pEquatorialView = nullptr;
-    delete g_pPolarNorthView;
-    g_pPolarNorthView = nullptr;
-    delete g_pPolarSouthView;
-    g_pPolarSouthView = nullptr;
-    delete g_pSkyView;
-    g_pSkyView = nullptr;
-    delete g_pHorizonView;
-    g_pHorizonView = nullptr;
-}
-
-namespace {
-
-// Calls fn with the renderer of a view index; nothing for another index.
-template <class Fn>
-void WithView(int nView, Fn fn) {
-    const std::optional<SkyView> view = SkyViewOf(nView);
-    if (view) {
-        WithSkyRenderer(*view, fn);
-    }
-}
-
-}  // namespace
-
-const CSurface* SkyViewSurface(int nView) {
+const CSurface* CSkyViews::Surface(int nView) {
     const CSurface* pSurface = nullptr;
-    WithView(nView, [&pSurface](auto& view) { pSurface = &view.Surface(); });
+    WithIndex(nView, [&pSurface](auto& view) { pSurface = &view.Surface(); });
     return pSurface;
 }
 
-void DrawSkyView(int nView, int nTick, int nWidth, int nHeight) {
-    WithView(nView, [&](auto& view) { view.Draw(nTick, nWidth, nHeight); });
+void CSkyViews::Draw(int nView, int nTick, int nWidth, int nHeight) {
+    WithIndex(nView, [&](auto& view) { view.Draw(nTick, nWidth, nHeight); });
 }
 
-void PanSkyView(int nView, int dx, int dy, int nTick, int nWidth, int nHeight) {
-    WithView(nView, [&](auto& view) { view.Pan(dx, dy, nTick, nWidth, nHeight); });
+void CSkyViews::Pan(int nView, int dx, int dy, int nTick, int nWidth, int nHeight) {
+    WithIndex(nView, [&](auto& view) { view.Pan(dx, dy, nTick, nWidth, nHeight); });
 }
 
-void ZoomSkyView(int nView, int nDirection, int nTick, int nWidth, int nHeight) {
-    WithView(nView, [&](auto& view) { view.Zoom(nDirection, nTick, nWidth, nHeight); });
+void CSkyViews::Zoom(int nView, int nDirection, int nTick, int nWidth, int nHeight) {
+    WithIndex(nView, [&](auto& view) { view.Zoom(nDirection, nTick, nWidth, nHeight); });
 }
 
-bool StepActivityOfSkyView(int nView, int nTick) {
+bool CSkyViews::StepActivity(int nView, int nTick) {
     bool bStepped = false;
-    WithView(nView, [&](auto& view) { bStepped = view.StepActivity(nTick); });
+    WithIndex(nView, [&](auto& view) { bStepped = view.StepActivity(nTick); });
     return bStepped;
 }
 
-std::optional<SkyHit> IdentifyInSkyView(int nView, SurfacePoint p, int nRadius) {
+std::optional<SkyHit> CSkyViews::Identify(int nView, SurfacePoint p, int nRadius) {
     std::optional<SkyHit> hit;
-    WithView(nView, [&](auto& view) { hit = view.Identify(p, nRadius); });
+    WithIndex(nView, [&](auto& view) { hit = view.Identify(p, nRadius); });
     return hit;
 }

@@ -20,13 +20,30 @@
 
 #include <optional>
 
+#include <memory>
+
 #include "base/horizontal.h"
+#include "catalogue/catalogues.h"
 #include "ephemeris/bodies.h"
+#include "gps/gpsreceiver.h"
 #include "platform/surface.h"
 #include "projection/mapsize.h"
 #include "projection/skyprojection.h"
 #include "projection/viewtable.h"
 #include "settings/skysettings.h"
+#include "views/viewfonts.h"
+
+// What the renderers draw from, lent by the application: each picture takes
+// its scene from these (CSkyRenderer::TakeScene) and its stars from its
+// view's buffer.
+struct ViewSources {
+    const CSkySettings& settings;  // real time, GPS, heading, scales
+    const CGpsReceiver& gps;       // the fix and the course
+    Catalogues& catalogues;        // figures, names and named objects
+    const CSolarSystem& bodies;    // the bodies' display switches
+    CSkyBuffers& buffers;          // the passes and the engine's frames
+    const CViewFonts* pFonts;      // none: no texts
+};
 
 // The off-image point a transform returns for what a view cannot show.
 constexpr SurfacePoint OFF_IMAGE = {500, 500};
@@ -48,7 +65,8 @@ constexpr int FIGURE_POLYLINE_POINTS = 30;
 // What a tap found: the nearest drawn object within the touch radius.
 struct SkyHit {
     enum Kind { STAR, BODY } kind;
-    int nIndex;  // STAR: the record's place in the view's pass; BODY: its index in g_bodies.All()
+    int nIndex;       // STAR: the record's place in the view's pass; BODY: its index in
+                      // CSolarSystem::All()
     SurfacePoint at;  // where the picture draws it
     int nDistance2;   // squared distance from the tap, in image pixels
     // Of the picture the tap was on: its observer, and a body's place.
@@ -108,7 +126,11 @@ class CSkyRenderer : public CMapSize {
     double m_dPanY;        // map units
 
   protected:
-    explicit CSkyRenderer(bool bWide);
+    CSkyRenderer(const ViewSources& sources, bool bWide);
+
+    ViewSources m_sources;
+    // The view's buffer of passes.
+    CSkyProjection& Projection() { return m_sources.buffers.Of(TView::VIEW); }
 
     // What one picture shows of the state that the engine and the receiver
     // move: taken once at the start of each Draw and Pan (and when the
@@ -178,7 +200,7 @@ class CSkyRenderer : public CMapSize {
 
 class CEquatorialView : public CSkyRenderer<CEquatorialView> {
   public:
-    explicit CEquatorialView(bool bWide);
+    CEquatorialView(const ViewSources& sources, bool bWide);
     SurfacePoint SkyToScreen(double ra, double dec) const;
     static constexpr bool HAS_SEAM = true;
 
@@ -199,7 +221,6 @@ class CEquatorialView : public CSkyRenderer<CEquatorialView> {
         return true;
     }
     void DrawHorizonLayer() { DrawHorizonCurve(); }
-    static CSkyProjection& Projection() { return g_buffers.equatorial; }
     SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
     SurfacePoint FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
                              bool* pbVisible) const;
@@ -216,7 +237,7 @@ class CEquatorialView : public CSkyRenderer<CEquatorialView> {
 template <bool NORTH>
 class CPolarView : public CSkyRenderer<CPolarView<NORTH>> {
   public:
-    explicit CPolarView(bool bWide);
+    CPolarView(const ViewSources& sources, bool bWide);
     SurfacePoint SkyToScreen(double ra, double dec) const;
     static constexpr bool HAS_SEAM = false;
 
@@ -234,9 +255,6 @@ class CPolarView : public CSkyRenderer<CPolarView<NORTH>> {
         return true;
     }
     void DrawHorizonLayer() { this->DrawHorizonCurve(); }
-    static CSkyProjection& Projection() {
-        return NORTH ? g_buffers.polarNorth : g_buffers.polarSouth;
-    }
     bool OnOwnSide(double dec, double margin) const { return NORTH ? dec > -margin : dec < margin; }
     SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
     SurfacePoint FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
@@ -253,7 +271,7 @@ using CPolarSouthView = CPolarView<false>;
 
 class CSkyView : public CSkyRenderer<CSkyView> {
   public:
-    explicit CSkyView(bool bWide);
+    CSkyView(const ViewSources& sources, bool bWide);
     // (500, 500) for a point on or below the horizon.
     SurfacePoint SkyToScreen(double ra, double dec) const;
     // The same transform without the horizon test.
@@ -275,7 +293,6 @@ class CSkyView : public CSkyRenderer<CSkyView> {
     bool NameTest(SurfacePoint p) const { return Inside(p); }
     // The horizon circle around the zenith, its four spokes and letters.
     void DrawHorizonLayer();
-    static CSkyProjection& Projection() { return g_buffers.sky; }
     SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
     SurfacePoint FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
                              bool* pbVisible) const;
@@ -288,7 +305,7 @@ class CSkyView : public CSkyRenderer<CSkyView> {
 
 class CHorizonView : public CSkyRenderer<CHorizonView> {
   public:
-    explicit CHorizonView(bool bWide);
+    CHorizonView(const ViewSources& sources, bool bWide);
     // (500, 500) for a point below the horizon or behind the viewer.
     SurfacePoint SkyToScreen(double ra, double dec) const;
     // The transform for every point, and whether the view shows it.
@@ -322,7 +339,6 @@ class CHorizonView : public CSkyRenderer<CHorizonView> {
     void CompassPoints(int* pnFirst, int* pnSecond) const;
 
   private:
-    static CSkyProjection& Projection() { return g_buffers.horizon; }
     SurfacePoint StarPixel(const ProjectedStar& star, bool* pbDraw) const;
     SurfacePoint FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
                              bool* pbVisible) const;
@@ -343,53 +359,63 @@ void FormatSiderealTime(double theta, wchar_t* pText, std::size_t nCapacity);
 void FormatPositionLine(double angle, wchar_t positive, wchar_t negative, wchar_t* pText,
                         std::size_t nCapacity);
 
-extern CEquatorialView* g_pEquatorialView;
-extern CPolarNorthView* g_pPolarNorthView;
-extern CPolarSouthView* g_pPolarSouthView;
-extern CSkyView* g_pSkyView;
-extern CHorizonView* g_pHorizonView;
+// The five renderers of one image size, made together in the order
+// Equatorial, Polar - North, Polar - South, Sky, Horizon.
+class CSkyViews {
+  public:
+    CSkyViews(const ViewSources& sources, bool bWide);
+    CSkyViews(const CSkyViews&) = delete;
+    CSkyViews& operator=(const CSkyViews&) = delete;
 
-// Calls fn with the renderer of a view (each its own type); nothing while
-// the renderers are not made.
-template <class Fn>
-void WithSkyRenderer(SkyView view, Fn fn) {
-    switch (view) {
-        case SkyView::Equatorial:
-            if (g_pEquatorialView != nullptr)
-                fn(*g_pEquatorialView);
-            break;
-        case SkyView::PolarNorth:
-            if (g_pPolarNorthView != nullptr)
-                fn(*g_pPolarNorthView);
-            break;
-        case SkyView::PolarSouth:
-            if (g_pPolarSouthView != nullptr)
-                fn(*g_pPolarSouthView);
-            break;
-        case SkyView::Sky:
-            if (g_pSkyView != nullptr)
-                fn(*g_pSkyView);
-            break;
-        case SkyView::Horizon:
-            if (g_pHorizonView != nullptr)
-                fn(*g_pHorizonView);
-            break;
+    CEquatorialView& Equatorial() { return m_equatorial; }
+    CPolarNorthView& PolarNorth() { return m_polarNorth; }
+    CPolarSouthView& PolarSouth() { return m_polarSouth; }
+    CSkyView& Sky() { return m_sky; }
+    CHorizonView& Horizon() { return m_horizon; }
+
+    // Calls fn with the renderer of a view (each its own type).
+    template <class Fn>
+    void With(SkyView view, Fn fn) {
+        switch (view) {
+            case SkyView::Equatorial:
+                fn(m_equatorial);
+                break;
+            case SkyView::PolarNorth:
+                fn(m_polarNorth);
+                break;
+            case SkyView::PolarSouth:
+                fn(m_polarSouth);
+                break;
+            case SkyView::Sky:
+                fn(m_sky);
+                break;
+            case SkyView::Horizon:
+                fn(m_horizon);
+                break;
+        }
     }
-}
 
-// Creates the five renderers, in the order Equatorial, Polar - North,
-// Polar - South, Sky, Horizon, with the high-resolution flag (releasing any
-// earlier set).
-void CreateSkyViews(bool bWide);
-void ReleaseSkyViews();
+    // By a view's index (0 Equatorial .. 4 Horizon): the image, or nullptr;
+    // Draw, Pan and Zoom, nothing for another index; StepActivity, false for
+    // another index; Identify, none for another index.
+    const CSurface* Surface(int nView);
+    void Draw(int nView, int nTick, int nWidth, int nHeight);
+    void Pan(int nView, int dx, int dy, int nTick, int nWidth, int nHeight);
+    void Zoom(int nView, int nDirection, int nTick, int nWidth, int nHeight);
+    bool StepActivity(int nView, int nTick);
+    std::optional<SkyHit> Identify(int nView, SurfacePoint p, int nRadius);
 
-// The image of a view by its index (0 Equatorial .. 4 Horizon), or nullptr.
-const CSurface* SkyViewSurface(int nView);
-// Draw, Pan and Zoom of a view by its index; nothing for another index.
-void DrawSkyView(int nView, int nTick, int nWidth, int nHeight);
-void PanSkyView(int nView, int dx, int dy, int nTick, int nWidth, int nHeight);
-void ZoomSkyView(int nView, int nDirection, int nTick, int nWidth, int nHeight);
-// StepActivity of a view by its index; false for another index.
-bool StepActivityOfSkyView(int nView, int nTick);
-// Identify of a view by its index; none for another index or no renderers.
-std::optional<SkyHit> IdentifyInSkyView(int nView, SurfacePoint p, int nRadius);
+  private:
+    template <class Fn>
+    void WithIndex(int nView, Fn fn) {
+        if (const std::optional<SkyView> view = SkyViewOf(nView)) {
+            With(*view, fn);
+        }
+    }
+
+    CEquatorialView m_equatorial;
+    CPolarNorthView m_polarNorth;
+    CPolarSouthView m_polarSouth;
+    CSkyView m_sky;
+    CHorizonView m_horizon;
+};

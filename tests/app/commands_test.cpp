@@ -109,10 +109,10 @@ TEST_F(CommandsTest, AnUnchangedSkyMovesOnlyTheActivityIndicator) {
         Start(dlg);
         for (int nView = 0; nView < SKY_VIEW_COUNT; ++nView) {
             dlg.OnCommand(VIEW_COMMANDS[nView]);
-            QImage before = SurfaceImage(*SkyViewSurface(nView)).copy();
+            QImage before = SurfaceImage(*dlg.Views()->Surface(nView)).copy();
             for (int i = 0; i < 2 * ACTIVITY_STEPS; ++i) {  // each step drawn, then kept
                 Send(dlg, WM_SCHED_UNCHANGED);
-                const QImage stepped = SurfaceImage(*SkyViewSurface(nView)).copy();
+                const QImage stepped = SurfaceImage(*dlg.Views()->Surface(nView)).copy();
                 int nOutside = 0;
                 int nInside = 0;
                 for (int y = 0; y < stepped.height(); ++y) {
@@ -124,8 +124,8 @@ TEST_F(CommandsTest, AnUnchangedSkyMovesOnlyTheActivityIndicator) {
                 }
                 EXPECT_EQ(nOutside, 0) << "view " << nView << " step " << i;
                 EXPECT_GT(nInside, 0) << "view " << nView << " step " << i;
-                DrawSkyView(nView, dlg.Tick(), dlg.m_nClientWidth, dlg.m_nClientHeight);
-                EXPECT_TRUE(SurfaceImage(*SkyViewSurface(nView)) == stepped)
+                dlg.Views()->Draw(nView, dlg.Tick(), dlg.m_nClientWidth, dlg.m_nClientHeight);
+                EXPECT_TRUE(SurfaceImage(*dlg.Views()->Surface(nView)) == stepped)
                     << "view " << nView << " step " << i;
                 before = stepped;
             }
@@ -188,9 +188,9 @@ TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
                 SCOPED_TRACE(testing::Message() << (bLandscape ? "landscape" : "portrait")
                                                 << " view " << nView << " zoom in " << nZoomSteps);
                 const SkyView view = static_cast<SkyView>(nView);
-                auto screen = [view](double ra, double dec) {
+                auto screen = [view, &dlg](double ra, double dec) {
                     SurfacePoint p{-1, -1};
-                    WithSkyRenderer(view, [&](auto& r) { p = r.SkyToScreen(ra, dec); });
+                    dlg.Views()->With(view, [&](auto& r) { p = r.SkyToScreen(ra, dec); });
                     return p;
                 };
                 auto inside = [&dlg](SurfacePoint p) {
@@ -203,19 +203,20 @@ TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
                 };
                 // The brightest named star the view shows.
                 bool bNamed = false;
-                ForEachNamedObject(*g_catalogues.namedObjects,
-                                   [&](int, std::int32_t, const char* name, double ra, double dec) {
-                                       const SurfacePoint p = screen(ra, dec);
-                                       if (bNamed || !inside(p) ||
-                                           IdentifyInSkyView(nView, p, 0).has_value() == false) {
-                                           return;
-                                       }
-                                       bNamed = true;
-                                       const std::vector<std::wstring> lines = tap(p);
-                                       ASSERT_GE(lines.size(), 4U);
-                                       EXPECT_EQ(lines[0], Utf8ToWide(name));
-                                       EXPECT_EQ(lines[1].rfind(L"Magnitude ", 0), 0U);
-                                   });
+                ForEachNamedObject(
+                    *g_catalogues.namedObjects,
+                    [&](int, std::int32_t, const char* name, double ra, double dec) {
+                        const SurfacePoint p = screen(ra, dec);
+                        if (bNamed || !inside(p) ||
+                            dlg.Views()->Identify(nView, p, 0).has_value() == false) {
+                            return;
+                        }
+                        bNamed = true;
+                        const std::vector<std::wstring> lines = tap(p);
+                        ASSERT_GE(lines.size(), 4U);
+                        EXPECT_EQ(lines[0], Utf8ToWide(name));
+                        EXPECT_EQ(lines[1].rfind(L"Magnitude ", 0), 0U);
+                    });
                 EXPECT_TRUE(bNamed);
                 // The Moon, and two planets a few pixels apart: the nearer.
                 const SurfacePoint moon = screen(g_bodies.Moon().m_dRA, g_bodies.Moon().m_dDec);
@@ -229,7 +230,7 @@ TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
                 bool bEmpty = false;
                 for (int y = 10; y < dlg.m_nClientHeight - 10 && !bEmpty; y += 6) {
                     for (int x = 10; x < dlg.m_nClientWidth - 10 && !bEmpty; x += 6) {
-                        if (!IdentifyInSkyView(nView, {x, y}, TOUCH_RADIUS)) {
+                        if (!dlg.Views()->Identify(nView, {x, y}, TOUCH_RADIUS)) {
                             bEmpty = true;
                             EXPECT_EQ(tap({x, y}), std::vector<std::wstring>{L"Nothing here"});
                         }
@@ -253,8 +254,8 @@ TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
         jupiter.m_dDec = 0.2;
         PublishSettingsFrame(ProgramSky());
         dlg.OnCommand(VIEW_COMMANDS[0]);
-        const SurfacePoint a = g_pEquatorialView->SkyToScreen(3.0, 0.2);
-        const SurfacePoint b = g_pEquatorialView->SkyToScreen(jupiter.m_dRA, 0.2);
+        const SurfacePoint a = dlg.Views()->Equatorial().SkyToScreen(3.0, 0.2);
+        const SurfacePoint b = dlg.Views()->Equatorial().SkyToScreen(jupiter.m_dRA, 0.2);
         ASSERT_GE(b.x - a.x, 4);
         dlg.TapAt(QPoint(a.x, a.y));
         EXPECT_EQ(dlg.IdentifiedText().front(), L"Mars");
@@ -268,14 +269,14 @@ TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
 TEST_F(CommandsTest, PlanetsReportRedrawsOnlyInRealTime) {
     CStellaroDlg dlg(false);
     Start(dlg);
-    g_pEquatorialView->Surface().SetPixel(5, 200, MARK);
+    dlg.Views()->Equatorial().Surface().SetPixel(5, 200, MARK);
     const int tick = dlg.Tick();
     Send(dlg, WM_SCHED_PLANETS_READY);
     EXPECT_EQ(dlg.Tick(), (tick + 1) % 8);
-    EXPECT_EQ(g_pEquatorialView->Surface().GetPixel(5, 200), MARK);  // fixed time: no redraw
+    EXPECT_EQ(dlg.Views()->Equatorial().Surface().GetPixel(5, 200), MARK);  // fixed time: no redraw
     g_settings.m_bRealTime = 1;
     Send(dlg, WM_SCHED_PLANETS_READY);
-    EXPECT_NE(g_pEquatorialView->Surface().GetPixel(5, 200), MARK);
+    EXPECT_NE(dlg.Views()->Equatorial().Surface().GetPixel(5, 200), MARK);
     for (int i = 0; i < 8; ++i) {
         Send(dlg, WM_SCHED_PLANETS_READY);
     }
@@ -292,17 +293,17 @@ TEST_F(CommandsTest, ViewSwitchingAndZoom) {
     EXPECT_TRUE(ViewChecked(dlg, ID_VIEW_SKY));
     EXPECT_FALSE(ViewChecked(dlg, ID_VIEW_EQUATORIAL));
     // The view already shown, chosen again, is drawn anew; the marks stay.
-    g_pSkyView->Surface().SetPixel(5, 200, MARK);
+    dlg.Views()->Sky().Surface().SetPixel(5, 200, MARK);
     dlg.OnCommand(ID_VIEW_SKY);
-    EXPECT_NE(g_pSkyView->Surface().GetPixel(5, 200), MARK);
+    EXPECT_NE(dlg.Views()->Sky().Surface().GetPixel(5, 200), MARK);
     EXPECT_TRUE(ViewChecked(dlg, ID_VIEW_SKY));
     // Zoom; at a limit the zoom stays but the window is painted all the same.
     dlg.OnCommand(ID_ZOOM_IN);
-    EXPECT_EQ(g_pSkyView->m_nZoom, 6);
+    EXPECT_EQ(dlg.Views()->Sky().m_nZoom, 6);
     dlg.OnCommand(ID_ZOOM_OUT);
     const int paints = dlg.PaintCount();
     dlg.OnCommand(ID_ZOOM_OUT);
-    EXPECT_EQ(g_pSkyView->m_nZoom, 7);
+    EXPECT_EQ(dlg.Views()->Sky().m_nZoom, 7);
     EXPECT_GT(dlg.PaintCount(), paints);
     dlg.OnCancel();
 }
@@ -310,14 +311,14 @@ TEST_F(CommandsTest, ViewSwitchingAndZoom) {
 TEST_F(CommandsTest, DragPansOutsideTheClientAreaAndReleaseDrawsInFull) {
     CStellaroDlg dlg(false);
     Start(dlg);
-    const double panX = g_pEquatorialView->m_dPanX;
+    const double panX = dlg.Views()->Equatorial().m_dPanX;
     Mouse(dlg, QEvent::MouseButtonPress, QPoint(120, 100), Qt::LeftButton);
     Mouse(dlg, QEvent::MouseMove, QPoint(150, 100), Qt::LeftButton);
     Mouse(dlg, QEvent::MouseMove, QPoint(-40, 100), Qt::LeftButton);  // outside the window
-    EXPECT_EQ(g_pEquatorialView->m_dPanX, panX + (30 - 190) * 128.0 + 128 * 240);
-    EXPECT_LT(StarPixels(g_pEquatorialView->Surface()), 50);  // the reduced set has no stars
+    EXPECT_EQ(dlg.Views()->Equatorial().m_dPanX, panX + (30 - 190) * 128.0 + 128 * 240);
+    EXPECT_LT(StarPixels(dlg.Views()->Equatorial().Surface()), 50);  // the reduced set has no stars
     Mouse(dlg, QEvent::MouseButtonRelease, QPoint(-40, 100), Qt::NoButton);
-    EXPECT_GT(StarPixels(g_pEquatorialView->Surface()), 500);
+    EXPECT_GT(StarPixels(dlg.Views()->Equatorial().Surface()), 500);
     dlg.OnCancel();
 }
 

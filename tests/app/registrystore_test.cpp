@@ -35,6 +35,7 @@
 #include "platform/widetext.h"
 #include "projection/skyprojection.h"
 #include "settings/skysettings.h"
+#include "support/testsky.h"
 #include "support/testsupport.h"
 #include "views/skyviews.h"
 #include "views/viewfonts.h"
@@ -49,11 +50,13 @@ class RegistryStoreTest : public ::testing::Test {
                      m_folder.File("none.reg"));
     }
     void TearDown() override { RegUseDefaultPaths(); }
+    StoredObjects Stored() { return StoredObjectsOf(m_sky.Objects(), nullptr); }
+    TestSky m_sky;
     CTempFolder m_folder;
 };
 
 TEST_F(RegistryStoreTest, BuildsTheSevenKeyPaths) {
-    CRegistryStore store;
+    CRegistryStore store(Stored());
     EXPECT_STREQ(store.KeyPath(KEY_EQUATORIAL), L"Software\\Orvane\\Stellaro\\Equatorial");
     EXPECT_STREQ(store.KeyPath(KEY_NORTH), L"Software\\Orvane\\Stellaro\\North");
     EXPECT_STREQ(store.KeyPath(KEY_SOUTH), L"Software\\Orvane\\Stellaro\\South");
@@ -65,26 +68,26 @@ TEST_F(RegistryStoreTest, BuildsTheSevenKeyPaths) {
 
 TEST_F(RegistryStoreTest, FilePathsSurviveSaveAndLoad) {
     UseHive(UserHiveTemplate());
-    CopyWide(g_settings.m_szNorthStarFile, SETTINGS_PATH_CHARS, L"/data/n\u00b0rth.ctd");
-    CopyWide(g_settings.m_szSouthStarFile, SETTINGS_PATH_CHARS, L"/data/south.ctd");
-    CopyWide(g_settings.m_szConstellationFile, SETTINGS_PATH_CHARS, L"/data/con.ctd");
-    CopyWide(g_settings.m_szNamedObjectFile, SETTINGS_PATH_CHARS, L"/data/named.ctd");
+    CopyWide(m_sky.settings.m_szNorthStarFile, SETTINGS_PATH_CHARS, L"/data/n\u00b0rth.ctd");
+    CopyWide(m_sky.settings.m_szSouthStarFile, SETTINGS_PATH_CHARS, L"/data/south.ctd");
+    CopyWide(m_sky.settings.m_szConstellationFile, SETTINGS_PATH_CHARS, L"/data/con.ctd");
+    CopyWide(m_sky.settings.m_szNamedObjectFile, SETTINGS_PATH_CHARS, L"/data/named.ctd");
     {
-        CRegistryStore store;
+        CRegistryStore store(Stored());
         EXPECT_TRUE(store.SaveAll(0));
     }
     const std::string text = ReadTextFile(m_folder.File("user.reg"));
     EXPECT_NE(text.find("\"KnownObjects\"=\"/data/named.ctd\""), std::string::npos) << text;
 
-    CopyWide(g_settings.m_szNorthStarFile, SETTINGS_PATH_CHARS, L"changed");
-    CopyWide(g_settings.m_szNamedObjectFile, SETTINGS_PATH_CHARS, L"changed");
+    CopyWide(m_sky.settings.m_szNorthStarFile, SETTINGS_PATH_CHARS, L"changed");
+    CopyWide(m_sky.settings.m_szNamedObjectFile, SETTINGS_PATH_CHARS, L"changed");
     RegConfigure(m_folder.File("user.reg"), m_folder.File("machine.reg"),
                  m_folder.File("none.reg"));
-    CRegistryStore store;
+    CRegistryStore store(Stored());
     int nView = 0;
     EXPECT_TRUE(store.LoadAll(&nView));
-    EXPECT_STREQ(g_settings.m_szNorthStarFile, L"/data/n\u00b0rth.ctd");
-    EXPECT_STREQ(g_settings.m_szNamedObjectFile, L"/data/named.ctd");
+    EXPECT_STREQ(m_sky.settings.m_szNorthStarFile, L"/data/n\u00b0rth.ctd");
+    EXPECT_STREQ(m_sky.settings.m_szNamedObjectFile, L"/data/named.ctd");
 }
 
 TEST_F(RegistryStoreTest, AHiveThatCannotBeWrittenIsReported) {
@@ -93,7 +96,7 @@ TEST_F(RegistryStoreTest, AHiveThatCannotBeWrittenIsReported) {
     RegConfigure(m_folder.File("user.reg/user.reg"), m_folder.File("machine.reg"),
                  m_folder.File("user.reg"));
     CRecordingSink sink;
-    CRegistryStore store;
+    CRegistryStore store(Stored());
     EXPECT_FALSE(store.SaveAll(0));
     // The hive could not be read either, which is reported first.
     ASSERT_FALSE(sink.requests.empty());
@@ -106,14 +109,14 @@ TEST_F(RegistryStoreTest, PathValuesThatDoNotFitAreRefused) {
     UseHive(UserHiveTemplate() + "\n[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Files]\n" +
             "\"North\"=\"/" + tooLong + "\"\n" + "\"South\"=dword:00000001\n" +
             "\"Constellations\"=hex(1):41,00,42,00\n");
-    CopyWide(g_settings.m_szNorthStarFile, SETTINGS_PATH_CHARS, L"kept");
-    CopyWide(g_settings.m_szSouthStarFile, SETTINGS_PATH_CHARS, L"kept too");
-    CRegistryStore store;
+    CopyWide(m_sky.settings.m_szNorthStarFile, SETTINGS_PATH_CHARS, L"kept");
+    CopyWide(m_sky.settings.m_szSouthStarFile, SETTINGS_PATH_CHARS, L"kept too");
+    CRegistryStore store(Stored());
     EXPECT_TRUE(store.LoadFilePaths());
-    EXPECT_STREQ(g_settings.m_szNorthStarFile, L"kept");
-    EXPECT_STREQ(g_settings.m_szSouthStarFile, L"kept too");
+    EXPECT_STREQ(m_sky.settings.m_szNorthStarFile, L"kept");
+    EXPECT_STREQ(m_sky.settings.m_szSouthStarFile, L"kept too");
     // A text without a terminator that fits its field is read and terminated.
-    EXPECT_STREQ(g_settings.m_szConstellationFile, L"AB");
+    EXPECT_STREQ(m_sky.settings.m_szConstellationFile, L"AB");
 }
 
 // An upgrade keeps every setting: a file written by the program, less a key
@@ -128,10 +131,10 @@ TEST_F(RegistryStoreTest, AUsersFileWithoutAKeyOrValueGetsThemFromTheTemplate) {
     // value more.
     WriteTextFile(user, UserHiveTemplate());
     RegConfigure(user, m_folder.File("machine.reg"), templatePath);
-    g_settings.SetLatitude(33, 30.0, L'S');
-    g_settings.m_nBaud = 9600;
+    m_sky.settings.SetLatitude(33, 30.0, L'S');
+    m_sky.settings.m_nBaud = 9600;
     {
-        CRegistryStore store;
+        CRegistryStore store(Stored());
         ASSERT_TRUE(store.SaveAll(3));
     }
     std::string newer = UserHiveTemplate();
@@ -156,11 +159,11 @@ TEST_F(RegistryStoreTest, AUsersFileWithoutAKeyOrValueGetsThemFromTheTemplate) {
         SCOPED_TRACE(row.name);
         WriteTextFile(user, row.hive);
         RegConfigure(user, m_folder.File("machine.reg"), templatePath);
-        g_settings.SetLatitude(51, 28.9, L'N');
-        g_settings.m_nBaud = 1234;
+        m_sky.settings.SetLatitude(51, 28.9, L'N');
+        m_sky.settings.m_nBaud = 1234;
         CRecordingSink sink;
         {
-            CRegistryStore store;
+            CRegistryStore store(Stored());
             int nView = 0;
             EXPECT_TRUE(store.LoadAll(&nView));
             EXPECT_TRUE(store.SaveAll(nView));
@@ -169,17 +172,17 @@ TEST_F(RegistryStoreTest, AUsersFileWithoutAKeyOrValueGetsThemFromTheTemplate) {
         for (const std::string& name : FolderEntries(m_folder.Path())) {
             EXPECT_EQ(name.rfind("user.reg.damaged-", 0), std::string::npos) << name;
         }
-        EXPECT_EQ(g_settings.m_nBaud, row.bUsersLatitude ? 9600 : 1234);  // the user's, or kept
-        EXPECT_NEAR(g_settings.m_dLatitude * sky::DEG_PER_RAD, row.bUsersLatitude ? -33.5 : 51.48,
-                    0.01);
+        EXPECT_EQ(m_sky.settings.m_nBaud, row.bUsersLatitude ? 9600 : 1234);  // the user's, or kept
+        EXPECT_NEAR(m_sky.settings.m_dLatitude * sky::DEG_PER_RAD,
+                    row.bUsersLatitude ? -33.5 : 51.48, 0.01);
         const std::string saved = ReadTextFile(user);
         EXPECT_NE(saved.find(skyKey), std::string::npos) << saved;
         EXPECT_NE(saved.find("\"NewInRelease\"=dword:00000007"), std::string::npos) << saved;
         EXPECT_EQ(saved.find("\"PosLat\"=\"33 30.0000S\"") != std::string::npos, row.bUsersLatitude)
             << saved;
     }
-    g_settings.SetLatitude(51, 28.9, L'N');
-    g_settings.m_nBaud = 4800;
+    m_sky.settings.SetLatitude(51, 28.9, L'N');
+    m_sky.settings.m_nBaud = 4800;
 
     // The ports' key alone is missing: restored, and the user's value kept.
     std::string noPorts = UserHiveTemplate();
@@ -219,7 +222,7 @@ TEST_F(RegistryStoreTest, MissingKeyIsFatal) {
         UseHive(row.hive);
         EXPECT_EXIT(
             {
-                CRegistryStore store;
+                CRegistryStore store(Stored());
                 int nView = 0;
                 store.LoadAll(&nView);
             },
@@ -233,15 +236,12 @@ class StoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SetInstallFolder(StagedInstallation());
-        SetDefaultCataloguePaths(g_settings);
+        SetDefaultCataloguePaths(m_sky.settings);
         UseFresh();
     }
     void TearDown() override {
-        g_catalogues.Release();
-        ReleaseSkyViews();
         RegUseDefaultPaths();
         SetInstallFolder("");
-        ResetObjects();
     }
     // A new user's hive and a fresh set of objects, as after a start.
     void UseFresh() {
@@ -253,37 +253,37 @@ class StoreTest : public ::testing::Test {
         RegConfigure(m_folder.File("user.reg"), m_folder.File("machine.reg"),
                      m_folder.File("none.reg"));
     }
-    static void ResetObjects() {
-        g_catalogues.Release();
-        g_catalogues.Read(g_settings);
-        CreateSkyViews(false);
-        for (CSkyProjection* p : g_buffers.All()) {
+    void ResetObjects() {
+        m_sky.catalogues.Release();
+        m_sky.catalogues.Read(m_sky.settings);
+        m_pViews = std::make_unique<CSkyViews>(m_sky.Views(&m_fonts), false);
+        for (CSkyProjection* p : m_sky.buffers.All()) {
             p->m_nThreshold = 0;
         }
-        for (CPlanet* p : g_bodies.All()) {
+        for (CPlanet* p : m_sky.bodies.All()) {
             p->m_bShow = 1;
             p->m_bShowSymbol = 0;
             p->m_bShowName = 0;
             p->m_bShowCross = 1;
         }
-        for (int& s : g_settings.m_bScales) {
+        for (int& s : m_sky.settings.m_bScales) {
             s = 1;
         }
-        g_settings.m_nPlanetTable = 0;
-        g_settings.m_nBaud = 4800;
-        g_settings.m_szPort.Set(L"COM2");
-        g_settings.m_dLatitude = 0.8985156400262222;
-        g_settings.m_dLongitude = -6.53974870722256e-05;
+        m_sky.settings.m_nPlanetTable = 0;
+        m_sky.settings.m_nBaud = 4800;
+        m_sky.settings.m_szPort.Set(L"COM2");
+        m_sky.settings.m_dLatitude = 0.8985156400262222;
+        m_sky.settings.m_dLongitude = -6.53974870722256e-05;
     }
     std::string Hive() const { return ReadTextFile(m_folder.File("user.reg")); }
     void Save(int nView = 0) {
-        CRegistryStore store;
+        CRegistryStore store(Stored());
         ASSERT_TRUE(store.SaveAll(nView));
     }
     int Load() {
         Reread();
         ResetObjects();
-        CRegistryStore store;
+        CRegistryStore store(Stored());
         int nView = 0;
         store.LoadAll(&nView);
         return nView;
@@ -294,13 +294,18 @@ class StoreTest : public ::testing::Test {
             m_folder.File("user.reg"),
             UserHiveTemplate() + "\n[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro]\n" + lines);
     }
+    StoredObjects Stored() { return StoredObjectsOf(m_sky.Objects(), m_pViews.get()); }
+
+    TestSky m_sky;
+    const CViewFonts m_fonts;
+    std::unique_ptr<CSkyViews> m_pViews;
     CTempFolder m_folder;
     CRecordingSink m_sink;
 };
 
 TEST_F(StoreTest, EdgeCases) {
     // A latitude of -0.5 degrees, and the default longitude.
-    g_settings.SetLatitude(0, 30, L'S');
+    m_sky.settings.SetLatitude(0, 30, L'S');
     Save();
     // "00 30.0000S" and its terminator fill the 24 bytes exactly: a plain text.
     EXPECT_NE(Hive().find("\"PosLat\"=\"00 30.0000S\"\n"), std::string::npos) << Hive();
@@ -309,12 +314,12 @@ TEST_F(StoreTest, EdgeCases) {
                           "00,38,00,57,00,00,00,00,00\n"),
               std::string::npos);
     Load();
-    EXPECT_NEAR(g_settings.m_dLatitude * sky::DEG_PER_RAD, -0.5, 1e-9);
+    EXPECT_NEAR(m_sky.settings.m_dLatitude * sky::DEG_PER_RAD, -0.5, 1e-9);
 
     // A negative Horizon azimuth is saved after one full turn, and kept so.
-    g_pHorizonView->m_dViewAzimuth = -1.0;
+    m_pViews->Horizon().m_dViewAzimuth = -1.0;
     Save();
-    EXPECT_NEAR(g_pHorizonView->m_dViewAzimuth, sky::TWO_PI - 1.0, 1e-12);
+    EXPECT_NEAR(m_pViews->Horizon().m_dViewAzimuth, sky::TWO_PI - 1.0, 1e-12);
     EXPECT_NE(Hive().find("\"XPos\"=dword:"), std::string::npos);
 
     // "Planets" 10110011012: eleven characters, 22 bytes, no terminator.
@@ -324,51 +329,51 @@ TEST_F(StoreTest, EdgeCases) {
     Load();
     const int shown[PLANET_COUNT] = {1, 0, 1, 1, 0, 0, 1};
     for (int i = 0; i < PLANET_COUNT; ++i) {
-        EXPECT_EQ(g_bodies.Planets()[i].m_bShow, shown[i]) << i;
-        EXPECT_EQ(g_bodies.Planets()[i].m_bShowSymbol, 1);
-        EXPECT_EQ(g_bodies.Planets()[i].m_bShowName, 0);
-        EXPECT_EQ(g_bodies.Planets()[i].m_bShowCross, 1);
+        EXPECT_EQ(m_sky.bodies.Planets()[i].m_bShow, shown[i]) << i;
+        EXPECT_EQ(m_sky.bodies.Planets()[i].m_bShowSymbol, 1);
+        EXPECT_EQ(m_sky.bodies.Planets()[i].m_bShowName, 0);
+        EXPECT_EQ(m_sky.bodies.Planets()[i].m_bShowCross, 1);
     }
-    EXPECT_EQ(g_settings.m_nPlanetTable, 2);
+    EXPECT_EQ(m_sky.settings.m_nPlanetTable, 2);
 
     // A five-character port survives without its terminator; a longer one is cut.
-    g_settings.m_szPort.Set(L"COM10");
+    m_sky.settings.m_szPort.Set(L"COM10");
     Save();
     EXPECT_NE(Hive().find("\"Port\"=hex(1):43,00,4f,00,4d,00,31,00,30,00\n"), std::string::npos);
     Load();
-    EXPECT_STREQ(g_settings.m_szPort.Value().data(), L"COM10");
+    EXPECT_STREQ(m_sky.settings.m_szPort.Value().data(), L"COM10");
     UseGeneralValues("\"Port\"=hex(1):43,00,4f,00,4d,00,31,00,32,00\n\"SkyType\"=dword:4\n");
     EXPECT_EQ(Load(), 4);  // "SkyType" 4: the Horizon view
-    EXPECT_STREQ(g_settings.m_szPort.Value().data(), L"COM12");
-    g_settings.m_szPort.Set(L"gpsd");
+    EXPECT_STREQ(m_sky.settings.m_szPort.Value().data(), L"COM12");
+    m_sky.settings.m_szPort.Set(L"gpsd");
     Save();
     Load();
-    EXPECT_STREQ(g_settings.m_szPort.Value().data(), L"gpsd");
+    EXPECT_STREQ(m_sky.settings.m_szPort.Value().data(), L"gpsd");
 
     // A position whose letter names no hemisphere of it is refused, not read
     // as north or east: the same as no position at all.
     UseGeneralValues("");
     Load();
-    const double latitude = g_settings.m_dLatitude;
-    const double longitude = g_settings.m_dLongitude;
+    const double latitude = m_sky.settings.m_dLatitude;
+    const double longitude = m_sky.settings.m_dLongitude;
     for (const char* values : {"\"PosLat\"=\"33 48.452 S\"\n\"PosLong\"=\"118 21.142 W\"\n",
                                "\"PosLat\"=\"33 48.4520E\"\n\"PosLong\"=\"118 21.1420N\"\n",
                                "\"PosLat\"=\"33 48.4520x\"\n\"PosLong\"=\"118 21.1420n\"\n"}) {
         SCOPED_TRACE(values);
         UseGeneralValues(values);
         Load();
-        EXPECT_EQ(g_settings.m_dLatitude, latitude);
-        EXPECT_EQ(g_settings.m_dLongitude, longitude);
+        EXPECT_EQ(m_sky.settings.m_dLatitude, latitude);
+        EXPECT_EQ(m_sky.settings.m_dLongitude, longitude);
     }
     // A user's lower-case letters are their hemispheres: "s" is south.
     UseGeneralValues("\"PosLat\"=\"33 48.4520s\"\n\"PosLong\"=\"118 21.1420w\"\n");
     Load();
-    EXPECT_NEAR(g_settings.m_dLatitude * sky::DEG_PER_RAD, -(33 + 48.452 / 60), 1e-9);
-    EXPECT_NEAR(g_settings.m_dLongitude * sky::DEG_PER_RAD, -(118 + 21.142 / 60), 1e-9);
+    EXPECT_NEAR(m_sky.settings.m_dLatitude * sky::DEG_PER_RAD, -(33 + 48.452 / 60), 1e-9);
+    EXPECT_NEAR(m_sky.settings.m_dLongitude * sky::DEG_PER_RAD, -(118 + 21.142 / 60), 1e-9);
 
     // A longitude of -0 (typed as 0 degrees 0 minutes west) is saved without
     // a minus sign in its minutes.
-    g_settings.SetLongitude(0, 0, L'W');
+    m_sky.settings.SetLongitude(0, 0, L'W');
     Save();
     // "000 0.0000E", not "000 -0.0000E".
     EXPECT_NE(Hive().find("\"PosLong\"=hex(1):30,00,30,00,30,00,20,00,30,00,2e,00,30,00,30,00,30,"
@@ -378,66 +383,66 @@ TEST_F(StoreTest, EdgeCases) {
 }
 
 TEST_F(StoreTest, EveryPersistedFieldRoundTrips) {
-    g_pEquatorialView->m_dPanX = 12345;
-    g_pEquatorialView->m_dPanY = 0;
-    g_pPolarNorthView->m_nZoom = 5;
-    g_pPolarNorthView->m_dPanX = 240 * 16 + 100;
-    g_pPolarNorthView->m_dPanY = 268 * 16 - 50;
-    g_pSkyView->m_nZoom = 6;
-    g_pSkyView->m_dPanX = 240 * 32;
-    g_pSkyView->m_dPanY = 268 * 32;
-    g_pHorizonView->m_dViewAzimuth = 1.25;
-    g_pHorizonView->m_nZoom = 5;
-    g_catalogues.constellations->m_bShowNames = 0;
-    g_catalogues.constellations->m_bShowZodiacSymbols = 1;
-    g_catalogues.namedObjects->m_bShowObjectNames = 0;
-    g_catalogues.namedObjects->m_bShowObjectMarks = 1;
-    g_buffers.equatorial.m_nThreshold = 120;
-    g_bodies.Planets()[PLANET_VENUS].m_bShow = 0;
-    for (CPlanet& p : g_bodies.Planets()) {
+    m_pViews->Equatorial().m_dPanX = 12345;
+    m_pViews->Equatorial().m_dPanY = 0;
+    m_pViews->PolarNorth().m_nZoom = 5;
+    m_pViews->PolarNorth().m_dPanX = 240 * 16 + 100;
+    m_pViews->PolarNorth().m_dPanY = 268 * 16 - 50;
+    m_pViews->Sky().m_nZoom = 6;
+    m_pViews->Sky().m_dPanX = 240 * 32;
+    m_pViews->Sky().m_dPanY = 268 * 32;
+    m_pViews->Horizon().m_dViewAzimuth = 1.25;
+    m_pViews->Horizon().m_nZoom = 5;
+    m_sky.catalogues.constellations->m_bShowNames = 0;
+    m_sky.catalogues.constellations->m_bShowZodiacSymbols = 1;
+    m_sky.catalogues.namedObjects->m_bShowObjectNames = 0;
+    m_sky.catalogues.namedObjects->m_bShowObjectMarks = 1;
+    m_sky.buffers.equatorial.m_nThreshold = 120;
+    m_sky.bodies.Planets()[PLANET_VENUS].m_bShow = 0;
+    for (CPlanet& p : m_sky.bodies.Planets()) {
         p.m_bShowSymbol = 1;
         p.m_bShowName = 1;
     }
-    g_settings.m_nPlanetTable = 1;
-    g_bodies.Moon().m_bShow = 0;
-    g_bodies.Sun().m_bShowName = 1;
-    g_bodies.Moon().m_bShowName = 1;
-    g_settings.m_bScales[SCALE_ECLIPTIC] = 0;
-    g_settings.m_bScales[SCALE_POSITION] = 0;
-    g_settings.SetLatitude(33, 51.5, L'S');
-    g_settings.SetLongitude(151, 12.25, L'E');
-    g_settings.m_szPort.Set(L"COM3");
-    g_settings.m_nBaud = 38400;
+    m_sky.settings.m_nPlanetTable = 1;
+    m_sky.bodies.Moon().m_bShow = 0;
+    m_sky.bodies.Sun().m_bShowName = 1;
+    m_sky.bodies.Moon().m_bShowName = 1;
+    m_sky.settings.m_bScales[SCALE_ECLIPTIC] = 0;
+    m_sky.settings.m_bScales[SCALE_POSITION] = 0;
+    m_sky.settings.SetLatitude(33, 51.5, L'S');
+    m_sky.settings.SetLongitude(151, 12.25, L'E');
+    m_sky.settings.m_szPort.Set(L"COM3");
+    m_sky.settings.m_nBaud = 38400;
     Save(3);
 
     EXPECT_EQ(Load(), 3);
-    EXPECT_EQ(g_pEquatorialView->m_dPanX, 12345.0);
-    EXPECT_EQ(g_pPolarNorthView->m_nZoom, 5);
-    EXPECT_EQ(g_pPolarNorthView->m_dPanX, 240.0 * 16 + 100);
-    EXPECT_EQ(g_pPolarNorthView->m_dPanY, 268.0 * 16 - 50);
-    EXPECT_EQ(g_pSkyView->m_nZoom, 6);
-    EXPECT_NEAR(g_pHorizonView->m_dViewAzimuth, 1.25, 0.01 * sky::RAD_PER_DEG);  // hundredths
-    EXPECT_EQ(g_pHorizonView->m_nZoom, 5);
-    EXPECT_EQ(g_catalogues.constellations->m_bShowNames, 0);
-    EXPECT_EQ(g_catalogues.constellations->m_bShowZodiacSymbols, 1);
-    EXPECT_EQ(g_catalogues.namedObjects->m_bShowObjectNames, 0);
-    EXPECT_EQ(g_catalogues.namedObjects->m_bShowObjectMarks, 1);
-    for (CSkyProjection* p : g_buffers.All()) {
+    EXPECT_EQ(m_pViews->Equatorial().m_dPanX, 12345.0);
+    EXPECT_EQ(m_pViews->PolarNorth().m_nZoom, 5);
+    EXPECT_EQ(m_pViews->PolarNorth().m_dPanX, 240.0 * 16 + 100);
+    EXPECT_EQ(m_pViews->PolarNorth().m_dPanY, 268.0 * 16 - 50);
+    EXPECT_EQ(m_pViews->Sky().m_nZoom, 6);
+    EXPECT_NEAR(m_pViews->Horizon().m_dViewAzimuth, 1.25, 0.01 * sky::RAD_PER_DEG);  // hundredths
+    EXPECT_EQ(m_pViews->Horizon().m_nZoom, 5);
+    EXPECT_EQ(m_sky.catalogues.constellations->m_bShowNames, 0);
+    EXPECT_EQ(m_sky.catalogues.constellations->m_bShowZodiacSymbols, 1);
+    EXPECT_EQ(m_sky.catalogues.namedObjects->m_bShowObjectNames, 0);
+    EXPECT_EQ(m_sky.catalogues.namedObjects->m_bShowObjectMarks, 1);
+    for (CSkyProjection* p : m_sky.buffers.All()) {
         EXPECT_EQ(p->m_nThreshold, 120);
     }
-    EXPECT_EQ(g_bodies.Planets()[PLANET_VENUS].m_bShow, 0);
-    EXPECT_EQ(g_bodies.Planets()[PLANET_MARS].m_bShow, 1);
-    EXPECT_EQ(g_bodies.Planets()[PLANET_MERCURY].m_bShowName, 1);
-    EXPECT_EQ(g_settings.m_nPlanetTable, 1);
-    EXPECT_EQ(g_bodies.Moon().m_bShow, 0);
-    EXPECT_EQ(g_bodies.Sun().m_bShowName, 1);
-    EXPECT_EQ(g_settings.m_bScales[SCALE_ECLIPTIC], 0);
-    EXPECT_EQ(g_settings.m_bScales[SCALE_POSITION], 0);
-    EXPECT_EQ(g_settings.m_bScales[SCALE_TITLE], 1);
-    EXPECT_NEAR(g_settings.m_dLatitude * sky::DEG_PER_RAD, -(33 + 51.5 / 60), 1e-6);
-    EXPECT_NEAR(g_settings.m_dLongitude * sky::DEG_PER_RAD, 151 + 12.25 / 60, 1e-6);
-    EXPECT_STREQ(g_settings.m_szPort.Value().data(), L"COM3");
-    EXPECT_EQ(g_settings.m_nBaud, 38400);
+    EXPECT_EQ(m_sky.bodies.Planets()[PLANET_VENUS].m_bShow, 0);
+    EXPECT_EQ(m_sky.bodies.Planets()[PLANET_MARS].m_bShow, 1);
+    EXPECT_EQ(m_sky.bodies.Planets()[PLANET_MERCURY].m_bShowName, 1);
+    EXPECT_EQ(m_sky.settings.m_nPlanetTable, 1);
+    EXPECT_EQ(m_sky.bodies.Moon().m_bShow, 0);
+    EXPECT_EQ(m_sky.bodies.Sun().m_bShowName, 1);
+    EXPECT_EQ(m_sky.settings.m_bScales[SCALE_ECLIPTIC], 0);
+    EXPECT_EQ(m_sky.settings.m_bScales[SCALE_POSITION], 0);
+    EXPECT_EQ(m_sky.settings.m_bScales[SCALE_TITLE], 1);
+    EXPECT_NEAR(m_sky.settings.m_dLatitude * sky::DEG_PER_RAD, -(33 + 51.5 / 60), 1e-6);
+    EXPECT_NEAR(m_sky.settings.m_dLongitude * sky::DEG_PER_RAD, 151 + 12.25 / 60, 1e-6);
+    EXPECT_STREQ(m_sky.settings.m_szPort.Value().data(), L"COM3");
+    EXPECT_EQ(m_sky.settings.m_nBaud, 38400);
 }
 
 TEST_F(StoreTest, HostileValuesLeaveAWorkingProgram) {
@@ -465,28 +470,25 @@ TEST_F(StoreTest, HostileValuesLeaveAWorkingProgram) {
         "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Sky]\n"
         "\"XPos\"=hex:01,02,03\n\"Scale\"=dword:00000007\n";
     UseGeneralValues(general + views);
-    const double latitude = g_settings.m_dLatitude;
+    const double latitude = m_sky.settings.m_dLatitude;
     const int nView = Load();
     EXPECT_EQ(nView, 0x7fffffff);  // kept, and no view is shown
-    EXPECT_EQ(g_buffers.equatorial.m_nThreshold, 0);
-    EXPECT_EQ(g_settings.m_nBaud, 4800);
-    EXPECT_DOUBLE_EQ(g_settings.m_dLatitude, latitude);
-    EXPECT_EQ(g_pEquatorialView->m_nZoom, 7);
-    EXPECT_EQ(g_pEquatorialView->m_dPanY, 0.0);
-    EXPECT_EQ(g_pPolarNorthView->m_nZoom, 7);
-    EXPECT_EQ(g_pHorizonView->m_nZoom, 7);
-    EXPECT_TRUE(std::isfinite(g_pHorizonView->m_dViewAzimuth));
-    EXPECT_LT(std::fabs(g_pHorizonView->m_dViewAzimuth), sky::TWO_PI);
+    EXPECT_EQ(m_sky.buffers.equatorial.m_nThreshold, 0);
+    EXPECT_EQ(m_sky.settings.m_nBaud, 4800);
+    EXPECT_DOUBLE_EQ(m_sky.settings.m_dLatitude, latitude);
+    EXPECT_EQ(m_pViews->Equatorial().m_nZoom, 7);
+    EXPECT_EQ(m_pViews->Equatorial().m_dPanY, 0.0);
+    EXPECT_EQ(m_pViews->PolarNorth().m_nZoom, 7);
+    EXPECT_EQ(m_pViews->Horizon().m_nZoom, 7);
+    EXPECT_TRUE(std::isfinite(m_pViews->Horizon().m_dViewAzimuth));
+    EXPECT_LT(std::fabs(m_pViews->Horizon().m_dViewAzimuth), sky::TWO_PI);
     // Every view still draws, pans and zooms (the sanitizer runs watch it).
-    CViewFonts fonts;
-    g_pFonts = &fonts;
     for (int v = 0; v < 5; ++v) {
-        DrawSkyView(v, 0, 240, 268);
-        PanSkyView(v, 500, -500, 0, 240, 268);
-        ZoomSkyView(v, +1, 0, 240, 268);
-        ZoomSkyView(v, -1, 0, 240, 268);
+        m_pViews->Draw(v, 0, 240, 268);
+        m_pViews->Pan(v, 500, -500, 0, 240, 268);
+        m_pViews->Zoom(v, +1, 0, 240, 268);
+        m_pViews->Zoom(v, -1, 0, 240, 268);
     }
-    g_pFonts = nullptr;
     EXPECT_TRUE(m_sink.requests.empty());
 }
 
@@ -569,14 +571,14 @@ TEST_F(StoreTest, SavingFaultsKeepThePreviousHiveAndTellTheUser) {
         RegConfigure(path, m_folder.File("machine.reg"), m_folder.File("none.reg"));
         int nView = 0;
         {
-            CRegistryStore store;
+            CRegistryStore store(Stored());
             store.LoadAll(&nView);
         }
         const std::string before = ReadTextFile(path);
         m_sink.requests.clear();
-        g_settings.m_nBaud = 19200;  // a change, so that there is something to save
+        m_sky.settings.m_nBaud = 19200;  // a change, so that there is something to save
         const std::function<void()> undo = row.make();
-        CRegistryStore store;
+        CRegistryStore store(Stored());
         EXPECT_EQ(store.SaveAll(3), row.bSaved);
         if (row.bSaved) {
             EXPECT_NE(ReadTextFile(path).find("\"Baud\"=dword:00004b00"), std::string::npos);
@@ -594,7 +596,7 @@ TEST_F(StoreTest, SavingFaultsKeepThePreviousHiveAndTellTheUser) {
             undo();
         }
     }
-    g_settings.m_nBaud = 4800;
+    m_sky.settings.m_nBaud = 4800;
 }
 
 TEST_F(StoreTest, KilledWhileSavingLeavesOldOrNew) {
@@ -606,8 +608,8 @@ TEST_F(StoreTest, KilledWhileSavingLeavesOldOrNew) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (int i = 0;; ++i) {
-                g_settings.m_nBaud = i % 2 == 0 ? 9600 : 4800;
-                CRegistryStore store;
+                m_sky.settings.m_nBaud = i % 2 == 0 ? 9600 : 4800;
+                CRegistryStore store(Stored());
                 store.SaveAll(i % 5);
             }
         }

@@ -142,13 +142,13 @@ TEST_F(MainWindowTest, ALargerWindowShowsTheSkyInWholeStepsCentred) {
     dlg.show();
     ASSERT_TRUE(WaitUntil([&] { return dlg.IsDataReady(); }));
     auto dragPan = [&dlg](QPoint from, QPoint to) {
-        const double before = g_pEquatorialView->m_dPanX;
+        const double before = dlg.Views()->Equatorial().m_dPanX;
         QTest::mousePress(&dlg, Qt::LeftButton, Qt::NoModifier, from);
         QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(dlg.mapToGlobal(to)),
                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&dlg, &move);
         QTest::mouseRelease(&dlg, Qt::LeftButton, Qt::NoModifier, to);
-        return g_pEquatorialView->m_dPanX - before;
+        return dlg.Views()->Equatorial().m_dPanX - before;
     };
     const double dNative = dragPan(QPoint(100, 100), QPoint(120, 100));
     ASSERT_NE(dNative, 0.0);
@@ -158,7 +158,7 @@ TEST_F(MainWindowTest, ALargerWindowShowsTheSkyInWholeStepsCentred) {
     ASSERT_NE(dlg.m_hMenuBar, nullptr);
     EXPECT_EQ(dlg.m_hMenuBar->geometry(), QRect(0, 2 * 268 + 20, 2 * 240 + 30, 26));
     const QImage shot = dlg.grab(QRect(0, 0, dlg.width(), dlg.height() - 26)).toImage();
-    const QImage sky = SurfaceImage(*SkyViewSurface(dlg.CurrentView()));
+    const QImage sky = SurfaceImage(*dlg.Views()->Surface(dlg.CurrentView()));
     int nDiffering = 0;
     for (int y = 0; y < 268; y += 7) {
         for (int x = 0; x < 240; x += 5) {
@@ -197,7 +197,7 @@ TEST_F(MainWindowTest, NightVisionIsRedOnBlackAndStored) {
     dlg.OnCommand(ID_VIEW_NIGHT);
     EXPECT_EQ(g_settings.m_bNightVision, 1);
     EXPECT_EQ(coloured(), 0);
-    CRegistryStore().SaveAll(dlg.CurrentView());
+    CRegistryStore(StoredObjectsOf(ProgramSky(), dlg.Views())).SaveAll(dlg.CurrentView());
     EXPECT_NE(ReadTextFile(UserHive()).find("\"NightVision\"=dword:00000001"), std::string::npos);
     QTest::keyClick(&dlg, Qt::Key_N);
     EXPECT_EQ(g_settings.m_bNightVision, 0);

@@ -3,6 +3,7 @@
 // no catalogue tables, fresh bodies and empty buffers.
 
 #include "engine/skyobjects.h"
+#include "views/skyviews.h"
 
 struct TestSky {
     CSkySettings settings;
@@ -12,4 +13,8 @@ struct TestSky {
     CSkyBuffers buffers;
 
     SkyObjects Objects() { return {settings, gps, catalogues, bodies, buffers}; }
+    // What renderers of these objects draw from, with a set of fonts or none.
+    ViewSources Views(const CViewFonts* pFonts) {
+        return {settings, gps, catalogues, bodies, buffers, pFonts};
+    }
 };

@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "app/programobjects.h"
 #include "base/skyconstants.h"
 #include "catalogue/catalogues.h"
 #include "catalogue/cataloguetest.h"
@@ -17,6 +16,7 @@
 #include "gps/gpsreceiver.h"
 #include "settings/skysettings.h"
 #include "support/allpasses.h"
+#include "support/testsky.h"
 #include "views/skyviews.h"
 #include "views/viewfonts.h"
 
@@ -35,33 +35,22 @@ int Count(const CSurface& surface, std::uint32_t colour, int left, int top, int 
 class LayersTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        g_pFonts = new CViewFonts;
-        for (int& s : g_settings.m_bScales) {
+        for (int& s : m_sky.settings.m_bScales) {
             s = 0;  // each test switches on what it looks at
         }
-        g_settings.m_bRealTime = 0;
-        g_settings.m_bGps = 0;
-        for (CPlanet& planet : g_bodies.Planets()) {
+        m_sky.settings.m_bRealTime = 0;
+        m_sky.settings.m_bGps = 0;
+        for (CPlanet& planet : m_sky.bodies.Planets()) {
             planet.m_bShow = 0;
         }
-        g_bodies.Sun().m_bShow = 0;
-        g_bodies.Moon().m_bShow = 0;
-        PublishSettingsFrame(ProgramSky());
+        m_sky.bodies.Sun().m_bShow = 0;
+        m_sky.bodies.Moon().m_bShow = 0;
+        PublishSettingsFrame(m_sky.Objects());
     }
-    void TearDown() override {
-        delete g_pFonts;
-        g_pFonts = nullptr;
-        g_catalogues.namedObjects.reset();
-        g_catalogues.namedObjects = nullptr;
-        for (int& s : g_settings.m_bScales) {
-            s = 1;
-        }
-        g_settings.m_bRealTime = 0;
-        g_settings.m_bGps = 0;
-        g_gps.SetFix(0);
-        g_settings.SetLatitude(51, 28.9, L'N');
-        g_settings.SetLongitude(0, 0.2, L'W');
-    }
+    ViewSources Sources() { return m_sky.Views(&m_fonts); }
+
+    TestSky m_sky;
+    const CViewFonts m_fonts;
     CTempFolder m_folder;
     CRecordingSink m_sink;
 };
@@ -82,7 +71,7 @@ TEST_F(LayersTest, CornerTextFormats) {
 }
 
 TEST_F(LayersTest, CornerTextRows) {
-    CEquatorialView view(false);
+    CEquatorialView view(Sources(), false);
     auto rowsWithText = [&view]() {
         view.Draw(0, 240, 268);
         std::vector<int> rows;
@@ -94,20 +83,20 @@ TEST_F(LayersTest, CornerTextRows) {
         return rows;
     };
     for (const int s : {SCALE_UNIVERSAL_TIME, SCALE_DATE, SCALE_SIDEREAL_TIME, SCALE_POSITION}) {
-        g_settings.m_bScales[s] = 1;
+        m_sky.settings.m_bScales[s] = 1;
     }
     EXPECT_EQ(rowsWithText(), (std::vector<int>{0, 10, 20, 30, 40}));
-    g_settings.m_bGps = 1;
-    g_gps.SetFix(1);
+    m_sky.settings.m_bGps = 1;
+    m_sky.gps.SetFix(1);
     EXPECT_EQ(rowsWithText(), (std::vector<int>{0, 10, 20, 30, 40, 50}));  // "GPS"
-    g_settings.m_bGps = 0;
-    g_settings.m_bScales[SCALE_UNIVERSAL_TIME] = 0;  // the date moves up to row 0
+    m_sky.settings.m_bGps = 0;
+    m_sky.settings.m_bScales[SCALE_UNIVERSAL_TIME] = 0;  // the date moves up to row 0
     EXPECT_EQ(rowsWithText(), (std::vector<int>{0, 10, 20, 30}));
 }
 
 TEST_F(LayersTest, ActivityBoxesMoveInWithTheTick) {
-    g_settings.m_bRealTime = 1;
-    CEquatorialView view(false);
+    m_sky.settings.m_bRealTime = 1;
+    CEquatorialView view(Sources(), false);
     const std::uint32_t olive = OLIVE;
     auto lit = [&view, olive](int left, int right) {
         return Count(view.Surface(), olive, left, 255, right, 268) +
@@ -120,13 +109,13 @@ TEST_F(LayersTest, ActivityBoxesMoveInWithTheTick) {
     view.Draw(7, 240, 268);  // the two boxes meet at (112, 260, 128, 267)
     EXPECT_GT(lit(112, 128), 20);
     EXPECT_EQ(lit(0, 112) + lit(128, 240), 0);
-    g_settings.m_bRealTime = 0;
+    m_sky.settings.m_bRealTime = 0;
     view.Draw(7, 240, 268);
     EXPECT_EQ(lit(0, 240), 0);
 }
 
 TEST_F(LayersTest, CompassHeadingAndPoints) {
-    CHorizonView view(false);
+    CHorizonView view(Sources(), false);
     int first = -1;
     int second = -1;
     view.m_dViewAzimuth = sky::PI;  // facing north
@@ -150,23 +139,23 @@ TEST_F(LayersTest, CompassHeadingAndPoints) {
 }
 
 TEST_F(LayersTest, BodiesNamesFromZoomSixAndPolarHemispheres) {
-    CPlanet& mars = g_bodies.Planets()[PLANET_MARS];
+    CPlanet& mars = m_sky.bodies.Planets()[PLANET_MARS];
     mars.m_bShow = 1;
     mars.m_bShowSymbol = 1;
     mars.m_bShowName = 1;
     mars.m_bShowCross = 0;
     mars.m_dRA = 3.0;
     mars.m_dDec = 0.3;  // north of the equator
-    PublishSettingsFrame(ProgramSky());
-    CEquatorialView equatorial(false);
+    PublishSettingsFrame(m_sky.Objects());
+    CEquatorialView equatorial(Sources(), false);
     equatorial.Draw(0, 240, 268);
     EXPECT_GT(Count(equatorial.Surface(), DARK_RED, 0, 0, 240, 268), 10);  // the symbol
     EXPECT_EQ(Count(equatorial.Surface(), RED, 0, 0, 240, 268), 0);        // no name at zoom 7
     equatorial.Zoom(+1, 0, 240, 268);
     EXPECT_GT(Count(equatorial.Surface(), RED, 0, 0, 240, 268), 0);  // "Mars" at zoom 6
 
-    CPolarNorthView north(false);
-    CPolarSouthView south(false);
+    CPolarNorthView north(Sources(), false);
+    CPolarSouthView south(Sources(), false);
     north.Draw(0, 240, 268);
     south.Draw(0, 240, 268);
     EXPECT_GT(Count(north.Surface(), DARK_RED, 0, 0, 240, 268), 10);
@@ -176,7 +165,7 @@ TEST_F(LayersTest, BodiesNamesFromZoomSixAndPolarHemispheres) {
     mars.m_bShowSymbol = 0;
     mars.m_bShowName = 0;
     mars.m_bShowCross = 1;
-    CEquatorialView crossOnly(false);
+    CEquatorialView crossOnly(Sources(), false);
     crossOnly.Draw(0, 240, 268);
     EXPECT_EQ(Count(crossOnly.Surface(), WHITE, 0, 0, 240, 268), 9);
     mars.m_bShow = 0;
@@ -185,10 +174,10 @@ TEST_F(LayersTest, BodiesNamesFromZoomSixAndPolarHemispheres) {
 TEST_F(LayersTest, NamedObjectsMarksAndNames) {
     const std::wstring path =
         WriteFixture(m_folder, "n.ctd", EncodeNamedObjectFile({{"Vega", 3.0, 0.2}}));
-    g_catalogues.namedObjects = std::make_unique<CNamedObjectFile>(path.c_str());
-    CEquatorialView view(false);
-    auto violet = [&view](int nZoomSteps) {
-        CEquatorialView fresh(false);
+    m_sky.catalogues.namedObjects = std::make_unique<CNamedObjectFile>(path.c_str());
+    CEquatorialView view(Sources(), false);
+    auto violet = [this](int nZoomSteps) {
+        CEquatorialView fresh(Sources(), false);
         for (int i = 0; i < nZoomSteps; ++i) {
             fresh.Zoom(+1, 0, 240, 268);
         }
@@ -198,10 +187,10 @@ TEST_F(LayersTest, NamedObjectsMarksAndNames) {
     EXPECT_EQ(violet(0), 9);  // the 3 x 3 mark alone
     EXPECT_EQ(violet(1), 9);  // zoom 6: still no name
     EXPECT_GT(violet(2), 9);  // zoom 5: "Vega"
-    g_catalogues.namedObjects->ToggleObject(0);
+    m_sky.catalogues.namedObjects->ToggleObject(0);
     EXPECT_EQ(violet(2), 0);  // its own flag cleared: nothing at all
-    g_catalogues.namedObjects->ToggleObject(0);
-    g_catalogues.namedObjects->m_bShowObjectMarks = 0;
+    m_sky.catalogues.namedObjects->ToggleObject(0);
+    m_sky.catalogues.namedObjects->m_bShowObjectMarks = 0;
     EXPECT_EQ(violet(0), 0);
 }
 
@@ -209,12 +198,12 @@ TEST_F(LayersTest, NamedObjectsMarksAndNames) {
 // Latin-1 bytes (both read as "Ach\u00e9rnar").
 TEST_F(LayersTest, NamesOutsideAsciiAreDrawn) {
     auto violet = [this](const char* name) {
-        g_catalogues.namedObjects.reset();
+        m_sky.catalogues.namedObjects.reset();
         const std::wstring path =
             WriteFixture(m_folder, "n.ctd", EncodeNamedObjectFile({{name, 3.0, 0.2}}));
-        g_catalogues.namedObjects = std::make_unique<CNamedObjectFile>(path.c_str());
-        g_catalogues.namedObjects->m_bShowObjectMarks = 0;
-        CEquatorialView view(false);
+        m_sky.catalogues.namedObjects = std::make_unique<CNamedObjectFile>(path.c_str());
+        m_sky.catalogues.namedObjects->m_bShowObjectMarks = 0;
+        CEquatorialView view(Sources(), false);
         view.Zoom(+1, 0, 240, 268);
         view.Zoom(+1, 0, 240, 268);  // zoom 5: names
         return Count(view.Surface(), VIOLET, 0, 0, 240, 268);
@@ -225,11 +214,11 @@ TEST_F(LayersTest, NamesOutsideAsciiAreDrawn) {
 }
 
 TEST_F(LayersTest, HorizonCurveOnTheEquatorIsTheTruePoleToPoleCircle) {
-    g_settings.SetLatitude(0, 0.0, L'N');
-    g_settings.m_dSiderealTime = 1.0;
-    g_settings.m_bScales[SCALE_HORIZON_LINE] = 1;
-    PublishSettingsFrame(ProgramSky());
-    CEquatorialView view(false);
+    m_sky.settings.SetLatitude(0, 0.0, L'N');
+    m_sky.settings.m_dSiderealTime = 1.0;
+    m_sky.settings.m_bScales[SCALE_HORIZON_LINE] = 1;
+    PublishSettingsFrame(m_sky.Objects());
+    CEquatorialView view(Sources(), false);
     view.Draw(0, 240, 268);
     // Two meridians at hour angles -6 h and +6 h: columns of cyan dots.
     const int west = view.SkyToScreen(1.0 - sky::PI / 2, 0.3).x;

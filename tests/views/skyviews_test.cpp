@@ -1,6 +1,4 @@
 #include "views/skyviews.h"
-#include "app/programobjects.h"
-#include "projection/skyprojection.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +27,7 @@
 #include "platform/qt/surfaceimage.h"
 #include "settings/skysettings.h"
 #include "support/allpasses.h"
+#include "support/testsky.h"
 #include "support/testsupport.h"
 #include "views/viewfonts.h"
 
@@ -52,32 +51,27 @@ int FigurePixels(const CSurface& surface, int left, int top, int right, int bott
     return n;
 }
 
-// A constellation table made for the test, installed as g_catalogues.constellations.
+// The test's own objects and fonts, and a constellation table made for it.
 class ViewsTest : public ::testing::Test {
   protected:
     // One moment for every test: the horizon curve and the bodies stand where
     // the tests expect them, whatever the hour they run at.
     void SetUp() override {
-        g_pFonts = new CViewFonts;
-        g_settings.m_bRealTime = 0;
-        g_settings.SetDateTime(L"12:00:00", L"01/06/2020");
-    }
-    void TearDown() override {
-        g_catalogues.constellations.reset();
-        g_catalogues.constellations = nullptr;
-        delete g_pFonts;
-        g_pFonts = nullptr;
-        g_settings.SetLatitude(51, 28.9, L'N');
+        m_sky.settings.m_bRealTime = 0;
+        m_sky.settings.SetDateTime(L"12:00:00", L"01/06/2020");
     }
     void UseFigures(const std::vector<ConstellationFigure>& figures) {
-        g_catalogues.constellations.reset();
+        m_sky.catalogues.constellations.reset();
         const std::wstring path = WriteFixture(m_folder, "c.ctd", EncodeConstellationFile(figures));
-        g_catalogues.constellations = std::make_unique<CConstellationFile>(path.c_str());
+        m_sky.catalogues.constellations = std::make_unique<CConstellationFile>(path.c_str());
     }
+    ViewSources Sources() { return m_sky.Views(&m_fonts); }
     static ConstellationFigure Figure(const char* abbreviation, const char* name, SkyPoint label,
                                       std::vector<std::vector<SkyPoint>> strokes) {
         return ConstellationFigure{abbreviation, name, label, std::move(strokes)};
     }
+    TestSky m_sky;
+    const CViewFonts m_fonts;
     CTempFolder m_folder;
     CRecordingSink m_sink;
 };
@@ -196,50 +190,44 @@ TEST(Surface, OpenPainterAndCachedTextsDrawWhatTheToolkitDraws) {
 // painter and copied texts give exactly the images of a painter per
 // operation and texts shaped every time.
 TEST(SurfaceReuse, EveryViewOnTheBundledCataloguesDrawsAsWithAPainterPerOperation) {
-    g_pFonts = new CViewFonts;
+    TestSky sky;
+    const CViewFonts fonts;
     SetInstallFolder(StagedInstallation());
-    SetDefaultCataloguePaths(g_settings);
-    g_catalogues.Read(g_settings);
-    ASSERT_NE(g_catalogues.northStars, nullptr);
-    g_settings.SetDateTime(L"21:30:00", L"15/08/2007");
-    g_settings.m_bRealTime = 1;
-    g_catalogues.constellations->m_bShowZodiacSymbols = 1;
-    const std::array<CPlanet*, BODY_COUNT>& bodies = g_bodies.All();
-    struct Switches {
-        unsigned char bSymbol, bName, bCross;
-    };
-    std::vector<Switches> saved;
-    for (CPlanet* pBody : bodies) {
-        saved.push_back({pBody->m_bShowSymbol, pBody->m_bShowName, pBody->m_bShowCross});
+    SetDefaultCataloguePaths(sky.settings);
+    sky.catalogues.Read(sky.settings);
+    ASSERT_NE(sky.catalogues.northStars, nullptr);
+    sky.settings.SetDateTime(L"21:30:00", L"15/08/2007");
+    sky.settings.m_bRealTime = 1;
+    sky.catalogues.constellations->m_bShowZodiacSymbols = 1;
+    for (CPlanet* pBody : sky.bodies.All()) {
         pBody->m_bShowSymbol = 1;
         pBody->m_bShowName = 1;
         pBody->m_bShowCross = 1;
     }
-    ComputeSolarSystem(ProgramSky(), true);
+    ComputeSolarSystem(sky.Objects(), true);
     std::vector<StarRecord> stars;
-    AppendTableRecords(*g_catalogues.northStars, &stars);
-    AppendTableRecords(*g_catalogues.southStars, &stars);
-    auto render = [&stars](bool bReuse) {
+    AppendTableRecords(*sky.catalogues.northStars, &stars);
+    AppendTableRecords(*sky.catalogues.southStars, &stars);
+    auto render = [&stars, &sky, &fonts](bool bReuse) {
         SetSurfaceReuse(bReuse);
         std::vector<QImage> images;
         for (const bool bWide : {false, true}) {
             const int w = bWide ? 320 : 240;
             const int h = bWide ? 188 : 268;
-            for (CSkyProjection* pBuffer : g_buffers.All()) {
+            for (CSkyProjection* pBuffer : sky.buffers.All()) {
                 pBuffer->SetSize(w, h);
             }
-            ProjectIntoAllBuffers(ProgramSky(), stars);
-            CreateSkyViews(bWide);
+            ProjectIntoAllBuffers(sky.Objects(), stars);
+            CSkyViews views(sky.Views(&fonts), bWide);
             for (int view = 0; view < 5; ++view) {
                 for (int zoom = 0; zoom < 3; ++zoom) {
-                    DrawSkyView(view, zoom, w, h);
-                    images.push_back(SurfaceImage(*SkyViewSurface(view)).copy());
-                    PanSkyView(view, 7, -5, zoom, w, h);
-                    images.push_back(SurfaceImage(*SkyViewSurface(view)).copy());
-                    ZoomSkyView(view, 1, zoom, w, h);
+                    views.Draw(view, zoom, w, h);
+                    images.push_back(SurfaceImage(*views.Surface(view)).copy());
+                    views.Pan(view, 7, -5, zoom, w, h);
+                    images.push_back(SurfaceImage(*views.Surface(view)).copy());
+                    views.Zoom(view, 1, zoom, w, h);
                 }
             }
-            ReleaseSkyViews();
         }
         return images;
     };
@@ -249,26 +237,11 @@ TEST(SurfaceReuse, EveryViewOnTheBundledCataloguesDrawsAsWithAPainterPerOperatio
     for (std::size_t i = 0; i < fast.size(); ++i) {
         EXPECT_TRUE(fast[i] == reference[i]) << "image " << i;
     }
-    // The buffers empty and portrait again, as the other tests expect them.
-    for (CSkyProjection* pBuffer : g_buffers.All()) {
-        pBuffer->SetSize(240, 268);
-        pBuffer->BeginPass();
-        pBuffer->EndPass();
-    }
-    g_catalogues.Release();
     SetInstallFolder("");
-    g_settings.m_bRealTime = 0;
-    for (std::size_t i = 0; i < saved.size(); ++i) {
-        bodies[i]->m_bShowSymbol = saved[i].bSymbol;
-        bodies[i]->m_bShowName = saved[i].bName;
-        bodies[i]->m_bShowCross = saved[i].bCross;
-    }
-    delete g_pFonts;
-    g_pFonts = nullptr;
 }
 
 TEST_F(ViewsTest, EquatorialTransformAndZoom) {
-    CEquatorialView view(false);
+    CEquatorialView view(Sources(), false);
     EXPECT_EQ(view.SkyToScreen(0, 0).x, 0);
     EXPECT_EQ(view.SkyToScreen(0, 0).y, 134);
     EXPECT_EQ(view.SkyToScreen(1.0, 0).x, 201);
@@ -282,7 +255,7 @@ TEST_F(ViewsTest, EquatorialTransformAndZoom) {
 }
 
 TEST_F(ViewsTest, EquatorialVerticalPanLimits) {
-    CEquatorialView view(false);
+    CEquatorialView view(Sources(), false);
     view.Pan(0, 50, 0, 240, 268);
     EXPECT_EQ(view.m_dPanY, 0.0);  // at zoom 7 always 0
     view.Pan(0, -50, 0, 240, 268);
@@ -300,7 +273,7 @@ TEST_F(ViewsTest, EquatorialVerticalPanLimits) {
 }
 
 TEST_F(ViewsTest, PolarNorthPoleAndEquator) {
-    CPolarNorthView view(false);
+    CPolarNorthView view(Sources(), false);
     const SurfacePoint pole = view.SkyToScreen(1.0, sky::PI / 2);
     EXPECT_EQ(pole.x, 120);
     EXPECT_EQ(pole.y, 134);
@@ -314,10 +287,10 @@ TEST_F(ViewsTest, PolarNorthPoleAndEquator) {
 }
 
 TEST_F(ViewsTest, ZoomLimitsPerView) {
-    CEquatorialView equatorial(false);
-    CPolarNorthView polar(false);
-    CSkyView skyView(false);
-    CHorizonView horizon(false);
+    CEquatorialView equatorial(Sources(), false);
+    CPolarNorthView polar(Sources(), false);
+    CSkyView skyView(Sources(), false);
+    CHorizonView horizon(Sources(), false);
     for (int i = 0; i < 10; ++i) {
         equatorial.Zoom(+1, 0, 240, 268);
         polar.Zoom(+1, 0, 240, 268);
@@ -347,9 +320,9 @@ TEST_F(ViewsTest, ZoomLimitsPerView) {
 
 TEST_F(ViewsTest, HorizonTransformAndTurning) {
     // On the equator, at sidereal time 0, a star due south at 45 degrees.
-    g_settings.m_dLatitude = 0.0;
-    g_settings.m_dSiderealTime = 0.0;
-    CHorizonView view(false);
+    m_sky.settings.m_dLatitude = 0.0;
+    m_sky.settings.m_dSiderealTime = 0.0;
+    CHorizonView view(Sources(), false);
     const SurfacePoint ahead = view.SkyToScreen(0.0, -45 * DEG);
     EXPECT_EQ(ahead.x, 120);
     EXPECT_EQ(ahead.y, 79);
@@ -372,7 +345,7 @@ TEST_F(ViewsTest, HorizonTransformAndTurning) {
 }
 
 TEST_F(ViewsTest, ClipSegmentEdges) {
-    CEquatorialView view(false);
+    CEquatorialView view(Sources(), false);
     const struct {
         SurfacePoint a;
         SurfacePoint b;
@@ -397,7 +370,7 @@ TEST_F(ViewsTest, FiguresAreClippedAtTheEdges) {
     UseFigures({Figure("Out", "Leaving", {0, 0}, {{{sky::PI, 0.0}, {sky::PI, 80 * DEG}}}),
                 Figure("Thr", "Through", {0, 0},
                        {{{sky::PI + 0.3, 85 * DEG}, {sky::PI + 0.3, -85 * DEG}}})});
-    CEquatorialView view(false);
+    CEquatorialView view(Sources(), false);
     view.Zoom(+1, 0, 240, 268);
     view.Draw(0, 240, 268);
     const SurfacePoint centre = view.SkyToScreen(sky::PI, 0.0);
@@ -412,7 +385,7 @@ TEST_F(ViewsTest, FiguresAreClippedAtTheEdges) {
 TEST_F(ViewsTest, SeamStrokeIsTwoPiecesAtTheEdges) {
     UseFigures(
         {Figure("Sea", "Seam", {0, 0}, {{{23.5 * HOUR, 10 * DEG}, {0.5 * HOUR, 10 * DEG}}})});
-    CEquatorialView view(false);
+    CEquatorialView view(Sources(), false);
     view.Draw(0, 240, 268);
     const int row = view.SkyToScreen(0, 10 * DEG).y;
     EXPECT_GT(FigurePixels(view.Surface(), 0, row - 1, 6, row + 2), 0);
@@ -427,20 +400,20 @@ TEST_F(ViewsTest, SkyFiguresFollowTheFrameOfThePass) {
     // one looked at is the second, near the north pole.
     UseFigures({Figure("Sou", "South", {0, 0}, {{{0.0, -80 * DEG}, {1.0, -80 * DEG}}}),
                 Figure("Nor", "North", {0, 0}, {{{0.0, 80 * DEG}, {1.0, 80 * DEG}}})});
-    g_settings.SetLatitude(51, 28.9, L'N');  // the northern figure never sets
-    g_catalogues.constellations->ClassifyVisibility(g_settings.CurrentObserver());
-    ProjectIntoAllBuffers(ProgramSky(), {});
-    CSkyView view(false);
+    m_sky.settings.SetLatitude(51, 28.9, L'N');  // the northern figure never sets
+    m_sky.catalogues.constellations->ClassifyVisibility(m_sky.settings.CurrentObserver());
+    ProjectIntoAllBuffers(m_sky.Objects(), {});
+    CSkyView view(Sources(), false);
     view.Draw(0, 240, 268);
     const int nDrawn = FigurePixels(view.Surface(), 0, 0, 240, 268);
     ASSERT_GT(nDrawn, 0);
     // Classified meanwhile for the far south, where the northern figure
     // never rises: the picture of the same pass stays as it was.
-    g_catalogues.constellations->ClassifyVisibility(Observer{-60 * DEG, 0.0});
+    m_sky.catalogues.constellations->ClassifyVisibility(Observer{-60 * DEG, 0.0});
     view.Draw(0, 240, 268);
     EXPECT_EQ(FigurePixels(view.Surface(), 0, 0, 240, 268), nDrawn);
     // The next pass comes with that classification: the figure is down.
-    ProjectIntoAllBuffers(ProgramSky(), {});
+    ProjectIntoAllBuffers(m_sky.Objects(), {});
     view.Draw(0, 240, 268);
     EXPECT_EQ(FigurePixels(view.Surface(), 0, 0, 240, 268), 0);
 }
@@ -449,7 +422,7 @@ TEST_F(ViewsTest, SwitchedOffFigureLeavesTheOthers) {
     UseFigures({Figure("One", "One", {0, 0}, {{{1.0, 0.1}, {1.2, 0.3}}}),
                 Figure("Two", "Two", {0, 0}, {{{2.0, 0.1}, {2.2, 0.3}}}),
                 Figure("Thr", "Three", {0, 0}, {{{3.0, 0.1}, {3.2, 0.3}}})});
-    CEquatorialView view(false);
+    CEquatorialView view(Sources(), false);
     view.Draw(0, 240, 268);
     auto regionOf = [&view](double ra) {
         const SurfacePoint a = view.SkyToScreen(ra, 0.1);
@@ -460,7 +433,7 @@ TEST_F(ViewsTest, SwitchedOffFigureLeavesTheOthers) {
     const int one = regionOf(1.0);
     const int three = regionOf(3.0);
     ASSERT_GT(regionOf(2.0), 0);
-    g_catalogues.constellations->ToggleShown(1);
+    m_sky.catalogues.constellations->ToggleShown(1);
     view.Draw(0, 240, 268);
     EXPECT_EQ(regionOf(2.0), 0);
     EXPECT_EQ(regionOf(1.0), one);
@@ -470,7 +443,7 @@ TEST_F(ViewsTest, SwitchedOffFigureLeavesTheOthers) {
 TEST_F(ViewsTest, NamesByZoomAndHemisphere) {
     // The figure lies far from the label, so only the text is near it.
     UseFigures({Figure("Ori", "Orion", {sky::PI, 0.0}, {{{0.1, -1.0}, {0.2, -1.1}}})});
-    CEquatorialView view(false);
+    CEquatorialView view(Sources(), false);
     auto textWidth = [&view]() {
         view.Draw(0, 240, 268);
         const SurfacePoint p = view.SkyToScreen(sky::PI, 0.0);
@@ -496,7 +469,7 @@ TEST_F(ViewsTest, NamesByZoomAndHemisphere) {
 
     // Polar - North writes no label south of the equator.
     UseFigures({Figure("Sou", "Southern", {1.0, -0.2}, {{{1.0, 0.5}, {1.1, 0.5}}})});
-    CPolarNorthView polar(false);
+    CPolarNorthView polar(Sources(), false);
     polar.Zoom(+1, 0, 240, 268);
     polar.Draw(0, 240, 268);
     const SurfacePoint label = polar.SkyToScreen(1.0, -0.2);
@@ -505,7 +478,7 @@ TEST_F(ViewsTest, NamesByZoomAndHemisphere) {
 }
 
 TEST_F(ViewsTest, StartupPictureUntilTheFirstDraw) {
-    CSkyView view(false);
+    CSkyView view(Sources(), false);
     int nLit = 0;
     for (int y = 0; y < 268; y += 4) {
         for (int x = 0; x < 240; x += 4) {
@@ -519,8 +492,8 @@ TEST_F(ViewsTest, StartupPictureUntilTheFirstDraw) {
 
 TEST_F(ViewsTest, ZodiacSymbolsWhenSwitchedOn) {
     UseFigures({Figure("Ari", "Aries", {0, 0}, {{{0.1, -1.0}, {0.2, -1.1}}})});
-    CEquatorialView view(false);
-    g_catalogues.constellations->m_bShowZodiacSymbols = 1;
+    CEquatorialView view(Sources(), false);
+    m_sky.catalogues.constellations->m_bShowZodiacSymbols = 1;
     view.Draw(0, 240, 268);
     const SurfacePoint aries = view.SkyToScreen(3 * HOUR, 20 * DEG);
     int nGrey = 0;
