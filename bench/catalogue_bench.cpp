@@ -20,25 +20,28 @@ void SetPath(wchar_t* field, const char* name) {
 }
 
 void BM_ConstructAllFourTables(benchmark::State& state) {
-    SetPath(g_settings.m_szNorthStarFile, "Reduced50North.ctd");
-    SetPath(g_settings.m_szSouthStarFile, "Reduced50South.ctd");
-    SetPath(g_settings.m_szConstellationFile, "ConData.ctd");
-    SetPath(g_settings.m_szNamedObjectFile, "Named100.ctd");
+    CSkySettings settings;
+    Catalogues catalogues;
+    SetPath(settings.m_szNorthStarFile, "Reduced50North.ctd");
+    SetPath(settings.m_szSouthStarFile, "Reduced50South.ctd");
+    SetPath(settings.m_szConstellationFile, "ConData.ctd");
+    SetPath(settings.m_szNamedObjectFile, "Named100.ctd");
     for (auto _ : state) {
-        g_catalogues.Read(g_settings);
-        benchmark::DoNotOptimize(g_catalogues.northStars->RecordCount() +
-                                 g_catalogues.southStars->RecordCount());
-        g_catalogues.Release();
+        catalogues.Read(settings);
+        benchmark::DoNotOptimize(catalogues.northStars->RecordCount() +
+                                 catalogues.southStars->RecordCount());
+        catalogues.Release();
     }
 }
 BENCHMARK(BM_ConstructAllFourTables)->Unit(benchmark::kMillisecond);
 
 // One walk over both star tables: what every star pass of the engine does.
 void BM_WalkBothStarTables(benchmark::State& state) {
-    SetPath(g_settings.m_szNorthStarFile, "Reduced50North.ctd");
-    SetPath(g_settings.m_szSouthStarFile, "Reduced50South.ctd");
-    const CStarFile north(g_settings.m_szNorthStarFile);
-    const CStarFile south(g_settings.m_szSouthStarFile);
+    CSkySettings settings;
+    SetPath(settings.m_szNorthStarFile, "Reduced50North.ctd");
+    SetPath(settings.m_szSouthStarFile, "Reduced50South.ctd");
+    const CStarFile north(settings.m_szNorthStarFile);
+    const CStarFile south(settings.m_szSouthStarFile);
     for (auto _ : state) {
         double sum = 0;
         for (const CStarFile* pTable : {&north, &south}) {

@@ -3,7 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/programobjects.h"
 #include "engine/schedulethread.h"
 #include "ephemeris/bodies.h"
 #include "ephemeris/erfaplaces.h"
@@ -12,14 +11,16 @@
 #include "ephemeris/riseset.h"
 #include "ephemeris/sun.h"
 #include "settings/skysettings.h"
+#include "support/testsky.h"
 
 namespace {
 
 void BM_NineBodiesStellaro(benchmark::State& state) {
-    g_settings.SetDateTime(L"21:30:00", L"15/08/2007");
+    TestSky sky;
+    sky.settings.SetDateTime(L"21:30:00", L"15/08/2007");
     for (auto _ : state) {
-        ComputeSolarSystem(ProgramSky(), true);
-        benchmark::DoNotOptimize(g_bodies.Moon().m_dRA.load());
+        ComputeSolarSystem(sky.Objects(), true);
+        benchmark::DoNotOptimize(sky.bodies.Moon().m_dRA.load());
     }
 }
 BENCHMARK(BM_NineBodiesStellaro)->Unit(benchmark::kMicrosecond);

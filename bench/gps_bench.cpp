@@ -97,12 +97,15 @@ void BM_GpsThreadAt4800Baud(benchmark::State& state) {
                  name);
     std::fclose(file);
     RegConfigure(hive, root + "/machine.reg", root + "/none.reg");
-    g_settings.m_szPort.Set(L"COM5");
+    CSkySettings settings;
+    CGpsReceiver receiver;
+    CGpsThread thread(receiver, settings);
+    settings.m_szPort.Set(L"COM5");
     double dCpu = 0;
     for (auto _ : state) {
-        g_gpsThread.Start(nullptr);
+        thread.Start(nullptr);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const double start = g_gpsThread.Thread()->CpuSeconds();
+        const double start = thread.Thread()->CpuSeconds();
         const std::string second = OneSecond();
         for (int s = 0; s < kSeconds; ++s) {
             // 480 characters a second, in ten bursts.
@@ -113,8 +116,8 @@ void BM_GpsThreadAt4800Baud(benchmark::State& state) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         }
-        dCpu = g_gpsThread.Thread()->CpuSeconds() - start;
-        g_gpsThread.Stop();
+        dCpu = thread.Thread()->CpuSeconds() - start;
+        thread.Stop();
     }
     close(master);
     close(slave);

@@ -27,6 +27,7 @@
 #include "platform/paths.h"
 #include "platform/thread.h"
 #include "settings/skysettings.h"
+#include "support/testsky.h"
 
 namespace {
 
@@ -51,15 +52,17 @@ double ProcessCpuSeconds() {
 void BM_IdleRealTime(benchmark::State& state) {
     const int nPeriodMs = static_cast<int>(state.range(0));
     constexpr double kSeconds = 3.0;
-    g_settings.m_bRealTime = 1;
+    TestSky sky;
+    sky.settings.m_bRealTime = 1;
     SetScheduleCyclePeriod(nPeriodMs);
     double dCpu = 0;
     double dPostsPerSecond = 0;
     for (auto _ : state) {
         CCountingTarget target;
+        ScheduleStart start{sky.Objects(), &target};
         const double dStart = ProcessCpuSeconds();
         CPlatformThread* pThread =
-            CPlatformThread::Start(&ScheduleThreadProc, &target, THREAD_NICE_SCHEDULE);
+            CPlatformThread::Start(&ScheduleThreadProc, &start, THREAD_NICE_SCHEDULE);
         std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
         pThread->PostThreadMessage(WM_SCHED_QUIT);
         pThread->Join();
@@ -92,16 +95,18 @@ void RecordCycleStart(int nStep, void* pContext) {
 
 void RunEngineCycles(benchmark::State& state, CClock* pClock) {
     SetInstallFolder(STELLARO_STAGED_INSTALLATION);
-    SetDefaultCataloguePaths(g_settings);
-    g_catalogues.Read(g_settings);
-    g_settings.m_bRealTime = 1;
+    TestSky sky;
+    SetDefaultCataloguePaths(sky.settings);
+    sky.catalogues.Read(sky.settings);
+    sky.settings.m_bRealTime = 1;
     SetScheduleCyclePeriod(0);
     SetPlatformClock(pClock);
     CycleStarts starts;
     SetScheduleProbe(&RecordCycleStart, &starts);
     CCountingTarget target;
+    ScheduleStart start{sky.Objects(), &target};
     CPlatformThread* pThread =
-        CPlatformThread::Start(&ScheduleThreadProc, &target, THREAD_NICE_SCHEDULE);
+        CPlatformThread::Start(&ScheduleThreadProc, &start, THREAD_NICE_SCHEDULE);
     // Each iteration: from one cycle start to the next.
     // A plain spin on a core of its own: no system call that could take the
     // engine's place.
@@ -124,7 +129,6 @@ void RunEngineCycles(benchmark::State& state, CClock* pClock) {
     SetScheduleProbe(nullptr, nullptr);
     SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
     SetPlatformClock(nullptr);
-    g_catalogues.Release();
 }
 
 void BM_EngineCycle(benchmark::State& state) {

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "app/commandids.h"
+#include "app/programobjects.h"
 #include "app/rendercommand.h"
 #include "app/stellarodlg.h"
 #include "engine/schedulethread.h"
@@ -66,13 +67,13 @@ void RunEventLoopFor(int nMilliseconds) {
 
 // Settings in a new temporary folder, from the template, and the staged
 // installation's catalogues; returns the user hive's path.
-std::string UseFreshSettings() {
+std::string UseFreshSettings(CSkySettings& settings) {
     char folder[] = "/tmp/stellaro-bench-XXXXXX";
     const std::string root = mkdtemp(folder);
     const std::string user = root + "/user.reg";
     RegConfigure(user, root + "/machine.reg", STELLARO_USER_TEMPLATE);
     SetInstallFolder(STELLARO_STAGED_INSTALLATION);
-    SetDefaultCataloguePaths(g_settings);
+    SetDefaultCataloguePaths(settings);
     return user;
 }
 
@@ -97,14 +98,15 @@ double ProcCpuSeconds() {
 
 void BM_IdleSkyViewOverMinutes(benchmark::State& state) {
     const int nSeconds = static_cast<int>(state.range(0));
-    const std::string user = UseFreshSettings();
+    CProgramObjects objects;
+    CSkySettings& settings = objects.Settings();
+    const std::string user = UseFreshSettings(settings);
     SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
-    g_pFonts = new CViewFonts;
     double dProcess = 0;
     int nMinutes = 0;
     for (auto _ : state) {
-        g_settings.m_bRealTime = 1;
-        CStellaroDlg dlg(false);
+        settings.m_bRealTime = 1;
+        CStellaroDlg dlg(objects, false);
         dlg.show();
         while (!dlg.IsDataReady()) {
             RunEventLoopFor(10);
@@ -115,10 +117,10 @@ void BM_IdleSkyViewOverMinutes(benchmark::State& state) {
         const double process0 = ProcCpuSeconds();
         const double clock0 = ProcessCpuSeconds();
         const double ui0 = ThreadCpuSeconds();
-        const std::wstring minute0 = g_settings.Moment().time;
+        const std::wstring minute0 = settings.Moment().time;
         RunEventLoopFor(nSeconds * 1000);
         // Whole minutes of the clock passed (the moment is in whole minutes).
-        const std::wstring minute1 = g_settings.Moment().time;
+        const std::wstring minute1 = settings.Moment().time;
         const auto minutes = [](const std::wstring& t) {
             return std::stoi(t.substr(0, 2)) * 60 + std::stoi(t.substr(3, 2));
         };
@@ -131,8 +133,6 @@ void BM_IdleSkyViewOverMinutes(benchmark::State& state) {
         dlg.OnCancel();
         dlg.StopThreadsAndRelease();
     }
-    delete g_pFonts;
-    g_pFonts = nullptr;
     std::remove(user.c_str());
     state.counters["process_cpu_ms_per_min"] = dProcess * 1000 * 60 / nSeconds;
     state.counters["minute_changes"] = nMinutes;
@@ -155,11 +155,11 @@ class CDisplayWindow {
             state.SkipWithError("needs an X display: QT_QPA_PLATFORM=xcb under xvfb-run");
             return;
         }
-        m_user = UseFreshSettings();
+        m_pObjects = std::make_unique<CProgramObjects>();
+        m_user = UseFreshSettings(m_pObjects->Settings());
         SetScheduleCyclePeriod(3600 * 1000);
-        g_settings.m_bRealTime = 0;
-        g_pFonts = new CViewFonts;
-        m_pDlg = std::make_unique<CStellaroDlg>(false);
+        m_pObjects->Settings().m_bRealTime = 0;
+        m_pDlg = std::make_unique<CStellaroDlg>(*m_pObjects, false);
         m_pDlg->show();
         while (!m_pDlg->IsDataReady() || !m_pDlg->windowHandle()->isExposed()) {
             RunEventLoopFor(10);
@@ -173,8 +173,6 @@ class CDisplayWindow {
             m_pDlg->OnCancel();
             m_pDlg->StopThreadsAndRelease();
             m_pDlg.reset();
-            delete g_pFonts;
-            g_pFonts = nullptr;
             std::remove(m_user.c_str());
             SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
         }
@@ -192,6 +190,7 @@ class CDisplayWindow {
 
   private:
     std::string m_user;
+    std::unique_ptr<CProgramObjects> m_pObjects;
     std::unique_ptr<CStellaroDlg> m_pDlg;
 };
 
@@ -246,7 +245,8 @@ BENCHMARK(BM_DisplayDragRepaint)->DenseRange(0, 4)->ArgName("view")->Unit(benchm
 // read, one cycle computed, the view drawn and encoded, as PNG (argument 1:
 // 0) or SVG (1), for each view (argument 0: 0 Equatorial .. 4 Horizon).
 void BM_RenderChart(benchmark::State& state) {
-    const std::string user = UseFreshSettings();
+    CProgramObjects objects;
+    const std::string user = UseFreshSettings(objects.Settings());
     RenderOptions options;
     options.nView = static_cast<int>(state.range(0));
     options.date = L"21/12/2026";
@@ -256,7 +256,7 @@ void BM_RenderChart(benchmark::State& state) {
     for (auto _ : state) {
         RenderedChart chart;
         std::string error;
-        if (!RenderChart(options, &chart, &error)) {
+        if (!RenderChart(objects, options, &chart, &error)) {
             state.SkipWithError(error.c_str());
             break;
         }

@@ -61,9 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nBy
         } while (nKind != PT_END);
     }
 
-    g_settings.m_dLatitude = nBytes % 2 == 0 ? 0.9 : -0.4;
-    g_settings.m_dSiderealTime = 2.1;
-    table.ClassifyVisibility(g_settings.CurrentObserver());
+    table.ClassifyVisibility(Observer{nBytes % 2 == 0 ? 0.9 : -0.4, 2.1});
     table.SetAllShown(true);
     table.ToggleShownWhere(CF_ABOVE_HORIZON);
     table.ToggleShownWhere(CF_SOUTH);

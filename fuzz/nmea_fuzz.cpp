@@ -79,17 +79,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nBy
     const double dCourse = receiver.GetCourse();
     FUZZ_CHECK(dCourse >= 0 && dCourse <= 360);
 
+    static CSkySettings settings;
     int nDegrees = 0;
     double dMinutes = 0;
     wchar_t letter = 0;
     if (ReadDegreesMinutes(latitude, L"NS", &nDegrees, &dMinutes, &letter)) {
-        g_settings.SetLatitude(nDegrees, dMinutes, letter);
+        settings.SetLatitude(nDegrees, dMinutes, letter);
     }
     if (ReadDegreesMinutes(longitude, L"EW", &nDegrees, &dMinutes, &letter)) {
-        g_settings.SetLongitude(nDegrees, dMinutes, letter);
+        settings.SetLongitude(nDegrees, dMinutes, letter);
     }
-    g_settings.SetDateTime(time, date);
-    const double dSidereal = g_settings.m_dSiderealTime;
+    settings.SetDateTime(time, date);
+    const double dSidereal = settings.m_dSiderealTime;
     FUZZ_CHECK(dSidereal != dSidereal || (dSidereal >= 0 && dSidereal < 6.3));
     return 0;
 }

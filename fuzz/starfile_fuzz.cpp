@@ -16,8 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nBy
     CStarFile stars(file.Path());
     FUZZ_CHECK(stars.RecordCount() >= -1 && stars.RecordCount() < CStarFile::MAX_RECORDS);
 
-    g_settings.m_dLatitude = 0.9;
-    g_settings.m_dSiderealTime = 1.3;
     using Routine = void (CSkyProjection::*)(const StarRecord&);
     static constexpr Routine ROUTINES[] = {
         &CSkyProjection::ProjectEquatorial, &CSkyProjection::ProjectPolarNorth,
@@ -29,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nBy
     const std::size_t nView = (nBytes + (nBytes > 0 ? pData[nBytes - 1] : 0U)) % 5;
     {
         const Routine routine = ROUTINES[nView];
-        projection.BeginPass(g_settings.CurrentObserver());
+        projection.BeginPass(Observer{0.9, 1.3});
         StarRecord star{};
         int nCursor = stars.GetFirstStar(&star);
         int nWalked = 0;

@@ -25,38 +25,38 @@ constexpr int WIDEST_ZOOM = 7;  // every view opens at it
 
 // The time and place of the options over the settings'; a stored real time
 // is the clock's minute, as the engine's first step would make it.
-void ApplyMoment(const RenderOptions& options) {
-    if (g_settings.m_bRealTime == 1 && (options.date.empty() || options.time.empty())) {
+void ApplyMoment(CSkySettings& settings, const RenderOptions& options) {
+    if (settings.m_bRealTime == 1 && (options.date.empty() || options.time.empty())) {
         const UtcDateTime now = PlatformClock().Now();
-        g_settings.SetDateTimeToTheMinute(now.day, now.month, now.year, now.hour, now.minute);
+        settings.SetDateTimeToTheMinute(now.day, now.month, now.year, now.hour, now.minute);
     }
-    g_settings.m_bGps = 0;
-    g_settings.m_bRealTime = 0;
-    const SkyMoment moment = g_settings.Moment();
+    settings.m_bGps = 0;
+    settings.m_bRealTime = 0;
+    const SkyMoment moment = settings.Moment();
     const std::wstring time = options.time.empty() ? std::wstring(moment.time) : options.time;
     const std::wstring date = options.date.empty() ? std::wstring(moment.date) : options.date;
-    g_settings.SetDateTime(time.c_str(), date.c_str());
+    settings.SetDateTime(time.c_str(), date.c_str());
     if (options.bPlace) {
-        g_settings.SetLatitude(options.nLatDegrees, options.dLatMinutes, options.latLetter);
-        g_settings.SetLongitude(options.nLonDegrees, options.dLonMinutes, options.lonLetter);
+        settings.SetLatitude(options.nLatDegrees, options.dLatMinutes, options.latLetter);
+        settings.SetLongitude(options.nLonDegrees, options.dLonMinutes, options.lonLetter);
     }
 }
 
 }  // namespace
 
-bool RenderChart(const RenderOptions& options, RenderedChart* pChart, std::string* pError) {
+bool RenderChart(CProgramObjects& objects, const RenderOptions& options, RenderedChart* pChart,
+                 std::string* pError) {
     const int nWidth =
         options.bLandscape ? CStellaroDlg::LANDSCAPE_WIDTH : CStellaroDlg::PORTRAIT_WIDTH;
     const int nHeight =
         options.bLandscape ? CStellaroDlg::LANDSCAPE_HEIGHT : CStellaroDlg::PORTRAIT_HEIGHT;
     // As the main window starts: the buffers' size, the renderers, the
     // catalogues, then every stored setting.
-    const SkyObjects sky = ProgramSky();
-    const CViewFonts fonts;
+    const SkyObjects sky = objects.Sky();
     for (CSkyProjection* pBuffer : sky.buffers.All()) {
         pBuffer->SetSize(nWidth, nHeight);
     }
-    CSkyViews views(ViewSourcesOf(sky, &fonts), options.bLandscape);
+    CSkyViews views(ViewSourcesOf(sky, &objects.Fonts()), options.bLandscape);
     int nView = 0;
     {
         CRegistryStore store(StoredObjectsOf(sky, &views));
@@ -68,7 +68,7 @@ bool RenderChart(const RenderOptions& options, RenderedChart* pChart, std::strin
     if (options.nView >= 0) {
         nView = options.nView;
     }
-    ApplyMoment(options);
+    ApplyMoment(sky.settings, options);
     // A chart of the grid alone is no chart: a star table must hold stars.
     const bool bMade =
         (sky.catalogues.northStars != nullptr && sky.catalogues.northStars->RecordCount() > 0) ||
@@ -115,8 +115,9 @@ int RunRenderCommand(int argc, char** argv) {
     RegSetReadOnly(true);
     int nArgs = 1;
     QGuiApplication application(nArgs, argv);
+    CProgramObjects objects;
     RenderedChart chart;
-    if (!RenderChart(options, &chart, &error)) {
+    if (!RenderChart(objects, options, &chart, &error)) {
         std::fprintf(stderr, "stellaro render: %s\n", error.c_str());
         return 1;
     }

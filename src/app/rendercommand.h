@@ -6,6 +6,8 @@
 #include <QImage>
 #include <string>
 
+#include "app/programobjects.h"
+
 #include "app/startoptions.h"
 #include "platform/surfacerecord.h"
 
@@ -14,11 +16,13 @@ struct RenderedChart {
     SurfaceRecord record;  // its drawing operations
 };
 
-// The chart of the options, from the user's settings with the options laid
-// over them; false with *pError set when the catalogues cannot be read. Sets
-// up and releases the views, catalogues and fonts itself: not while a main
-// window runs. Needs a toolkit application.
-bool RenderChart(const RenderOptions& options, RenderedChart* pChart, std::string* pError);
+// The chart of the options, from the user's settings read into the objects
+// with the options laid over them; false with *pError set when the
+// catalogues cannot be read. Makes its own views and releases the tables
+// it read: not with objects a main window runs on. Needs a toolkit
+// application.
+bool RenderChart(CProgramObjects& objects, const RenderOptions& options, RenderedChart* pChart,
+                 std::string* pError);
 
 // argv[0] is "render". Returns the process's exit code: 0 written, 1 the
 // chart could not be made or the file not written, 2 bad options.

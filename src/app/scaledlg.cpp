@@ -22,13 +22,14 @@ constexpr int BOX_HEIGHT = 15;
 
 }  // namespace
 
-CScaleDlg::CScaleDlg(int nClientWidth, QWidget* pParent)
+CScaleDlg::CScaleDlg(CSkySettings& settings, int nClientWidth, QWidget* pParent)
     : CSideWindow(nClientWidth < 241 ? 240 : 320, nClientWidth < 241 ? 268 : 188,
-                  QStringLiteral("Scale"), pParent) {
+                  QStringLiteral("Scale"), pParent),
+      m_settings(settings) {
     const bool bNarrow = nClientWidth < 241;
     for (int i = 0; i < BOX_COUNT; ++i) {
         auto* pBox = new QCheckBox(QString::fromLatin1(LABELS[i]), this);
-        pBox->setChecked(g_settings.m_bScales[i] == 1);
+        pBox->setChecked(m_settings.m_bScales[i] == 1);
         int x = 7;
         int y = 10 + 20 * i;
         if (i >= 4) {
@@ -44,7 +45,7 @@ CScaleDlg::CScaleDlg(int nClientWidth, QWidget* pParent)
 
 void CScaleDlg::accept() {
     for (int i = 0; i < BOX_COUNT; ++i) {
-        g_settings.m_bScales[i] = m_boxes[i]->isChecked() ? 1 : 0;
+        m_settings.m_bScales[i] = m_boxes[i]->isChecked() ? 1 : 0;
     }
     QDialog::accept();
 }

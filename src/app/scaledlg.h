@@ -2,13 +2,17 @@
 // The Scale dialog: the nine display switches of the sky views.
 //
 // Its OK command (the title bar's close button, Enter) stores the boxes in
-// g_settings.m_bScales; Cancel (Escape) changes nothing.
+// m_settings.m_bScales; Cancel (Escape) changes nothing.
 
+#include "settings/skysettings.h"
 #include "windows/sidewindow.h"
 
 class QCheckBox;
 
 class CScaleDlg : public CSideWindow {
+  private:
+    CSkySettings& m_settings;
+
   public:
     // The boxes, in the order of m_bScales, with their control ids.
     static constexpr int BOX_COUNT = 9;
@@ -16,7 +20,7 @@ class CScaleDlg : public CSideWindow {
                                                    1026, 1029, 1027, 1030};
 
     // nClientWidth: the main window's client width, which chooses the layout.
-    CScaleDlg(int nClientWidth, QWidget* pParent);
+    CScaleDlg(CSkySettings& settings, int nClientWidth, QWidget* pParent);
 
     QCheckBox* Box(int nIndex) const { return m_boxes[nIndex]; }
 

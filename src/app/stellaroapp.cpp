@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPalette>
 
+#include "app/programobjects.h"
 #include "app/stellarodlg.h"
 #include "engine/schedulethread.h"
 #include "gps/gpsmessages.h"
@@ -17,10 +18,13 @@ bool CStellaroApp::InitInstance(const StartOptions& options, const MainWindowDri
     InstallToolkitMessageSink();
     SetScheduleCyclePeriod(options.nCyclePeriodMs);
 
+    // 1. The program's objects, with the views' fonts.
+    CProgramObjects objects;
+    const CSkySettings& settings = objects.Settings();
+
     // A path that does not fit its field is refused, never cut.
-    if (g_settings.m_szNorthStarFile[0] == L'\0' || g_settings.m_szSouthStarFile[0] == L'\0' ||
-        g_settings.m_szConstellationFile[0] == L'\0' ||
-        g_settings.m_szNamedObjectFile[0] == L'\0') {
+    if (settings.m_szNorthStarFile[0] == L'\0' || settings.m_szSouthStarFile[0] == L'\0' ||
+        settings.m_szConstellationFile[0] == L'\0' || settings.m_szNamedObjectFile[0] == L'\0') {
         const std::wstring folder = Utf8ToWide(InstallFolder());
         const std::wstring text =
             L"The installation folder's path is too long for a catalogue "
@@ -29,13 +33,10 @@ bool CStellaroApp::InitInstance(const StartOptions& options, const MainWindowDri
         ShowMessageBox(text.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
     }
 
-    // 1. The shared fonts of the views.
-    g_pFonts = new CViewFonts;
-
     // 2. The main window, as a local object (in its own scope, so that it is
-    // gone before the fonts are released).
+    // gone before the objects it works on).
     {
-        CStellaroDlg dlg(options.bLandscape);
+        CStellaroDlg dlg(objects, options.bLandscape);
         dlg.SetTraceStartup(options.bTraceStartup);
 
         // 3. The windows' default colours: black background, black text.
@@ -47,13 +48,11 @@ bool CStellaroApp::InitInstance(const StartOptions& options, const MainWindowDri
         QApplication::setPalette(palette);
 
         // 4. Run the window. Whatever ended it, no thread is left running before
-        // the window and the fonts go.
+        // the window and the objects go.
         std::shared_ptr<void> pDriver = driver ? driver(dlg) : nullptr;
         dlg.exec();
         pDriver.reset();
         dlg.StopThreadsAndRelease();
     }
-    delete g_pFonts;
-    g_pFonts = nullptr;
     return false;
 }

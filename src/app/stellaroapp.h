@@ -1,7 +1,7 @@
 #pragma once
-// The application object: builds the shared fonts and the main window, runs
-// the window modally, and when it ends makes sure no thread is left running
-// before anything it uses is released.
+// The application object: builds the program's objects and the main window,
+// runs the window modally, and when it ends makes sure no thread is left
+// running before anything it uses is released.
 
 #include <functional>
 #include <memory>
@@ -26,5 +26,3 @@ class CStellaroApp {
     // message loop of its own and ends with the window.
     bool InitInstance(const StartOptions& options, const MainWindowDriver& driver = {});
 };
-
-extern CStellaroApp theApp;

@@ -64,7 +64,7 @@ int PixelsForPoints(int nPoints) {
 
 }  // namespace
 
-CStellaroDlg::CStellaroDlg(bool bLandscape, QWidget* pParent)
+CStellaroDlg::CStellaroDlg(CProgramObjects& objects, bool bLandscape, QWidget* pParent)
     : QDialog(pParent),
       m_nView(0),
       m_pScheduleThread(nullptr),
@@ -78,6 +78,8 @@ CStellaroDlg::CStellaroDlg(bool bLandscape, QWidget* pParent)
       m_ptLast(0, 0),
       m_hIcon(LoadIconResource(IDI_STELLARO)),
       m_bHighResolution(false),
+      m_objects(objects),
+      m_settings(objects.Settings()),
       // The redraw notifications wait in the queue once at most.
       m_target(this, {WM_SCHED_PLANETS_READY, WM_SCHED_SKY_READY, WM_SCHED_HORIZON_READY,
                       WM_SCHED_UNCHANGED}) {
@@ -129,14 +131,14 @@ bool CStellaroDlg::OnInitDialog() {
     m_bHighResolution = m_nClientWidth > PORTRAIT_WIDTH;
 
     // 4. The five projection buffers take the client size.
-    for (CSkyProjection* pBuffer : g_buffers.All()) {
+    for (CSkyProjection* pBuffer : m_objects.Buffers().All()) {
         pBuffer->SetSize(m_nClientWidth, m_nClientHeight);
     }
     // 5. The five renderers, with the high-resolution flag, and a registry
     // store for the rest of the routine.
-    m_pViews =
-        std::make_unique<CSkyViews>(ViewSourcesOf(ProgramSky(), g_pFonts), m_bHighResolution);
-    CRegistryStore store(StoredObjectsOf(ProgramSky(), m_pViews.get()));
+    m_pViews = std::make_unique<CSkyViews>(ViewSourcesOf(m_objects.Sky(), &m_objects.Fonts()),
+                                           m_bHighResolution);
+    CRegistryStore store(StoredObjectsOf(m_objects.Sky(), m_pViews.get()));
 
     // 6. The menu bar.
     CreateMenuBar();
@@ -270,7 +272,7 @@ void CStellaroDlg::OnCommand(int nId) {
             OnPrint();
             break;
         case ID_VIEW_NIGHT:
-            g_settings.m_bNightVision = g_settings.m_bNightVision != 0 ? 0 : 1;
+            m_settings.m_bNightVision = m_settings.m_bNightVision != 0 ? 0 : 1;
             ApplyNightVision();
             break;
         case ID_ZOOM_OUT:
@@ -280,18 +282,19 @@ void CStellaroDlg::OnCommand(int nId) {
             OnScale();
             break;
         case ID_VIEW_CONSTELLATIONS: {
-            CConstellationDlg window(m_nClientWidth, m_nClientHeight, this);
+            CConstellationDlg window(m_objects.Tables(), m_nClientWidth, m_nClientHeight, this);
             RunSideWindow(window);
             break;
         }
         case ID_VIEW_STARS: {
-            CStarsDlg window(m_nClientWidth, m_nClientHeight, this);
+            CStarsDlg window(m_objects.Tables(), m_objects.Buffers(), m_nClientWidth,
+                             m_nClientHeight, this);
             RunSideWindow(window);
             break;
         }
         case ID_SETUP_FILES:
             RunFiles([this](bool* pbChanged) {
-                CFilesDlg dialog(m_nClientWidth, m_nClientHeight, this);
+                CFilesDlg dialog(m_settings, m_nClientWidth, m_nClientHeight, this);
                 const int nResult = dialog.exec();
                 *pbChanged = dialog.PathsChanged();
                 return nResult;
@@ -299,22 +302,24 @@ void CStellaroDlg::OnCommand(int nId) {
             break;
         case ID_SETUP_BASIC:
             RunSetUp([this] {
-                CSetUpDlg dialog(m_nClientWidth, m_nClientHeight, this);
+                CSetUpDlg dialog(m_gpsRelay, m_nClientWidth, m_nClientHeight, this);
                 return dialog.exec();
             });
             break;
         case ID_VIEW_PLANETS: {
-            CPlanetDlg window(m_nClientWidth, m_nClientHeight, this);
+            CPlanetDlg window(m_objects.Bodies(), m_settings, m_nClientWidth, m_nClientHeight,
+                              this);
             RunSideWindow(window);
             break;
         }
         case ID_VIEW_SUNMOON: {
-            CSunMoonDlg window(m_nClientWidth, m_nClientHeight, this);
+            CSunMoonDlg window(m_objects.Bodies(), m_settings, m_nClientWidth, m_nClientHeight,
+                               this);
             RunSideWindow(window);
             break;
         }
         case ID_VIEW_RISESET: {
-            CRiseSetDlg window(m_nClientWidth, m_nClientHeight, this);
+            CRiseSetDlg window(m_settings, m_nClientWidth, m_nClientHeight, this);
             RunSideWindow(window);
             break;
         }
@@ -355,7 +360,7 @@ void CStellaroDlg::OnPan(int nTenthsX, int nTenthsY) {
 }
 
 void CStellaroDlg::ApplyNightVision() {
-    const bool bOn = g_settings.m_bNightVision != 0;
+    const bool bOn = m_settings.m_bNightVision != 0;
     SetNightVision(bOn);
     if (m_pNightAction != nullptr) {
         m_pNightAction->setChecked(bOn);
@@ -498,7 +503,7 @@ void CStellaroDlg::RunSideWindow(QDialog& window) {
 }
 
 void CStellaroDlg::OnScale() {
-    CScaleDlg dialog(m_nClientWidth, this);
+    CScaleDlg dialog(m_settings, m_nClientWidth, this);
     RunSideWindow(dialog);
 }
 
@@ -615,9 +620,9 @@ void CStellaroDlg::OnTap(const QPoint& skyPoint) {
     if (hit && hit->kind == SkyHit::BODY) {
         m_identified = DescribeBody(hit->nIndex, hit->place, hit->moonPhaseAngle, hit->observer);
     } else if (hit && SkyViewOf(m_nView) &&
-               StarOfPass(g_catalogues, *SkyViewOf(m_nView), hit->nIndex, &star)) {
-        m_identified = DescribeStar(star, hit->observer, g_catalogues.namedObjects.get(),
-                                    g_catalogues.constellations.get());
+               StarOfPass(m_objects.Tables(), *SkyViewOf(m_nView), hit->nIndex, &star)) {
+        m_identified = DescribeStar(star, hit->observer, m_objects.Tables().namedObjects.get(),
+                                    m_objects.Tables().constellations.get());
     }
     const bool bFound = !m_identified.empty();
     if (!bFound) {
@@ -673,12 +678,13 @@ void CStellaroDlg::PrepareCurrentView() {
 }
 
 void CStellaroDlg::CreateCatalogues() {
-    g_catalogues.Read(g_settings);
-    g_buffers.FitToTables(g_catalogues.northStars.get(), g_catalogues.southStars.get());
+    m_objects.Tables().Read(m_settings);
+    m_objects.Buffers().FitToTables(m_objects.Tables().northStars.get(),
+                                    m_objects.Tables().southStars.get());
 }
 
 void CStellaroDlg::ReleaseCatalogues() {
-    g_catalogues.Release();
+    m_objects.Tables().Release();
 }
 
 bool CStellaroDlg::StartScheduleThread() {
@@ -733,7 +739,7 @@ void CStellaroDlg::OnMessage(const Message& msg) {
             break;
         case WM_SCHED_PLANETS_READY:
             m_nTick = (m_nTick + 1) % ACTIVITY_STEPS;
-            if (g_settings.m_bRealTime == 1 && SkyViewOf(m_nView) &&
+            if (m_settings.m_bRealTime == 1 && SkyViewOf(m_nView) &&
                 IsSphereChart(*SkyViewOf(m_nView))) {
                 PrepareCurrentView();
                 repaint();
@@ -745,7 +751,7 @@ void CStellaroDlg::OnMessage(const Message& msg) {
             break;
         case WM_SCHED_SKY_READY:
         case WM_SCHED_HORIZON_READY:
-            if (g_settings.m_bRealTime == 1 &&
+            if (m_settings.m_bRealTime == 1 &&
                 SkyViewOf(m_nView) ==
                     (msg.code == WM_SCHED_SKY_READY ? SkyView::Sky : SkyView::Horizon)) {
                 ReadClientSize();
@@ -768,7 +774,7 @@ void CStellaroDlg::OnMessage(const Message& msg) {
 
 void CStellaroDlg::StepActivity() {
     m_nTick = (m_nTick + 1) % ACTIVITY_STEPS;
-    if (g_settings.m_bRealTime == 1 && m_pViews != nullptr &&
+    if (m_settings.m_bRealTime == 1 && m_pViews != nullptr &&
         m_pViews->StepActivity(m_nView, m_nTick)) {
         const int k = SkyScale();
         const QPoint origin = SkyOrigin();
@@ -782,7 +788,7 @@ void CStellaroDlg::StepActivity() {
 // in between, driven by this timer, so the engine need not wake to move it.
 void CStellaroDlg::KeepHeartbeat(bool bRestart) {
     const bool bNeeded = !m_bEnded && m_bDataReady == 1 && m_pScheduleThread != nullptr &&
-                         g_settings.m_bRealTime == 1 && EngineWaitsForTheMinute(g_settings);
+                         m_settings.m_bRealTime == 1 && EngineWaitsForTheMinute(m_settings);
     if (!bNeeded) {
         m_heartbeat.stop();
     } else if (bRestart || !m_heartbeat.isActive() ||
@@ -806,11 +812,11 @@ void CStellaroDlg::OnScheduleStopped() {
         delete m_pScheduleThread;
         m_pScheduleThread = nullptr;
     }
-    CRegistryStore store(StoredObjectsOf(ProgramSky(), m_pViews.get()));
+    CRegistryStore store(StoredObjectsOf(m_objects.Sky(), m_pViews.get()));
     store.SaveAll(m_nView);
     // A reload gives the new tables the choices made on the old ones.
     const CatalogueChoices choices =
-        m_bExitOnThreadStop == 1 ? CatalogueChoices{} : g_catalogues.TakeChoices();
+        m_bExitOnThreadStop == 1 ? CatalogueChoices{} : m_objects.Tables().TakeChoices();
     ReleaseCatalogues();
     if (m_bExitOnThreadStop == 1) {
         EndDialog(QDialog::Accepted);
@@ -819,7 +825,7 @@ void CStellaroDlg::OnScheduleStopped() {
     // A catalogue change: read the new catalogues, give them the choices
     // made on the old ones, and start a new engine.
     CreateCatalogues();
-    g_catalogues.RestoreChoices(choices);
+    m_objects.Tables().RestoreChoices(choices);
     m_bExitOnThreadStop = 1;
     StartScheduleThreadOrDie();
 }
@@ -833,8 +839,8 @@ void CStellaroDlg::OnOK() {
         // end now, without saving.
         EndDialog(QDialog::Accepted);
     }
-    if (g_gpsThread.IsStarted()) {
-        g_gpsThread.Post(WM_GPS_EXIT);
+    if (m_objects.GpsThread().IsStarted()) {
+        m_objects.GpsThread().Post(WM_GPS_EXIT);
     }
     if (m_pScheduleThread != nullptr) {
         m_pScheduleThread->PostThreadMessage(WM_SCHED_QUIT);
@@ -853,7 +859,7 @@ void CStellaroDlg::EndDialog(int nResult) {
 }
 
 void CStellaroDlg::StopThreadsAndRelease() {
-    g_gpsThread.Exit();
+    m_objects.GpsThread().Exit();
     if (m_pScheduleThread != nullptr) {
         m_pScheduleThread->PostThreadMessage(WM_SCHED_QUIT);
         m_pScheduleThread->Join();

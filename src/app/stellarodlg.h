@@ -23,6 +23,7 @@
 #include "platform/messages.h"
 #include "platform/qt/qtbridge.h"
 #include "platform/surfacerecord.h"
+#include "windows/setupdlg.h"
 
 class CPlatformThread;
 class QAction;
@@ -41,7 +42,8 @@ class CStellaroDlg : public QDialog {
     static constexpr int LANDSCAPE_HEIGHT = 188;
     static constexpr int MENU_BAR_HEIGHT = 26;
 
-    explicit CStellaroDlg(bool bLandscape, QWidget* pParent = nullptr);
+    // A window on the program's objects, which outlive it.
+    CStellaroDlg(CProgramObjects& objects, bool bLandscape, QWidget* pParent = nullptr);
     ~CStellaroDlg() override;
 
     // The initialisation, run once before the window is first shown.
@@ -83,6 +85,8 @@ class CStellaroDlg : public QDialog {
     // in the paper scheme (white ground, black stars).
     void PrintCurrentView(QPrinter& printer);
     int CurrentView() const { return m_nView; }  // 0 Equatorial .. 4 Horizon, or another value
+    // The objects the window works on.
+    CProgramObjects& Objects() { return m_objects; }
     // The renderers, from the first showing on (none before it).
     CSkyViews* Views() { return m_pViews.get(); }
     bool IsDataReady() const { return m_bDataReady == 1; }  // the first cycle was reported
@@ -152,7 +156,7 @@ class CStellaroDlg : public QDialog {
     void OnPan(int nTenthsX, int nTenthsY);
     void OnAbout();
     void OnPrint();
-    // Night vision as g_settings holds it, on every window and the menu item.
+    // Night vision as the settings hold it, on every window and the menu item.
     void ApplyNightVision();
     // Two touch points: their distance drives the pinch; fewer end it.
     bool OnTouch(QTouchEvent* pEvent);
@@ -181,8 +185,11 @@ class CStellaroDlg : public QDialog {
     // bRestart), stops it otherwise.
     void KeepHeartbeat(bool bRestart);
 
-    CWindowTarget m_target;  // this window as the engine's notification target
-    ScheduleStart m_scheduleStart{ProgramSky(), &m_target};
+    CProgramObjects& m_objects;
+    CSkySettings& m_settings;  // the objects' settings
+    CWindowTarget m_target;    // this window as the engine's notification target
+    ScheduleStart m_scheduleStart{m_objects.Sky(), &m_target};
+    CGpsRelay m_gpsRelay{m_settings, m_objects.Gps(), m_objects.GpsThread()};
     std::unique_ptr<CSkyViews> m_pViews;  // from the first showing on
     bool m_bInitialised = false;
     bool m_bEnded = false;

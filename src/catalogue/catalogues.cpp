@@ -6,8 +6,6 @@
 
 #include "settings/skysettings.h"
 
-Catalogues g_catalogues;
-
 void Catalogues::Read(const CSkySettings& settings) {
     northStars = std::make_unique<CStarFile>(settings.m_szNorthStarFile);
     southStars = std::make_unique<CStarFile>(settings.m_szSouthStarFile);

@@ -56,6 +56,3 @@ struct Catalogues {
     // keep the new table's own.
     void RestoreChoices(const CatalogueChoices& choices);
 };
-
-// The program's tables.
-extern Catalogues g_catalogues;

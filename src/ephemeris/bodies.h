@@ -46,4 +46,3 @@ class CSolarSystem {
     std::array<CPlanet, PLANET_COUNT> m_planets;
     std::array<CPlanet*, BODY_COUNT> m_all;
 };
-extern CSolarSystem g_bodies;

@@ -240,5 +240,3 @@ class CGpsReceiver {
     CSharedText<160> m_szClockRefusal;
     CSharedText<96> m_szStatus;
 };
-
-extern CGpsReceiver g_gps;

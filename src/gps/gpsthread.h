@@ -72,6 +72,3 @@ class CGpsThread {
     Launch m_launch{};
     std::unique_ptr<CPlatformThread> m_pThread;
 };
-
-// The program's GPS thread.
-extern CGpsThread g_gpsThread;

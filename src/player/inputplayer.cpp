@@ -715,6 +715,9 @@ void CInputPlayer::CloseAll() {
 bool CInputPlayer::Do(const PlayStep& step, const play::Report& report) {
     (void)step;
     (void)report;
+    CProgramObjects& objects = m_dlg.Objects();
+    const CSkySettings& settings = objects.Settings();
+    const Catalogues& tables = objects.Tables();
     std::string line = "report: view=" + std::to_string(m_dlg.CurrentView());
     // Each view's zoom and pan, in the views' order; the Horizon view's pan
     // is its azimuth.
@@ -732,46 +735,46 @@ bool CInputPlayer::Do(const PlayStep& step, const play::Report& report) {
         });
     }
     line += " scales=";
-    for (const int bOn : g_settings.m_bScales) {
+    for (const int bOn : settings.m_bScales) {
         line += bOn != 0 ? '1' : '0';
     }
-    line += " realtime=" + std::to_string(g_settings.m_bRealTime.load());
-    line += " threshold=" + std::to_string(g_buffers.equatorial.m_nThreshold);
-    if (g_catalogues.constellations != nullptr) {
-        line += " names=" + std::to_string(g_catalogues.constellations->m_bShowNames);
-        line += " zodiac=" + std::to_string(g_catalogues.constellations->m_bShowZodiacSymbols);
-        line += " constellations=" + std::to_string(g_catalogues.constellations->EntryCount());
+    line += " realtime=" + std::to_string(settings.m_bRealTime.load());
+    line += " threshold=" + std::to_string(objects.Buffers().equatorial.m_nThreshold);
+    if (tables.constellations != nullptr) {
+        line += " names=" + std::to_string(tables.constellations->m_bShowNames);
+        line += " zodiac=" + std::to_string(tables.constellations->m_bShowZodiacSymbols);
+        line += " constellations=" + std::to_string(tables.constellations->EntryCount());
         int nShown = 0;
-        ForEachConstellation(*g_catalogues.constellations,
+        ForEachConstellation(*tables.constellations,
                              [&nShown](int, const char*, const char*, std::uint32_t flags) {
                                  nShown += (flags & CF_SHOWN) != 0 ? 1 : 0;
                              });
         line += " figures=" + std::to_string(nShown);
     }
-    if (g_catalogues.namedObjects != nullptr) {
-        line += " objectnames=" + std::to_string(g_catalogues.namedObjects->m_bShowObjectNames);
-        line += " marks=" + std::to_string(g_catalogues.namedObjects->m_bShowObjectMarks);
+    if (tables.namedObjects != nullptr) {
+        line += " objectnames=" + std::to_string(tables.namedObjects->m_bShowObjectNames);
+        line += " marks=" + std::to_string(tables.namedObjects->m_bShowObjectMarks);
         int nTicked = 0;
-        ForEachNamedObject(*g_catalogues.namedObjects,
+        ForEachNamedObject(*tables.namedObjects,
                            [&nTicked](int, std::int32_t shown, const char*, double, double) {
                                nTicked += shown == 1 ? 1 : 0;
                            });
         line += " ticked=" + std::to_string(nTicked);
     }
-    if (g_catalogues.northStars != nullptr && g_catalogues.southStars != nullptr) {
-        line += " stars=" + std::to_string(g_catalogues.northStars->RecordCount()) + "," +
-                std::to_string(g_catalogues.southStars->RecordCount());
+    if (tables.northStars != nullptr && tables.southStars != nullptr) {
+        line += " stars=" + std::to_string(tables.northStars->RecordCount()) + "," +
+                std::to_string(tables.southStars->RecordCount());
     }
     // The receiver: switched on, where and how fast it is read, and what it
     // last said.
-    line += " gps=" + std::to_string(g_settings.m_bGps.load());
-    line += " port=" + WideToUtf8(g_settings.m_szPort.Value().data());
-    line += " baud=" + std::to_string(g_settings.m_nBaud.load());
-    line += " gpsfix=" + std::to_string(g_gps.HasFix());
+    line += " gps=" + std::to_string(settings.m_bGps.load());
+    line += " port=" + WideToUtf8(settings.m_szPort.Value().data());
+    line += " baud=" + std::to_string(settings.m_nBaud.load());
+    line += " gpsfix=" + std::to_string(objects.Gps().HasFix());
     wchar_t time[GPS_TIME_CHARS];
     wchar_t date[GPS_DATE_CHARS];
-    g_gps.GetTimeText(time);
-    g_gps.GetDateText(date);
+    objects.Gps().GetTimeText(time);
+    objects.Gps().GetDateText(date);
     line += " gpstime=" + WideToUtf8(date) + "," + WideToUtf8(time);
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);

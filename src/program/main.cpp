@@ -193,6 +193,7 @@ int main(int argc, char** argv) {
             return std::shared_ptr<void>(std::move(pPlayer));
         };
     }
-    theApp.InitInstance(options, player);
+    CStellaroApp app;
+    app.InitInstance(options, player);
     return InputPlayerFailed() ? 3 : 0;
 }

@@ -214,6 +214,3 @@ class CSkyBuffers {
   private:
     std::array<CSkyProjection*, SKY_VIEW_COUNT> m_all;
 };
-
-// The program's buffers.
-extern CSkyBuffers g_buffers;

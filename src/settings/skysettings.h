@@ -1,8 +1,8 @@
 #pragma once
 // The settings record of the program: the observer, the current moment and
 // its derived time base, the time and GPS modes, the display switches, the
-// GPS port and the catalogue paths. One instance, g_settings, lives as long
-// as the program.
+// GPS port and the catalogue paths. The program owns one instance
+// (app/programobjects.h) and lends it to what reads or writes it.
 //
 // Sharing between threads: the schedule thread writes the time fields (and,
 // with the GPS on, the position) while the user interface reads them and the
@@ -130,5 +130,3 @@ extern const wchar_t* const DEFAULT_NAMED_OBJECT_FILE;
 // the installation folder's path is too long for a path field; those fields
 // are then left empty.
 bool SetDefaultCataloguePaths(CSkySettings& settings);
-
-extern CSkySettings g_settings;

@@ -13,6 +13,3 @@ class CViewFonts {
     CPlatformFont m_titleFont;  // "Tahoma Bold", 12 points: the view title
     CPlatformFont m_labelFont;  // "Tahoma", 8 points: every other text
 };
-
-// Created by the application before the main window, released after it.
-extern CViewFonts* g_pFonts;

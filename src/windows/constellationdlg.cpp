@@ -27,8 +27,10 @@ QString Hemispheres(std::uint32_t flags) {
 
 }  // namespace
 
-CConstellationDlg::CConstellationDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
-    : CMarkListWindow(nClientWidth, nClientHeight, QStringLiteral("Dialog"), pParent) {
+CConstellationDlg::CConstellationDlg(Catalogues& tables, int nClientWidth, int nClientHeight,
+                                     QWidget* pParent)
+    : CMarkListWindow(nClientWidth, nClientHeight, QStringLiteral("Dialog"), pParent),
+      m_tables(tables) {
     QMenu* pView = CreateMenuBar(QStringLiteral("View"));
     if (pView == nullptr || !AddImageButtons(IDB_TOOLBAR, {{ID_CON_ALL, "All"},
                                                            {ID_CON_NONE, "None"},
@@ -49,9 +51,9 @@ CConstellationDlg::CConstellationDlg(int nClientWidth, int nClientHeight, QWidge
                 {"NS", w * 30 / 240},
                 {"V", w * 20 / 240}});
     FillList();
-    if (g_catalogues.constellations != nullptr) {
-        CheckItem(ID_CON_NAMES, g_catalogues.constellations->m_bShowNames == 1);
-        CheckItem(ID_CON_ZODIAC_SYMBOLS, g_catalogues.constellations->m_bShowZodiacSymbols == 1);
+    if (m_tables.constellations != nullptr) {
+        CheckItem(ID_CON_NAMES, m_tables.constellations->m_bShowNames == 1);
+        CheckItem(ID_CON_ZODIAC_SYMBOLS, m_tables.constellations->m_bShowZodiacSymbols == 1);
     }
 }
 
@@ -60,8 +62,8 @@ void CConstellationDlg::FillList() {
     char abbreviation[4] = {};
     const char* pName = nullptr;
     std::uint32_t flags = 0;
-    bool bMore = g_catalogues.constellations != nullptr &&
-                 g_catalogues.constellations->GetFirstConstellation(abbreviation, &pName, &flags);
+    bool bMore = m_tables.constellations != nullptr &&
+                 m_tables.constellations->GetFirstConstellation(abbreviation, &pName, &flags);
     if (!bMore) {
         ShowMessageBox(L"Constellation Data not found.", nullptr, MB_OK | MB_ICONSTOP);
         return;
@@ -74,22 +76,21 @@ void CConstellationDlg::FillList() {
                       ToQString(CatalogueText(pName, CConstellationFile::NAME_POOL_BYTES).c_str()));
         pRow->setText(2, Hemispheres(flags));
         pRow->setText(3, (flags & CF_ABOVE_HORIZON) != 0 ? QStringLiteral("V") : QString());
-        bMore = g_catalogues.constellations->GetNextConstellation(abbreviation, &pName, &flags);
+        bMore = m_tables.constellations->GetNextConstellation(abbreviation, &pName, &flags);
     }
 }
 
 void CConstellationDlg::RefreshList() {
-    if (g_catalogues.constellations == nullptr) {
+    if (m_tables.constellations == nullptr) {
         return;
     }
     char abbreviation[4] = {};
     const char* pName = nullptr;
     std::uint32_t flags = 0;
     int nRow = 0;
-    for (bool bMore =
-             g_catalogues.constellations->GetFirstConstellation(abbreviation, &pName, &flags);
+    for (bool bMore = m_tables.constellations->GetFirstConstellation(abbreviation, &pName, &flags);
          bMore && nRow < List()->topLevelItemCount();
-         bMore = g_catalogues.constellations->GetNextConstellation(abbreviation, &pName, &flags),
+         bMore = m_tables.constellations->GetNextConstellation(abbreviation, &pName, &flags),
               ++nRow) {
         QTreeWidgetItem* pRow = List()->topLevelItem(nRow);
         SetMark(pRow, (flags & CF_SHOWN) != 0);
@@ -100,17 +101,17 @@ void CConstellationDlg::RefreshList() {
 
 void CConstellationDlg::ToggleRow(int nRow) {
     QTreeWidgetItem* pRow = List()->topLevelItem(nRow);
-    if (g_catalogues.constellations == nullptr || pRow == nullptr) {
+    if (m_tables.constellations == nullptr || pRow == nullptr) {
         return;  // a row the table does not have
     }
-    SetMark(pRow, g_catalogues.constellations->ToggleShown(nRow));
+    SetMark(pRow, m_tables.constellations->ToggleShown(nRow));
 }
 
 void CConstellationDlg::OnCommand(int nId) {
-    if (g_catalogues.constellations == nullptr) {
+    if (m_tables.constellations == nullptr) {
         return;
     }
-    CConstellationFile& table = *g_catalogues.constellations;
+    CConstellationFile& table = *m_tables.constellations;
     switch (nId) {
         case ID_CON_ALL:
         case ID_CON_NONE:

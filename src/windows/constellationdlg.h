@@ -1,5 +1,5 @@
 #pragma once
-// The Constellations window: every constellation of g_catalogues.constellations with
+// The Constellations window: every constellation of m_tables.constellations with
 // its abbreviation, full name, hemisphere and visibility, and a tick or a
 // cross for whether the sky views draw its figure. A tap on a row flips
 // that figure; six buttons flip groups (all, none, northern, southern,
@@ -23,8 +23,11 @@ constexpr int ID_CON_ZODIAC_SYMBOLS = 32830;
 constexpr int ZODIAC_ROWS[12] = {6, 77, 37, 11, 45, 85, 48, 72, 71, 15, 3, 65};
 
 class CConstellationDlg : public CMarkListWindow {
+  private:
+    Catalogues& m_tables;
+
   public:
-    CConstellationDlg(int nClientWidth, int nClientHeight, QWidget* pParent);
+    CConstellationDlg(Catalogues& tables, int nClientWidth, int nClientHeight, QWidget* pParent);
 
     void OnCommand(int nId) override;
 

@@ -18,9 +18,9 @@ namespace {
 
 const int FIELD_IDS[4] = {IDC_NORTH_PATH, IDC_SOUTH_PATH, IDC_CONSTELLATION_PATH, IDC_NAMED_PATH};
 
-wchar_t* SettingsPath(int nField) {
-    wchar_t* const paths[4] = {g_settings.m_szNorthStarFile, g_settings.m_szSouthStarFile,
-                               g_settings.m_szConstellationFile, g_settings.m_szNamedObjectFile};
+wchar_t* SettingsPath(CSkySettings& settings, int nField) {
+    wchar_t* const paths[4] = {settings.m_szNorthStarFile, settings.m_szSouthStarFile,
+                               settings.m_szConstellationFile, settings.m_szNamedObjectFile};
     return paths[nField];
 }
 
@@ -48,8 +48,9 @@ void PrepareFileDialog(QFileDialog& dialog, const FileChoice& choice) {
     dialog.selectFile(choice.defaultName);
 }
 
-CFilesDlg::CFilesDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
+CFilesDlg::CFilesDlg(CSkySettings& settings, int nClientWidth, int nClientHeight, QWidget* pParent)
     : CSideWindow(nClientWidth, nClientHeight, QStringLiteral("File"), pParent),
+      m_settings(settings),
       m_chooser(&ToolkitChooser) {
     CreateMenuBar(QString());  // an empty menu bar
     const DialogUnits du = UnitsOf(*this, 150, 150);
@@ -71,7 +72,7 @@ CFilesDlg::CFilesDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     AddLabel(QStringLiteral("Get updates at\nyour package manager"),
              du.Rect(0, 131, 0, 0).topLeft());
     for (int i = 0; i < 4; ++i) {
-        m_paths[i] = ToQString(SettingsPath(i));
+        m_paths[i] = ToQString(SettingsPath(m_settings, i));
     }
     FieldsToControls();
 }
@@ -165,7 +166,7 @@ void CFilesDlg::accept() {
     }
     for (int i = 0; i < 4; ++i) {
         m_paths[i] = paths[i];
-        CopyWide(SettingsPath(i), SETTINGS_PATH_CHARS, FromQString(paths[i]).c_str());
+        CopyWide(SettingsPath(m_settings, i), SETTINGS_PATH_CHARS, FromQString(paths[i]).c_str());
     }
     if (m_bDefaultStarsTaken) {
         m_bPathsChanged = 1;

@@ -1,13 +1,14 @@
 #pragma once
 // The Files dialog: the paths of the four catalogue files, each typed,
 // chosen with a file chooser, or reset to the installation's own. OK writes
-// them into g_settings; Cancel writes nothing. PathsChanged() tells the
+// them into m_settings; Cancel writes nothing. PathsChanged() tells the
 // main window that a star file was chosen, or that Defaults gave new star
 // paths and OK took them, which reloads the catalogues.
 
 #include <QFileDialog>
 #include <functional>
 
+#include "settings/skysettings.h"
 #include "windows/sidewindow.h"
 
 constexpr int IDC_NORTH_PATH = 1000;
@@ -38,11 +39,14 @@ using FileChooser = std::function<QString(const FileChoice&)>;
 void PrepareFileDialog(QFileDialog& dialog, const FileChoice& choice);
 
 class CFilesDlg : public CSideWindow {
+  private:
+    CSkySettings& m_settings;
+
   public:
-    CFilesDlg(int nClientWidth, int nClientHeight, QWidget* pParent);
+    CFilesDlg(CSkySettings& settings, int nClientWidth, int nClientHeight, QWidget* pParent);
 
     void OnCommand(int nId) override;
-    // OK: the four paths into g_settings; a path too long for its field
+    // OK: the four paths into m_settings; a path too long for its field
     // is refused and the dialog stays open.
     void accept() override;
 

@@ -21,8 +21,11 @@ const QColor TEXT_COLOUR(208, 0, 0);
 
 }  // namespace
 
-CPlanetDlg::CPlanetDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
+CPlanetDlg::CPlanetDlg(CSolarSystem& bodies, CSkySettings& settings, int nClientWidth,
+                       int nClientHeight, QWidget* pParent)
     : CSideWindow(nClientWidth, nClientHeight, QStringLiteral("Planet"), pParent),
+      m_bodies(bodies),
+      m_settings(settings),
       m_layout(PlanetWindowLayout(nClientWidth, nClientHeight)) {
     QMenu* pView = CreateMenuBar(QStringLiteral("View"));
     if (pView == nullptr) {
@@ -36,7 +39,7 @@ CPlanetDlg::CPlanetDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
         m_items[4] = AddItem(pView, QStringLiteral("Name"), ID_SHOW_NAME, true);
         m_items[5] = AddItem(pView, QStringLiteral("Cross"), ID_SHOW_CROSS, true);
         CheckModeItem();
-        const CPlanet& mercury = g_bodies.Planets()[PLANET_MERCURY];
+        const CPlanet& mercury = m_bodies.Planets()[PLANET_MERCURY];
         m_items[3]->setChecked(mercury.m_bShowSymbol != 0);
         m_items[4]->setChecked(mercury.m_bShowName != 0);
         m_items[5]->setChecked(mercury.m_bShowCross != 0);
@@ -45,7 +48,7 @@ CPlanetDlg::CPlanetDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
         auto* pBox = new QCheckBox(QString::fromLatin1(NAMES[i]), this);
         pBox->setLayoutDirection(Qt::RightToLeft);  // the label to the left of the box
         pBox->setGeometry(7, m_layout.nBoxY[i + 1], 80, 15);
-        pBox->setChecked(g_bodies.Planets()[i].m_bShow != 0);
+        pBox->setChecked(m_bodies.Planets()[i].m_bShow != 0);
         pBox->raise();
         m_boxes[i] = pBox;
     }
@@ -54,14 +57,14 @@ CPlanetDlg::CPlanetDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
 void CPlanetDlg::CheckModeItem() {
     for (int m = 0; m < 3; ++m) {
         if (m_items[m] != nullptr) {
-            m_items[m]->setChecked(g_settings.m_nPlanetTable == m);  // none for another value
+            m_items[m]->setChecked(m_settings.m_nPlanetTable == m);  // none for another value
         }
     }
 }
 
 void CPlanetDlg::OnCommand(int nId) {
     if (nId >= ID_PLANET_RADEC && nId <= ID_PLANET_DISTANCE) {
-        g_settings.m_nPlanetTable = nId - ID_PLANET_RADEC;
+        m_settings.m_nPlanetTable = nId - ID_PLANET_RADEC;
         CheckModeItem();
         repaint();
         return;
@@ -71,8 +74,8 @@ void CPlanetDlg::OnCommand(int nId) {
     if (pSwitch == nullptr) {
         return;
     }
-    const unsigned char value = g_bodies.Planets()[PLANET_MERCURY].*pSwitch != 0 ? 0 : 1;
-    for (CPlanet& planet : g_bodies.Planets()) {
+    const unsigned char value = m_bodies.Planets()[PLANET_MERCURY].*pSwitch != 0 ? 0 : 1;
+    for (CPlanet& planet : m_bodies.Planets()) {
         planet.*pSwitch = value;
     }
     CheckItem(nId, value != 0);
@@ -80,7 +83,7 @@ void CPlanetDlg::OnCommand(int nId) {
 
 void CPlanetDlg::accept() {
     for (int i = 0; i < 7; ++i) {
-        g_bodies.Planets()[i].m_bShow = m_boxes[i]->isChecked() ? 1 : 0;
+        m_bodies.Planets()[i].m_bShow = m_boxes[i]->isChecked() ? 1 : 0;
     }
     QDialog::accept();
 }
@@ -98,7 +101,7 @@ void CPlanetDlg::paintEvent(QPaintEvent* pEvent) {
         painter.drawImage(QPoint(SYMBOL_LEFT[k - 1], m_layout.nSymbolTop[k]),
                           TintedBitmap(SYMBOLS[k - 1], TEXT_COLOUR));
     }
-    const int mode = g_settings.m_nPlanetTable;
+    const int mode = m_settings.m_nPlanetTable;
     const int c = m_layout.nColumnSplit;
     const int end = m_layout.nColumnEnd;
     if (mode == 0 || mode == 1) {
@@ -106,9 +109,9 @@ void CPlanetDlg::paintEvent(QPaintEvent* pEvent) {
                          mode == 0 ? QStringLiteral("RA") : QStringLiteral("Elv"));
         painter.drawText(QRect(c, 0, end - c, r), flags | Qt::AlignCenter,
                          mode == 0 ? QStringLiteral("Dec") : QStringLiteral("Az"));
-        const Observer observer = g_settings.CurrentObserver();
+        const Observer observer = m_settings.CurrentObserver();
         for (int k = 1; k <= 7; ++k) {
-            const CPlanet& planet = g_bodies.Planets()[k - 1];
+            const CPlanet& planet = m_bodies.Planets()[k - 1];
             wchar_t first[24];
             wchar_t second[24];
             if (mode == 0) {
@@ -126,7 +129,7 @@ void CPlanetDlg::paintEvent(QPaintEvent* pEvent) {
                          QStringLiteral("Million Km"));
         for (int k = 1; k <= 7; ++k) {
             wchar_t text[24];
-            std::swprintf(text, 24, L"%7.4f", g_bodies.Planets()[k - 1].m_dDistance * 149.59787);
+            std::swprintf(text, 24, L"%7.4f", m_bodies.Planets()[k - 1].m_dDistance * 149.59787);
             painter.drawText(QRect(120, r * k, 80, r), flags | Qt::AlignRight | Qt::AlignVCenter,
                              ToQString(text));
         }

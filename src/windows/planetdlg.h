@@ -1,10 +1,12 @@
 #pragma once
 // The Planets window: the seven planets with a check box each (drawn in the
 // sky views or not), their symbols, and their right ascension and
-// declination, elevation and azimuth, or distance (g_settings.m_nPlanetTable).
+// declination, elevation and azimuth, or distance (m_settings.m_nPlanetTable).
 // Its View menu chooses the columns and switches the planets' symbols,
 // names and crosses in the sky views.
 
+#include "ephemeris/bodies.h"
+#include "settings/skysettings.h"
 #include "windows/objectformats.h"
 #include "windows/sidewindow.h"
 
@@ -18,8 +20,13 @@ constexpr int ID_SHOW_NAME = 32836;
 constexpr int ID_SHOW_CROSS = 32837;
 
 class CPlanetDlg : public CSideWindow {
+  private:
+    CSolarSystem& m_bodies;
+    CSkySettings& m_settings;
+
   public:
-    CPlanetDlg(int nClientWidth, int nClientHeight, QWidget* pParent);
+    CPlanetDlg(CSolarSystem& bodies, CSkySettings& settings, int nClientWidth, int nClientHeight,
+               QWidget* pParent);
 
     void OnCommand(int nId) override;
     // OK: the boxes become the planets' m_bShow.

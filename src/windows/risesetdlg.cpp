@@ -83,10 +83,12 @@ std::vector<RiseSetRow> RiseSetRows(const RiseSetDay& day) {
     return rows;
 }
 
-CRiseSetDlg::CRiseSetDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
-    : CSideWindow(nClientWidth, nClientHeight, QStringLiteral("Rise/Set"), pParent) {
+CRiseSetDlg::CRiseSetDlg(const CSkySettings& settings, int nClientWidth, int nClientHeight,
+                         QWidget* pParent)
+    : CSideWindow(nClientWidth, nClientHeight, QStringLiteral("Rise/Set"), pParent),
+      m_settings(settings) {
     CreateMenuBar(QString());
-    const SkyMoment moment = g_settings.Moment();
+    const SkyMoment moment = m_settings.Moment();
     const RiseSetDay day =
         ComputeRiseSet(RiseSetPlaceOf(moment.observer.latitude, moment.longitude, moment.date));
     m_rows = RiseSetRows(day);

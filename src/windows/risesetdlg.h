@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ephemeris/riseset.h"
+#include "settings/skysettings.h"
 #include "windows/sidewindow.h"
 
 constexpr int RISE_SET_COLUMNS = 7;  // name, rise, azimuth, transit, altitude, set, azimuth
@@ -24,8 +25,12 @@ using RiseSetRow = std::array<std::wstring, RISE_SET_COLUMNS>;
 std::vector<RiseSetRow> RiseSetRows(const RiseSetDay& day);
 
 class CRiseSetDlg : public CSideWindow {
+  private:
+    const CSkySettings& m_settings;
+
   public:
-    CRiseSetDlg(int nClientWidth, int nClientHeight, QWidget* pParent);
+    CRiseSetDlg(const CSkySettings& settings, int nClientWidth, int nClientHeight,
+                QWidget* pParent);
 
     // The date and place line, and the table's rows.
     const std::wstring& Heading() const { return m_heading; }

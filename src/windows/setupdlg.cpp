@@ -25,50 +25,11 @@
 
 namespace {
 
-// Forwards the GPS thread's notifications, on the user-interface thread, to
-// the Set Up dialog that is open, if any.
-class CSetUpRelay : public QObject {
-  public:
-    CSetUpRelay() : m_target(this) {}
-    WindowHandle Handle() { return &m_target; }
-    void Attach(CSetUpDlg* pDialog) { m_pDialog = pDialog; }
-    void Detach(const CSetUpDlg* pDialog) {
-        if (m_pDialog == pDialog) {
-            m_pDialog = nullptr;
-        }
-    }
-
-  protected:
-    bool event(QEvent* pEvent) override {
-        CMessageEvent::SeePostedEvents();
-        if (pEvent->type() != MessageEventType()) {
-            return QObject::event(pEvent);
-        }
-        const unsigned code = static_cast<CMessageEvent*>(pEvent)->Msg().code;
-        if (m_pDialog != nullptr) {
-            m_pDialog->OnGpsMessage(code);
-        } else if (code == WM_GPS_STOPPED) {
-            g_gpsThread.Stop();  // the thread is ending: join and release it
-            g_settings.m_bGps = 0;
-        }
-        return true;
-    }
-
-  private:
-    CWindowTarget m_target;
-    QPointer<CSetUpDlg> m_pDialog;
-};
-
-CSetUpRelay& Relay() {
-    static CSetUpRelay* s_pRelay = new CSetUpRelay;  // kept to the end of the program
-    return *s_pRelay;
-}
-
 // The GPS speed from its text; a text that is not a number keeps the speed.
-void SetSettingsBaud(const QString& text) {
-    int nBaud = g_settings.m_nBaud;
+void SetSettingsBaud(CSkySettings& settings, const QString& text) {
+    int nBaud = settings.m_nBaud;
     std::swscanf(FromQString(text).c_str(), L"%d", &nBaud);
-    g_settings.m_nBaud = nBaud;
+    settings.m_nBaud = nBaud;
 }
 
 QString Letter(double angle, char negative, char positive) {
@@ -77,12 +38,36 @@ QString Letter(double angle, char negative, char positive) {
 
 }  // namespace
 
-WindowHandle SetUpNotifyWindow() {
-    return Relay().Handle();
+CGpsRelay::CGpsRelay(CSkySettings& settings, CGpsReceiver& gps, CGpsThread& thread)
+    : m_settings(settings), m_gps(gps), m_thread(thread), m_target(this) {}
+
+void CGpsRelay::Detach(const CSetUpDlg* pDialog) {
+    if (m_pDialog == pDialog) {
+        m_pDialog = nullptr;
+    }
 }
 
-CSetUpDlg::CSetUpDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
-    : CSideWindow(nClientWidth, nClientHeight, QStringLiteral("Set Up"), pParent) {
+bool CGpsRelay::event(QEvent* pEvent) {
+    CMessageEvent::SeePostedEvents();
+    if (pEvent->type() != MessageEventType()) {
+        return QObject::event(pEvent);
+    }
+    const unsigned code = static_cast<CMessageEvent*>(pEvent)->Msg().code;
+    if (m_pDialog != nullptr) {
+        m_pDialog->OnGpsMessage(code);
+    } else if (code == WM_GPS_STOPPED) {
+        m_thread.Stop();  // the thread is ending: join and release it
+        m_settings.m_bGps = 0;
+    }
+    return true;
+}
+
+CSetUpDlg::CSetUpDlg(CGpsRelay& gps, int nClientWidth, int nClientHeight, QWidget* pParent)
+    : CSideWindow(nClientWidth, nClientHeight, QStringLiteral("Set Up"), pParent),
+      m_relay(gps),
+      m_settings(gps.Settings()),
+      m_gps(gps.Gps()),
+      m_gpsThread(gps.Thread()) {
     // 1. The menu bar and its GPS menu.
     QMenu* pGps = CreateMenuBar(QStringLiteral("GPS"));
     if (pGps == nullptr) {
@@ -90,9 +75,9 @@ CSetUpDlg::CSetUpDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     } else {
         // Checked while a request to set the clock waits for a good sentence.
         AddItem(pGps, QStringLiteral("Sync System Time"), ID_GPS_SYNC_CLOCK, true);
-        CheckItem(ID_GPS_SYNC_CLOCK, g_gpsThread.IsStarted() && g_gps.ClockSyncPending() != 0);
+        CheckItem(ID_GPS_SYNC_CLOCK, m_gpsThread.IsStarted() && m_gps.ClockSyncPending() != 0);
         AddItem(pGps, QStringLiteral("Slave Heading"), ID_GPS_SLAVE_HEADING, true);
-        CheckItem(ID_GPS_SLAVE_HEADING, g_settings.m_bSlaveHeading == 1);
+        CheckItem(ID_GPS_SLAVE_HEADING, m_settings.m_bSlaveHeading == 1);
     }
 
     const DialogUnits du = UnitsOf(*this, 120, 150);
@@ -166,14 +151,14 @@ CSetUpDlg::CSetUpDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     // 2.-5. The fields and button labels from the settings.
     ReadSettings();
     Button(IDC_TIME_MODE)
-        ->setText(g_settings.m_bRealTime == 1 ? QStringLiteral("Real Time")
+        ->setText(m_settings.m_bRealTime == 1 ? QStringLiteral("Real Time")
                                               : QStringLiteral("Fixed Time"));
-    Button(IDC_GPS)->setText(g_settings.m_bGps == 1 ? QStringLiteral("GPS on")
+    Button(IDC_GPS)->setText(m_settings.m_bGps == 1 ? QStringLiteral("GPS on")
                                                     : QStringLiteral("GPS off"));
     // 6. A running GPS thread reports here from now on.
-    Relay().Attach(this);
-    if (g_gpsThread.IsStarted()) {
-        g_gpsThread.Post(WM_GPS_SET_WINDOW, WindowToParam(SetUpNotifyWindow()));
+    m_relay.Attach(this);
+    if (m_gpsThread.IsStarted()) {
+        m_gpsThread.Post(WM_GPS_SET_WINDOW, WindowToParam(m_relay.Handle()));
         ShowGpsStatus();
     }
     // 7.
@@ -181,7 +166,7 @@ CSetUpDlg::CSetUpDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
 }
 
 CSetUpDlg::~CSetUpDlg() {
-    Relay().Detach(this);
+    m_relay.Detach(this);
 }
 
 QPushButton* CSetUpDlg::Button(int nId) const {
@@ -191,8 +176,8 @@ QPushButton* CSetUpDlg::Button(int nId) const {
 void CSetUpDlg::ReadSettings() {
     wchar_t date[11];
     wchar_t time[9];
-    g_settings.m_szDate.Get(date);
-    g_settings.m_szTime.Get(time);
+    m_settings.m_szDate.Get(date);
+    m_settings.m_szTime.Get(time);
     std::swscanf(date, L"%2d/%2d/%4d", &m_fields.day, &m_fields.month, &m_fields.year);
     std::swscanf(time, L"%d:%d", &m_fields.hour, &m_fields.minute);
     const auto split = [](double radians, int* pDegrees, double* pMinutes) {
@@ -200,14 +185,14 @@ void CSetUpDlg::ReadSettings() {
         *pDegrees = dm.degrees;
         *pMinutes = dm.minutes;
     };
-    const double latitude = g_settings.m_dLatitude;
-    const double longitude = g_settings.m_dLongitude;
+    const double latitude = m_settings.m_dLatitude;
+    const double longitude = m_settings.m_dLongitude;
     split(latitude, &m_fields.latDegrees, &m_fields.latMinutes);
     split(longitude, &m_fields.longDegrees, &m_fields.longMinutes);
     m_fields.latLetter = Letter(latitude, 'S', 'N');
     m_fields.longLetter = Letter(longitude, 'W', 'E');
-    m_fields.baud = QString::number(g_settings.m_nBaud.load());
-    m_fields.port = ToQString(g_settings.m_szPort.Value().data());
+    m_fields.baud = QString::number(m_settings.m_nBaud.load());
+    m_fields.port = ToQString(m_settings.m_szPort.Value().data());
 }
 
 void CSetUpDlg::FieldsToControls() {
@@ -252,11 +237,11 @@ void CSetUpDlg::OnControl(int nId) {
             OnSystemTime();
             break;
         case IDC_TIME_MODE:
-            if (g_settings.m_bRealTime != 1) {
-                g_settings.m_bRealTime = 1;
+            if (m_settings.m_bRealTime != 1) {
+                m_settings.m_bRealTime = 1;
                 Button(nId)->setText(QStringLiteral("Real Time"));
             } else {
-                g_settings.m_bRealTime = 0;
+                m_settings.m_bRealTime = 0;
                 Button(nId)->setText(QStringLiteral("Fixed Time"));
             }
             break;
@@ -264,11 +249,11 @@ void CSetUpDlg::OnControl(int nId) {
             OnGpsSwitch();
             break;
         case IDC_PORT:
-            g_settings.m_szPort.Set(
+            m_settings.m_szPort.Set(
                 FromQString(FieldText(Control(nId)).left(SETTINGS_PORT_CHARS - 1)).c_str());
             break;
         case IDC_BAUD:
-            SetSettingsBaud(FieldText(Control(nId)));
+            SetSettingsBaud(m_settings, FieldText(Control(nId)));
             break;
         case IDC_SETUP_CANCEL:
             reject();
@@ -280,7 +265,7 @@ void CSetUpDlg::OnControl(int nId) {
 
 void CSetUpDlg::OnSystemTime() {
     const UtcDateTime now = PlatformClock().Now();
-    g_settings.SetDateTimeToTheMinute(now.day, now.month, now.year, now.hour, now.minute);
+    m_settings.SetDateTimeToTheMinute(now.day, now.month, now.year, now.hour, now.minute);
     m_fields.hour = now.hour;
     m_fields.minute = now.minute;
     m_fields.day = now.day;
@@ -291,23 +276,23 @@ void CSetUpDlg::OnSystemTime() {
 }
 
 void CSetUpDlg::OnGpsSwitch() {
-    if (g_gpsThread.IsStarted()) {
-        g_gpsThread.Post(WM_GPS_STOP);  // the label follows WM_GPS_STOPPED
+    if (m_gpsThread.IsStarted()) {
+        m_gpsThread.Post(WM_GPS_STOP);  // the label follows WM_GPS_STOPPED
         return;
     }
-    if (!g_gpsThread.Start(SetUpNotifyWindow())) {
+    if (!m_gpsThread.Start(m_relay.Handle())) {
         ShowMessageBox(L"Error creating GPS thread.", nullptr, MB_OK | MB_ICONSTOP);
         return;
     }
     Button(IDC_TIME_MODE)->setText(QStringLiteral("Real Time"));
-    g_settings.m_bRealTime = 1;
-    g_settings.m_bGps = 1;
+    m_settings.m_bRealTime = 1;
+    m_settings.m_bGps = 1;
 }
 
 void CSetUpDlg::OnCommand(int nId) {
     if (nId == ID_GPS_SYNC_CLOCK) {
-        if (g_gpsThread.IsStarted()) {
-            g_gpsThread.Post(WM_GPS_SYNC_CLOCK);
+        if (m_gpsThread.IsStarted()) {
+            m_gpsThread.Post(WM_GPS_SYNC_CLOCK);
             CheckItem(ID_GPS_SYNC_CLOCK, true);  // waiting for a complete date and time
         } else {
             CheckItem(ID_GPS_SYNC_CLOCK, false);
@@ -315,7 +300,7 @@ void CSetUpDlg::OnCommand(int nId) {
                            nullptr, MB_OK | MB_ICONEXCLAMATION);
         }
     } else if (nId == ID_GPS_SLAVE_HEADING) {
-        FlipSwitch(g_settings.m_bSlaveHeading, nId);
+        FlipSwitch(m_settings.m_bSlaveHeading, nId);
     } else {
         OnControl(nId);
     }
@@ -330,7 +315,7 @@ void CSetUpDlg::OnGpsMessage(unsigned code) {
         case WM_GPS_LOST: {
             // The receiver's own reason where it has one (gpsd), else the plain one.
             wchar_t text[160];
-            g_gps.GetFailureText(text, 160);
+            m_gps.GetFailureText(text, 160);
             ShowMessageBox(text[0] != L'\0' ? text : L"Unable to open GPS.", nullptr,
                            MB_OK | MB_ICONEXCLAMATION);
             break;
@@ -342,7 +327,7 @@ void CSetUpDlg::OnGpsMessage(unsigned code) {
             CheckItem(ID_GPS_SYNC_CLOCK, false);
             // The receiver's date when it was the fault, else the system's refusal.
             wchar_t text[160];
-            g_gps.GetClockRefusalText(text, 160);
+            m_gps.GetClockRefusalText(text, 160);
             ShowMessageBox(
                 text[0] != L'\0' ? text : L"The system clock could not be set from the GPS.",
                 nullptr, MB_OK | MB_ICONEXCLAMATION);
@@ -361,8 +346,8 @@ void CSetUpDlg::OnGpsMessage(unsigned code) {
             m_pStatus->hide();  // nothing is said of a receiver no thread reads
             Button(IDC_GPS)->setText(QStringLiteral("GPS off"));
             CheckItem(ID_GPS_SYNC_CLOCK, false);  // a request ends with its thread
-            g_gpsThread.Stop();                   // the thread is ending: join and release it
-            g_settings.m_bGps = 0;
+            m_gpsThread.Stop();                   // the thread is ending: join and release it
+            m_settings.m_bGps = 0;
             break;
         default:
             break;
@@ -371,16 +356,16 @@ void CSetUpDlg::OnGpsMessage(unsigned code) {
 
 void CSetUpDlg::ShowGpsStatus() {
     wchar_t text[96];
-    g_gps.GetStatusText(text, 96);
+    m_gps.GetStatusText(text, 96);
     m_pStatus->setText(ToQString(text));
     m_pStatus->setVisible(text[0] != L'\0');
 }
 
 void CSetUpDlg::DetachFromGps() {
-    if (g_gpsThread.IsStarted()) {
-        g_gpsThread.Post(WM_GPS_SET_WINDOW, WindowToParam(nullptr));
+    if (m_gpsThread.IsStarted()) {
+        m_gpsThread.Post(WM_GPS_SET_WINDOW, WindowToParam(nullptr));
     }
-    Relay().Detach(this);
+    m_relay.Detach(this);
 }
 
 void CSetUpDlg::accept() {
@@ -390,18 +375,18 @@ void CSetUpDlg::accept() {
     }
     // While the GPS runs it supplies position, date and time: the fields
     // are only checked.
-    if (!g_gpsThread.IsStarted()) {
+    if (!m_gpsThread.IsStarted()) {
         m_fields = fields;
-        g_settings.SetDateTimeToTheMinute(fields.day, fields.month, fields.year, fields.hour,
+        m_settings.SetDateTimeToTheMinute(fields.day, fields.month, fields.year, fields.hour,
                                           fields.minute);
         // "s" is south and "w" west, as the position readers take them.
         const auto letter = [](const QString& text) {
             return text.isEmpty() ? L'\0' : static_cast<wchar_t>(text.at(0).toUpper().unicode());
         };
-        g_settings.SetLatitude(fields.latDegrees, fields.latMinutes, letter(fields.latLetter));
-        g_settings.SetLongitude(fields.longDegrees, fields.longMinutes, letter(fields.longLetter));
-        SetSettingsBaud(fields.baud);
-        g_settings.m_szPort.Set(FromQString(fields.port).c_str());
+        m_settings.SetLatitude(fields.latDegrees, fields.latMinutes, letter(fields.latLetter));
+        m_settings.SetLongitude(fields.longDegrees, fields.longMinutes, letter(fields.longLetter));
+        SetSettingsBaud(m_settings, fields.baud);
+        m_settings.m_szPort.Set(FromQString(fields.port).c_str());
     }
     DetachFromGps();
     QDialog::accept();

@@ -4,11 +4,18 @@
 // clock set from the GPS and the Horizon view following the GPS course.
 //
 // The System Time, time-mode and GPS buttons, the two GPS combo boxes and
-// the GPS menu act on g_settings at once; the position, date and time
+// the GPS menu act on the settings at once; the position, date and time
 // fields only on OK, and only while the GPS is off. While the GPS thread
 // runs, the dialog is its notify window.
 
+#include <QObject>
+#include <QPointer>
+
+#include "gps/gpsreceiver.h"
+#include "gps/gpsthread.h"
 #include "platform/messages.h"
+#include "platform/qt/qtbridge.h"
+#include "settings/skysettings.h"
 #include "windows/sidewindow.h"
 
 class QComboBox;
@@ -39,15 +46,40 @@ constexpr int IDC_GPS_STATUS = 1018;
 constexpr int ID_GPS_SYNC_CLOCK = 32855;
 constexpr int ID_GPS_SLAVE_HEADING = 32856;
 
-// The window handle GPS notifications for the open Set Up dialog go to. It
-// lives as long as the program, so a notification the GPS thread posts just
-// as a dialog closes reaches no released window: it is dropped or handed
-// to the next dialog.
-WindowHandle SetUpNotifyWindow();
+class CSetUpDlg;
+
+// The GPS as the Set Up dialogs see it: the settings, the receiver and its
+// thread, and the window GPS notifications go to. The notifications reach
+// the Set Up dialog that is open, on the user-interface thread; with none
+// open, the thread's stop is reaped here. The main window owns one for as
+// long as the thread may run, so a notification posted just as a dialog
+// closes reaches no released window: it is dropped or handed to the next
+// dialog.
+class CGpsRelay : public QObject {
+  public:
+    CGpsRelay(CSkySettings& settings, CGpsReceiver& gps, CGpsThread& thread);
+    WindowHandle Handle() { return &m_target; }
+    void Attach(CSetUpDlg* pDialog) { m_pDialog = pDialog; }
+    void Detach(const CSetUpDlg* pDialog);
+
+    CSkySettings& Settings() { return m_settings; }
+    CGpsReceiver& Gps() { return m_gps; }
+    CGpsThread& Thread() { return m_thread; }
+
+  protected:
+    bool event(QEvent* pEvent) override;
+
+  private:
+    CSkySettings& m_settings;
+    CGpsReceiver& m_gps;
+    CGpsThread& m_thread;
+    CWindowTarget m_target;
+    QPointer<CSetUpDlg> m_pDialog;
+};
 
 class CSetUpDlg : public CSideWindow {
   public:
-    CSetUpDlg(int nClientWidth, int nClientHeight, QWidget* pParent);
+    CSetUpDlg(CGpsRelay& gps, int nClientWidth, int nClientHeight, QWidget* pParent);
     ~CSetUpDlg() override;
 
     void OnCommand(int nId) override;
@@ -91,6 +123,10 @@ class CSetUpDlg : public CSideWindow {
     void DetachFromGps();
     void ShowGpsStatus();
 
+    CGpsRelay& m_relay;
+    CSkySettings& m_settings;
+    CGpsReceiver& m_gps;
+    CGpsThread& m_gpsThread;
     Fields m_fields;
     QProgressBar* m_pActivity = nullptr;
     QLabel* m_pStatus = nullptr;

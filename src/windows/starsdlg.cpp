@@ -34,8 +34,11 @@ double LimitingMagnitude(int nThreshold) {
     return (255 - nThreshold) * 0.04 - 1.46;
 }
 
-CStarsDlg::CStarsDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
-    : CMarkListWindow(nClientWidth, nClientHeight, QStringLiteral("Stars"), pParent) {
+CStarsDlg::CStarsDlg(Catalogues& tables, CSkyBuffers& buffers, int nClientWidth, int nClientHeight,
+                     QWidget* pParent)
+    : CMarkListWindow(nClientWidth, nClientHeight, QStringLiteral("Stars"), pParent),
+      m_tables(tables),
+      m_buffers(buffers) {
     QMenu* pView = CreateMenuBar(QStringLiteral("View"));
     if (pView == nullptr ||
         !AddImageButtons(IDB_TOOLBAR, {{ID_STARS_ALL, "All"}, {ID_STARS_NONE, "None"}})) {
@@ -54,7 +57,7 @@ CStarsDlg::CStarsDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     m_pSlider->setObjectName(QStringLiteral("slider%1").arg(IDC_STARS_SLIDER));
     m_pSlider->setGeometry(26, h - STRIP_HEIGHT, w - 52, STRIP_HEIGHT);
     m_pSlider->setRange(0, 255);
-    m_nThreshold = g_buffers.equatorial.m_nThreshold;
+    m_nThreshold = m_buffers.equatorial.m_nThreshold;
     m_pSlider->setValue(m_nThreshold);
     m_pSlider->raise();
     connect(m_pSlider, &QSlider::valueChanged, this, [this](int nValue) {
@@ -63,9 +66,9 @@ CStarsDlg::CStarsDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
     });
 
     FillList();
-    if (g_catalogues.namedObjects != nullptr) {
-        CheckItem(ID_STARS_MARK, g_catalogues.namedObjects->m_bShowObjectMarks == 1);
-        CheckItem(ID_STARS_NAME, g_catalogues.namedObjects->m_bShowObjectNames == 1);
+    if (m_tables.namedObjects != nullptr) {
+        CheckItem(ID_STARS_MARK, m_tables.namedObjects->m_bShowObjectMarks == 1);
+        CheckItem(ID_STARS_NAME, m_tables.namedObjects->m_bShowObjectNames == 1);
     }
 }
 
@@ -75,8 +78,8 @@ void CStarsDlg::FillList() {
     char name[NAMED_OBJECT_NAME_BYTES] = {};
     double ra = 0;
     double dec = 0;
-    bool bMore = g_catalogues.namedObjects != nullptr &&
-                 g_catalogues.namedObjects->GetFirstObject(&shown, name, &ra, &dec);
+    bool bMore = m_tables.namedObjects != nullptr &&
+                 m_tables.namedObjects->GetFirstObject(&shown, name, &ra, &dec);
     if (!bMore) {
         ShowMessageBox(L"No Star Data.", nullptr, MB_OK | MB_ICONSTOP);
         return;
@@ -86,12 +89,12 @@ void CStarsDlg::FillList() {
         SetMark(pRow, shown == 1);
         pRow->setText(0, ToQString(CatalogueText(name, NAMED_OBJECT_NAME_BYTES).c_str()));
         SetCoordinates(pRow, ra, dec);
-        bMore = g_catalogues.namedObjects->GetNextObject(&shown, name, &ra, &dec);
+        bMore = m_tables.namedObjects->GetNextObject(&shown, name, &ra, &dec);
     }
 }
 
 void CStarsDlg::RefreshList() {
-    if (g_catalogues.namedObjects == nullptr) {
+    if (m_tables.namedObjects == nullptr) {
         return;
     }
     std::int32_t shown = 0;
@@ -99,9 +102,9 @@ void CStarsDlg::RefreshList() {
     double ra = 0;
     double dec = 0;
     int nRow = 0;
-    for (bool bMore = g_catalogues.namedObjects->GetFirstObject(&shown, name, &ra, &dec);
+    for (bool bMore = m_tables.namedObjects->GetFirstObject(&shown, name, &ra, &dec);
          bMore && nRow < List()->topLevelItemCount();
-         bMore = g_catalogues.namedObjects->GetNextObject(&shown, name, &ra, &dec), ++nRow) {
+         bMore = m_tables.namedObjects->GetNextObject(&shown, name, &ra, &dec), ++nRow) {
         QTreeWidgetItem* pRow = List()->topLevelItem(nRow);
         SetMark(pRow, shown == 1);
         SetCoordinates(pRow, ra, dec);
@@ -111,16 +114,16 @@ void CStarsDlg::RefreshList() {
 
 void CStarsDlg::OnTap(int nRow) {
     QTreeWidgetItem* pRow = List()->topLevelItem(nRow);
-    if (g_catalogues.namedObjects != nullptr && pRow != nullptr) {
-        SetMark(pRow, g_catalogues.namedObjects->ToggleObject(nRow));
+    if (m_tables.namedObjects != nullptr && pRow != nullptr) {
+        SetMark(pRow, m_tables.namedObjects->ToggleObject(nRow));
     }
 }
 
 void CStarsDlg::OnCommand(int nId) {
-    if (g_catalogues.namedObjects == nullptr) {
+    if (m_tables.namedObjects == nullptr) {
         return;
     }
-    CNamedObjectFile& table = *g_catalogues.namedObjects;
+    CNamedObjectFile& table = *m_tables.namedObjects;
     switch (nId) {
         case ID_STARS_ALL:
         case ID_STARS_NONE:
@@ -139,7 +142,7 @@ void CStarsDlg::OnCommand(int nId) {
 
 void CStarsDlg::accept() {
     const int nThreshold = m_pSlider->value();
-    for (CSkyProjection* pBuffer : g_buffers.All()) {
+    for (CSkyProjection* pBuffer : m_buffers.All()) {
         pBuffer->m_nThreshold = nThreshold;
     }
     QDialog::accept();

@@ -1,10 +1,11 @@
 #pragma once
-// The Stars window: the named objects of g_catalogues.namedObjects with their right
+// The Stars window: the named objects of m_tables.namedObjects with their right
 // ascension and declination and a tick for each the charts mark and name,
 // and a slider for the limiting magnitude of all five sky views. The ticks
 // and the View switches act on the table at once; the magnitude only on OK.
 
 #include "catalogue/catalogues.h"
+#include "projection/skyprojection.h"
 #include "windows/marklist.h"
 
 class QSlider;
@@ -21,8 +22,13 @@ constexpr int ID_STARS_MARK = 32846;
 double LimitingMagnitude(int nThreshold);
 
 class CStarsDlg : public CMarkListWindow {
+  private:
+    Catalogues& m_tables;
+    CSkyBuffers& m_buffers;
+
   public:
-    CStarsDlg(int nClientWidth, int nClientHeight, QWidget* pParent);
+    CStarsDlg(Catalogues& tables, CSkyBuffers& buffers, int nClientWidth, int nClientHeight,
+              QWidget* pParent);
 
     void OnCommand(int nId) override;
     // OK: the slider becomes the threshold of every sky view.

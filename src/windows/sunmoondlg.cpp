@@ -17,16 +17,19 @@
 #include "windows/objectformats.h"
 #include "windows/planetdlg.h"
 
-CSunMoonDlg::CSunMoonDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
+CSunMoonDlg::CSunMoonDlg(CSolarSystem& bodies, const CSkySettings& settings, int nClientWidth,
+                         int nClientHeight, QWidget* pParent)
     : CSideWindow(nClientWidth, nClientHeight, QStringLiteral("Sun/Moon"), pParent),
+      m_bodies(bodies),
+      m_settings(settings),
       m_pPicture(new CSurface(100, 100)) {
     const int y = IsNarrow() ? 110 : 35;
     m_pSun = new QCheckBox(QStringLiteral("Sun"), this);
     m_pSun->setGeometry(90, y, 50, 15);
-    m_pSun->setChecked(g_bodies.Sun().m_bShow != 0);
+    m_pSun->setChecked(m_bodies.Sun().m_bShow != 0);
     m_pMoon = new QCheckBox(QStringLiteral("Moon"), this);
     m_pMoon->setGeometry(150, y, 50, 15);
-    m_pMoon->setChecked(g_bodies.Moon().m_bShow != 0);
+    m_pMoon->setChecked(m_bodies.Moon().m_bShow != 0);
     QMenu* pView = CreateMenuBar(QStringLiteral("View"));
     if (pView == nullptr) {
         ShowMessageBox(L"Error Creating Menu Bar", nullptr, MB_OK | MB_ICONEXCLAMATION);
@@ -34,12 +37,12 @@ CSunMoonDlg::CSunMoonDlg(int nClientWidth, int nClientHeight, QWidget* pParent)
         m_items[0] = AddItem(pView, QStringLiteral("Symbol"), ID_SHOW_SYMBOL, true);
         m_items[1] = AddItem(pView, QStringLiteral("Name"), ID_SHOW_NAME, true);
         m_items[2] = AddItem(pView, QStringLiteral("Cross"), ID_SHOW_CROSS, true);
-        m_items[0]->setChecked(g_bodies.Moon().m_bShowSymbol != 0);
-        m_items[1]->setChecked(g_bodies.Moon().m_bShowName != 0);
-        m_items[2]->setChecked(g_bodies.Moon().m_bShowCross != 0);
+        m_items[0]->setChecked(m_bodies.Moon().m_bShowSymbol != 0);
+        m_items[1]->setChecked(m_bodies.Moon().m_bShowName != 0);
+        m_items[2]->setChecked(m_bodies.Moon().m_bShowCross != 0);
     }
     // The picture of the phase at the moment of opening.
-    DrawMoonPicture(*m_pPicture, g_bodies.Moon().m_dPhaseAngle);
+    DrawMoonPicture(*m_pPicture, m_bodies.Moon().m_dPhaseAngle);
 }
 
 CSunMoonDlg::~CSunMoonDlg() = default;
@@ -53,15 +56,15 @@ void CSunMoonDlg::OnCommand(int nId) {
         return;
     }
     // Judged by the Moon's switch, set in both; no repaint.
-    const unsigned char value = g_bodies.Moon().*pSwitch == 0 ? 1 : 0;
-    g_bodies.Moon().*pSwitch = value;
-    g_bodies.Sun().*pSwitch = value;
+    const unsigned char value = m_bodies.Moon().*pSwitch == 0 ? 1 : 0;
+    m_bodies.Moon().*pSwitch = value;
+    m_bodies.Sun().*pSwitch = value;
     CheckItem(nId, value != 0);
 }
 
 void CSunMoonDlg::accept() {
-    g_bodies.Moon().m_bShow = m_pMoon->isChecked() ? 1 : 0;
-    g_bodies.Sun().m_bShow = m_pSun->isChecked() ? 1 : 0;
+    m_bodies.Moon().m_bShow = m_pMoon->isChecked() ? 1 : 0;
+    m_bodies.Sun().m_bShow = m_pSun->isChecked() ? 1 : 0;
     QDialog::accept();
 }
 
@@ -75,16 +78,16 @@ void CSunMoonDlg::paintEvent(QPaintEvent* pEvent) {
     painter.setBackground(Qt::black);
     const int y0 = IsNarrow() ? 135 : 50;
     const char* const labels[5] = {"RA", "Declination", "Elevation", "Azimuth", "Distance"};
-    const CPlanet* const bodies[2] = {&g_bodies.Sun(), &g_bodies.Moon()};
+    const CPlanet* const bodies[2] = {&m_bodies.Sun(), &m_bodies.Moon()};
     wchar_t values[2][5][24];
-    const Observer observer = g_settings.CurrentObserver();
+    const Observer observer = m_settings.CurrentObserver();
     for (int b = 0; b < 2; ++b) {
         FormatEquatorial(bodies[b]->m_dRA, bodies[b]->m_dDec, values[b][0], values[b][1], 24);
         FormatHorizontal(observer, bodies[b]->m_dRA, bodies[b]->m_dDec, values[b][2], values[b][3],
                          24);
     }
-    std::swprintf(values[0][4], 24, L"%6.2f", g_bodies.Sun().m_dDistance * 149.59787);
-    std::swprintf(values[1][4], 24, L"%6.4f", g_bodies.Moon().m_dDistance * 0.006378);
+    std::swprintf(values[0][4], 24, L"%6.2f", m_bodies.Sun().m_dDistance * 149.59787);
+    std::swprintf(values[1][4], 24, L"%6.4f", m_bodies.Moon().m_dDistance * 0.006378);
     const int flags = Qt::TextDontClip | Qt::AlignLeft | Qt::AlignTop;
     for (int row = 0; row < 5; ++row) {
         const int top = y0 + 20 * row;

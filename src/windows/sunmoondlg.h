@@ -7,14 +7,21 @@
 
 #include <memory>
 
+#include "ephemeris/bodies.h"
+#include "settings/skysettings.h"
 #include "windows/sidewindow.h"
 
 class CSurface;
 class QCheckBox;
 
 class CSunMoonDlg : public CSideWindow {
+  private:
+    CSolarSystem& m_bodies;
+    const CSkySettings& m_settings;
+
   public:
-    CSunMoonDlg(int nClientWidth, int nClientHeight, QWidget* pParent);
+    CSunMoonDlg(CSolarSystem& bodies, const CSkySettings& settings, int nClientWidth,
+                int nClientHeight, QWidget* pParent);
     ~CSunMoonDlg() override;
 
     void OnCommand(int nId) override;

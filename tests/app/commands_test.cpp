@@ -41,17 +41,14 @@ constexpr std::uint32_t MARK = Rgb(1, 2, 3);
 class CommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        g_settings.m_bRealTime = 0;
-        for (int& s : g_settings.m_bScales) {
+        m_objects.Settings().m_bRealTime = 0;
+        for (int& s : m_objects.Settings().m_bScales) {
             s = 1;
         }
-        g_pFonts = new CViewFonts;
     }
     void TearDown() override {
         SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
-        g_settings.m_bRealTime = 0;
-        delete g_pFonts;
-        g_pFonts = nullptr;
+        m_objects.Settings().m_bRealTime = 0;
     }
     // A started window whose engine waits an hour after its first cycle, so
     // that only the test's own messages arrive afterwards.
@@ -92,8 +89,9 @@ class CommandsTest : public ::testing::Test {
         return false;
     }
 
+    CProgramObjects m_objects;
     CTempFolder m_folder;
-    CStagedSettings m_staged{m_folder};
+    CStagedSettings m_staged{m_folder, m_objects.Settings()};
     CRecordingSink m_sink;
 };
 
@@ -103,9 +101,9 @@ class CommandsTest : public ::testing::Test {
 TEST_F(CommandsTest, AnUnchangedSkyMovesOnlyTheActivityIndicator) {
     CManualClock clock(UtcDateTime{2026, 12, 21, 22, 0, 0, 0});
     SetPlatformClock(&clock);
-    g_settings.m_bRealTime = 1;
+    m_objects.Settings().m_bRealTime = 1;
     {
-        CStellaroDlg dlg(false);
+        CStellaroDlg dlg(m_objects, false);
         Start(dlg);
         for (int nView = 0; nView < SKY_VIEW_COUNT; ++nView) {
             dlg.OnCommand(VIEW_COMMANDS[nView]);
@@ -142,10 +140,10 @@ TEST_F(CommandsTest, AnUnchangedSkyMovesOnlyTheActivityIndicator) {
 TEST_F(CommandsTest, TheHeartbeatStepsTheIndicatorWhileTheEngineSleeps) {
     CManualClock clock(UtcDateTime{2026, 12, 21, 22, 0, 0, 0});  // a minute to the turn
     SetPlatformClock(&clock);
-    g_settings.m_bRealTime = 1;
+    m_objects.Settings().m_bRealTime = 1;
     SetScheduleCyclePeriod(50);
     {
-        CStellaroDlg dlg(false);
+        CStellaroDlg dlg(m_objects, false);
         dlg.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
         dlg.OnCommand(ID_VIEW_SKY);
@@ -155,14 +153,14 @@ TEST_F(CommandsTest, TheHeartbeatStepsTheIndicatorWhileTheEngineSleeps) {
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return dlg.Tick() == (nTick + 5) % ACTIVITY_STEPS; }, 20000));
         EXPECT_GE(dlg.PaintCount() - nPaints, 5);
-        g_settings.m_bGps = 1;
+        m_objects.Settings().m_bGps = 1;
         dlg.OnHeartbeat();
         EXPECT_FALSE(dlg.IsHeartbeatRunning());
-        g_settings.m_bGps = 0;
-        g_settings.m_bRealTime = 0;
+        m_objects.Settings().m_bGps = 0;
+        m_objects.Settings().m_bRealTime = 0;
         Send(dlg, WM_SCHED_UNCHANGED);
         EXPECT_FALSE(dlg.IsHeartbeatRunning());
-        g_settings.m_bRealTime = 1;
+        m_objects.Settings().m_bRealTime = 1;
         Send(dlg, WM_SCHED_UNCHANGED);
         EXPECT_TRUE(dlg.IsHeartbeatRunning());
         dlg.OnCancel();
@@ -176,9 +174,9 @@ TEST_F(CommandsTest, TheHeartbeatStepsTheIndicatorWhileTheEngineSleeps) {
 // two planets, and empty sky as nothing.
 TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
     for (const bool bLandscape : {false, true}) {
-        CStellaroDlg dlg(bLandscape);
+        CStellaroDlg dlg(m_objects, bLandscape);
         Start(dlg);
-        for (CPlanet* pBody : g_bodies.All()) {
+        for (CPlanet* pBody : m_objects.Bodies().All()) {
             pBody->m_bShow = 1;
             pBody->m_bShowCross = 1;
         }
@@ -204,7 +202,7 @@ TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
                 // The brightest named star the view shows.
                 bool bNamed = false;
                 ForEachNamedObject(
-                    *g_catalogues.namedObjects,
+                    *m_objects.Tables().namedObjects,
                     [&](int, std::int32_t, const char* name, double ra, double dec) {
                         const SurfacePoint p = screen(ra, dec);
                         if (bNamed || !inside(p) ||
@@ -219,7 +217,8 @@ TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
                     });
                 EXPECT_TRUE(bNamed);
                 // The Moon, and two planets a few pixels apart: the nearer.
-                const SurfacePoint moon = screen(g_bodies.Moon().m_dRA, g_bodies.Moon().m_dDec);
+                const SurfacePoint moon =
+                    screen(m_objects.Bodies().Moon().m_dRA, m_objects.Bodies().Moon().m_dDec);
                 if (inside(moon)) {
                     const std::vector<std::wstring> lines = tap(moon);
                     ASSERT_GE(lines.size(), 2U);
@@ -246,13 +245,13 @@ TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
         // radius of either: a tap on one names that one, the nearer. The
         // tap names what the picture shows: the chart is drawn again from a
         // frame with the planets where they are put.
-        CPlanet& mars = g_bodies.Planets()[PLANET_MARS];
-        CPlanet& jupiter = g_bodies.Planets()[PLANET_JUPITER];
+        CPlanet& mars = m_objects.Bodies().Planets()[PLANET_MARS];
+        CPlanet& jupiter = m_objects.Bodies().Planets()[PLANET_JUPITER];
         mars.m_dRA = 3.0;
         mars.m_dDec = 0.2;
         jupiter.m_dRA = 3.0 - 5.0 / (dlg.m_nClientWidth / sky::TWO_PI);  // 5 pixels east
         jupiter.m_dDec = 0.2;
-        PublishSettingsFrame(ProgramSky());
+        PublishSettingsFrame(m_objects.Sky());
         dlg.OnCommand(VIEW_COMMANDS[0]);
         const SurfacePoint a = dlg.Views()->Equatorial().SkyToScreen(3.0, 0.2);
         const SurfacePoint b = dlg.Views()->Equatorial().SkyToScreen(jupiter.m_dRA, 0.2);
@@ -267,14 +266,14 @@ TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
 }
 
 TEST_F(CommandsTest, PlanetsReportRedrawsOnlyInRealTime) {
-    CStellaroDlg dlg(false);
+    CStellaroDlg dlg(m_objects, false);
     Start(dlg);
     dlg.Views()->Equatorial().Surface().SetPixel(5, 200, MARK);
     const int tick = dlg.Tick();
     Send(dlg, WM_SCHED_PLANETS_READY);
     EXPECT_EQ(dlg.Tick(), (tick + 1) % 8);
     EXPECT_EQ(dlg.Views()->Equatorial().Surface().GetPixel(5, 200), MARK);  // fixed time: no redraw
-    g_settings.m_bRealTime = 1;
+    m_objects.Settings().m_bRealTime = 1;
     Send(dlg, WM_SCHED_PLANETS_READY);
     EXPECT_NE(dlg.Views()->Equatorial().Surface().GetPixel(5, 200), MARK);
     for (int i = 0; i < 8; ++i) {
@@ -285,7 +284,7 @@ TEST_F(CommandsTest, PlanetsReportRedrawsOnlyInRealTime) {
 }
 
 TEST_F(CommandsTest, ViewSwitchingAndZoom) {
-    CStellaroDlg dlg(false);
+    CStellaroDlg dlg(m_objects, false);
     Start(dlg);
     EXPECT_TRUE(ViewChecked(dlg, ID_VIEW_EQUATORIAL));
     dlg.OnCommand(ID_VIEW_SKY);
@@ -309,7 +308,7 @@ TEST_F(CommandsTest, ViewSwitchingAndZoom) {
 }
 
 TEST_F(CommandsTest, DragPansOutsideTheClientAreaAndReleaseDrawsInFull) {
-    CStellaroDlg dlg(false);
+    CStellaroDlg dlg(m_objects, false);
     Start(dlg);
     const double panX = dlg.Views()->Equatorial().m_dPanX;
     Mouse(dlg, QEvent::MouseButtonPress, QPoint(120, 100), Qt::LeftButton);
@@ -323,24 +322,24 @@ TEST_F(CommandsTest, DragPansOutsideTheClientAreaAndReleaseDrawsInFull) {
 }
 
 TEST_F(CommandsTest, ScaleDialogLayoutsAndResult) {
-    CScaleDlg narrow(240, nullptr);
+    CScaleDlg narrow(m_objects.Settings(), 240, nullptr);
     EXPECT_EQ(narrow.Box(4)->geometry(), QRect(7, 100, 150, 15));
     EXPECT_EQ(narrow.Box(8)->geometry(), QRect(7, 180, 150, 15));
-    CScaleDlg wide(320, nullptr);
+    CScaleDlg wide(m_objects.Settings(), 320, nullptr);
     EXPECT_EQ(wide.Box(3)->geometry(), QRect(7, 70, 150, 15));
     EXPECT_EQ(wide.Box(4)->geometry(), QRect(157, 10, 150, 15));
     EXPECT_EQ(wide.Box(4)->text(), "Title");
     wide.Box(1)->setChecked(false);
     wide.reject();  // Cancel: nothing changes
-    EXPECT_EQ(g_settings.m_bScales[SCALE_CELESTIAL_GRID], 1);
+    EXPECT_EQ(m_objects.Settings().m_bScales[SCALE_CELESTIAL_GRID], 1);
     wide.Box(1)->setChecked(false);
     QTest::keyClick(&wide, Qt::Key_Return);  // OK
-    EXPECT_EQ(g_settings.m_bScales[SCALE_CELESTIAL_GRID], 0);
-    EXPECT_EQ(g_settings.m_bScales[SCALE_HORIZON_LINE], 1);
+    EXPECT_EQ(m_objects.Settings().m_bScales[SCALE_CELESTIAL_GRID], 0);
+    EXPECT_EQ(m_objects.Settings().m_bScales[SCALE_HORIZON_LINE], 1);
 }
 
 TEST_F(CommandsTest, SetUpSequenceRefreshesOnlyAfterOk) {
-    CStellaroDlg dlg(false);
+    CStellaroDlg dlg(m_objects, false);
     Start(dlg);
     int tick = dlg.Tick();
     dlg.RunSetUp([] { return static_cast<int>(QDialog::Rejected); });
@@ -358,7 +357,7 @@ TEST_F(CommandsTest, SetUpSequenceRefreshesOnlyAfterOk) {
 }
 
 TEST_F(CommandsTest, FilesSequenceRestartsOnlyForAChangedPath) {
-    CStellaroDlg dlg(false);
+    CStellaroDlg dlg(m_objects, false);
     Start(dlg);
     const CPlatformThread* pFirst = dlg.EngineThread();
     dlg.RunFiles([](bool* pbChanged) {
@@ -385,7 +384,7 @@ TEST_F(CommandsTest, FilesSequenceRestartsOnlyForAChangedPath) {
 // dialog and the exit; an image of each view is kept for the README.
 TEST_F(CommandsTest, SmokeEveryViewThenExit) {
     SetScheduleCyclePeriod(0);
-    CStellaroDlg dlg(false);
+    CStellaroDlg dlg(m_objects, false);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
     QDir().mkpath(QStringLiteral(STELLARO_SCREENSHOT_FOLDER));
@@ -435,7 +434,7 @@ TEST_F(CommandsTest, SmokeEveryViewThenExit) {
         }
     });
     dlg.OnCommand(ID_VIEW_SCALE);
-    EXPECT_EQ(g_settings.m_bScales[SCALE_CELESTIAL_GRID], 0);
+    EXPECT_EQ(m_objects.Settings().m_bScales[SCALE_CELESTIAL_GRID], 0);
     dlg.OnOK();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg.isVisible(); }, 20000));
     EXPECT_EQ(dlg.result(), QDialog::Accepted);

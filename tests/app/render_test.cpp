@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "app/commandids.h"
+#include "app/programobjects.h"
 #include "app/rendercommand.h"
 #include "app/stellarodlg.h"
 #include "catalogue/namedobjectfile.h"
@@ -35,7 +36,7 @@ class RenderTest : public ::testing::Test {
   protected:
     void TearDown() override {
         SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
-        g_settings.m_bRealTime = 0;
+        m_objects.Settings().m_bRealTime = 0;
     }
     static RenderOptions Options(int nView) {
         RenderOptions options;
@@ -51,21 +52,24 @@ class RenderTest : public ::testing::Test {
         options.lonLetter = L'W';
         return options;
     }
+    CProgramObjects m_objects;
     CTempFolder m_folder;
-    CStagedSettings m_staged{m_folder};
+    CStagedSettings m_staged{m_folder, m_objects.Settings()};
 };
 
 // A chart with no star table to draw from is no chart: refused, with the reason.
 TEST_F(RenderTest, NoReadableStarCatalogueIsNoChart) {
     CRecordingSink sink;  // the readers' boxes
-    CopyWide(g_settings.m_szNorthStarFile, SETTINGS_PATH_CHARS, L"/nonexistent/north.ctd");
-    CopyWide(g_settings.m_szSouthStarFile, SETTINGS_PATH_CHARS, L"/nonexistent/south.ctd");
+    CopyWide(m_objects.Settings().m_szNorthStarFile, SETTINGS_PATH_CHARS,
+             L"/nonexistent/north.ctd");
+    CopyWide(m_objects.Settings().m_szSouthStarFile, SETTINGS_PATH_CHARS,
+             L"/nonexistent/south.ctd");
     RenderedChart chart;
     std::string error;
-    EXPECT_FALSE(RenderChart(Options(3), &chart, &error));  // the Sky view
+    EXPECT_FALSE(RenderChart(m_objects, Options(3), &chart, &error));  // the Sky view
     EXPECT_EQ(error, "no star catalogue could be read");
     EXPECT_FALSE(sink.requests.empty());
-    SetDefaultCataloguePaths(g_settings);
+    SetDefaultCataloguePaths(m_objects.Settings());
 }
 
 // Whatever a catalogue's names hold, the SVG is XML a strict reader takes:
@@ -123,7 +127,7 @@ TEST_F(RenderTest, SvgOfEveryViewIsXmlWhateverTheNames) {
     }
     const std::vector<std::uint8_t> bytes = EncodeNamedObjectFile(objects);
     WriteTextFile(m_folder.File("hostile.ctd"), std::string(bytes.begin(), bytes.end()));
-    CopyWide(g_settings.m_szNamedObjectFile, SETTINGS_PATH_CHARS,
+    CopyWide(m_objects.Settings().m_szNamedObjectFile, SETTINGS_PATH_CHARS,
              Utf8ToWide(m_folder.File("hostile.ctd")).c_str());
     for (int nView = 0; nView < SKY_VIEW_COUNT; ++nView) {
         SCOPED_TRACE(nView);
@@ -131,7 +135,7 @@ TEST_F(RenderTest, SvgOfEveryViewIsXmlWhateverTheNames) {
         std::string error;
         RenderOptions options = Options(nView);
         options.nZoom = 3;  // names are written from a zoom in on
-        ASSERT_TRUE(RenderChart(options, &chart, &error)) << error;
+        ASSERT_TRUE(RenderChart(m_objects, options, &chart, &error)) << error;
         const std::string svg =
             ChartSvg(chart.record, chart.image.width(), chart.image.height(), chart.image.width(),
                      chart.image.height(), ChartScheme::Screen);
@@ -146,7 +150,7 @@ TEST_F(RenderTest, SvgOfEveryViewIsXmlWhateverTheNames) {
         EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
         EXPECT_GT(nReplaced, 0);  // the hostile names were drawn
     }
-    SetDefaultCataloguePaths(g_settings);
+    SetDefaultCataloguePaths(m_objects.Settings());
 }
 
 // The main window at the same moment and place, each view as it shows it
@@ -155,16 +159,15 @@ TEST_F(RenderTest, SvgOfEveryViewIsXmlWhateverTheNames) {
 TEST_F(RenderTest, PictureEqualsTheWindowsOnEveryView) {
     QImage window[VIEW_COUNT];
     {
-        g_pFonts = new CViewFonts;
-        CStellaroDlg dlg(false);
+        CStellaroDlg dlg(m_objects, false);
         SetScheduleCyclePeriod(3600 * 1000);
         dlg.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
-        g_settings.m_bRealTime = 0;
-        g_settings.m_bGps = 0;
-        g_settings.SetDateTime(L"22:00:00", L"21/12/2026");
-        g_settings.SetLatitude(51, 28.9, L'N');
-        g_settings.SetLongitude(0, 0.2, L'W');
+        m_objects.Settings().m_bRealTime = 0;
+        m_objects.Settings().m_bGps = 0;
+        m_objects.Settings().SetDateTime(L"22:00:00", L"21/12/2026");
+        m_objects.Settings().SetLatitude(51, 28.9, L'N');
+        m_objects.Settings().SetLongitude(0, 0.2, L'W');
         const int tick = dlg.Tick();
         const_cast<CPlatformThread*>(dlg.EngineThread())->PostThreadMessage(WM_SCHED_REFRESH);
         ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.Tick() != tick; }, 20000));
@@ -179,12 +182,10 @@ TEST_F(RenderTest, PictureEqualsTheWindowsOnEveryView) {
         dlg.OnCancel();
         dlg.StopThreadsAndRelease();
     }
-    delete g_pFonts;
-    g_pFonts = nullptr;
     for (int v = 0; v < VIEW_COUNT; ++v) {
         RenderedChart chart;
         std::string error;
-        ASSERT_TRUE(RenderChart(Options(v), &chart, &error)) << error;
+        ASSERT_TRUE(RenderChart(m_objects, Options(v), &chart, &error)) << error;
         ASSERT_EQ(chart.image.size(), window[v].size());
         int nDiffering = 0;
         for (int y = 0; y < chart.image.height(); ++y) {
@@ -210,7 +211,7 @@ TEST_F(RenderTest, SvgHoldsEveryStarAsACircleAndEveryTextAsText) {
     for (const int v : {3, 0}) {
         RenderedChart chart;
         std::string error;
-        ASSERT_TRUE(RenderChart(Options(v), &chart, &error)) << error;
+        ASSERT_TRUE(RenderChart(m_objects, Options(v), &chart, &error)) << error;
         const auto count = [&chart](SurfaceOpKind kind) {
             return std::count_if(chart.record.begin(), chart.record.end(),
                                  [kind](const SurfaceOp& op) { return op.kind == kind; });
@@ -270,9 +271,8 @@ TEST_F(RenderTest, SvgHoldsEveryStarAsACircleAndEveryTextAsText) {
 // View > Print... without its dialog: the current view on a PDF page, as
 // vectors (a text a PDF reader can find, not only an image).
 TEST_F(RenderTest, PrintPutsTheViewOnThePage) {
-    g_pFonts = new CViewFonts;
     {
-        CStellaroDlg dlg(false);
+        CStellaroDlg dlg(m_objects, false);
         SetScheduleCyclePeriod(3600 * 1000);
         dlg.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
@@ -293,8 +293,6 @@ TEST_F(RenderTest, PrintPutsTheViewOnThePage) {
         dlg.OnCancel();
         dlg.StopThreadsAndRelease();
     }
-    delete g_pFonts;
-    g_pFonts = nullptr;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "app/stellarodlg.h"
+#include "app/programobjects.h"
 
 #include <gtest/gtest.h>
 
@@ -99,13 +100,14 @@ class MainWindowTest : public ::testing::Test {
         return QTest::qWaitFor(condition, 20000);
     }
 
+    CProgramObjects m_objects;
     CTempFolder m_folder;
-    CStagedSettings m_staged{m_folder};
+    CStagedSettings m_staged{m_folder, m_objects.Settings()};
     CRecordingSink m_sink;
 };
 
 TEST_F(MainWindowTest, StartupLinesShowUntilTheFirstCycle) {
-    CStellaroDlg dlg(false);
+    CStellaroDlg dlg(m_objects, false);
     dlg.show();  // initialises and starts the engine
     EXPECT_TRUE(dlg.IsEngineRunning());
     EXPECT_FALSE(dlg.IsDataReady());
@@ -117,7 +119,7 @@ TEST_F(MainWindowTest, StartupLinesShowUntilTheFirstCycle) {
 }
 
 TEST_F(MainWindowTest, ClientAreaAndHighResolution) {
-    CStellaroDlg portrait(false);
+    CStellaroDlg portrait(m_objects, false);
     portrait.show();
     EXPECT_EQ(portrait.m_nClientWidth, 240);
     EXPECT_EQ(portrait.m_nClientHeight, 268);
@@ -126,7 +128,7 @@ TEST_F(MainWindowTest, ClientAreaAndHighResolution) {
     portrait.OnCancel();
     portrait.StopThreadsAndRelease();  // one main window at a time, as in the program
 
-    CStellaroDlg landscape(true);
+    CStellaroDlg landscape(m_objects, true);
     landscape.show();
     EXPECT_EQ(landscape.m_nClientWidth, 320);
     EXPECT_EQ(landscape.m_nClientHeight, 188);
@@ -138,7 +140,7 @@ TEST_F(MainWindowTest, ClientAreaAndHighResolution) {
 // above the menu bar, which spans the window's foot; a drag moves the chart
 // by sky pixels, not window pixels.
 TEST_F(MainWindowTest, ALargerWindowShowsTheSkyInWholeStepsCentred) {
-    CStellaroDlg dlg(false);
+    CStellaroDlg dlg(m_objects, false);
     dlg.show();
     ASSERT_TRUE(WaitUntil([&] { return dlg.IsDataReady(); }));
     auto dragPan = [&dlg](QPoint from, QPoint to) {
@@ -180,7 +182,7 @@ TEST_F(MainWindowTest, ALargerWindowShowsTheSkyInWholeStepsCentred) {
 // black only, stored in the settings under a value of its own; off again
 // gives the colours back.
 TEST_F(MainWindowTest, NightVisionIsRedOnBlackAndStored) {
-    CStellaroDlg dlg(false);
+    CStellaroDlg dlg(m_objects, false);
     dlg.show();
     ASSERT_TRUE(WaitUntil([&] { return dlg.IsDataReady(); }));
     auto coloured = [&dlg] {
@@ -195,18 +197,18 @@ TEST_F(MainWindowTest, NightVisionIsRedOnBlackAndStored) {
     };
     EXPECT_GT(coloured(), 1000);
     dlg.OnCommand(ID_VIEW_NIGHT);
-    EXPECT_EQ(g_settings.m_bNightVision, 1);
+    EXPECT_EQ(m_objects.Settings().m_bNightVision, 1);
     EXPECT_EQ(coloured(), 0);
-    CRegistryStore(StoredObjectsOf(ProgramSky(), dlg.Views())).SaveAll(dlg.CurrentView());
+    CRegistryStore(StoredObjectsOf(m_objects.Sky(), dlg.Views())).SaveAll(dlg.CurrentView());
     EXPECT_NE(ReadTextFile(UserHive()).find("\"NightVision\"=dword:00000001"), std::string::npos);
     QTest::keyClick(&dlg, Qt::Key_N);
-    EXPECT_EQ(g_settings.m_bNightVision, 0);
+    EXPECT_EQ(m_objects.Settings().m_bNightVision, 0);
     EXPECT_GT(coloured(), 1000);
     dlg.OnCancel();
 }
 
 TEST_F(MainWindowTest, ExitAsksWaitsForTheEngineThenSavesAndEnds) {
-    CStellaroDlg dlg(false);
+    CStellaroDlg dlg(m_objects, false);
     dlg.show();
     ASSERT_TRUE(WaitUntil([&] { return dlg.IsDataReady(); }));
     ASSERT_FALSE(Saved());
@@ -231,7 +233,7 @@ TEST_F(MainWindowTest, ExitAsksWaitsForTheEngineThenSavesAndEnds) {
 // report saves, reloads and starts a new engine, which reports its first
 // cycle again; the window stays.
 TEST_F(MainWindowTest, EngineStopForACatalogueChangeSavesAndRestarts) {
-    CStellaroDlg dlg(false);
+    CStellaroDlg dlg(m_objects, false);
     dlg.show();
     const CPlatformThread* pFirst = dlg.EngineThread();
     ASSERT_NE(pFirst, nullptr);
@@ -247,7 +249,7 @@ TEST_F(MainWindowTest, EngineStopForACatalogueChangeSavesAndRestarts) {
 }
 
 TEST_F(MainWindowTest, ExitAnsweredCancelChangesNothing) {
-    CStellaroDlg dlg(false);
+    CStellaroDlg dlg(m_objects, false);
     dlg.show();
     m_sink.Answer(IDCANCEL);
     dlg.close();  // the title bar's close button is the exit command
@@ -259,7 +261,7 @@ TEST_F(MainWindowTest, ExitAnsweredCancelChangesNothing) {
 }
 
 TEST_F(MainWindowTest, SecondConfirmationEndsAtOnceWithoutSaving) {
-    CStellaroDlg dlg(false);
+    CStellaroDlg dlg(m_objects, false);
     dlg.show();
     dlg.OnOK();
     EXPECT_TRUE(dlg.isVisible());
@@ -273,7 +275,7 @@ TEST_F(MainWindowTest, SecondConfirmationEndsAtOnceWithoutSaving) {
 }
 
 TEST_F(MainWindowTest, EscapeIsCancelEndingWithoutQuestionOrSave) {
-    CStellaroDlg dlg(false);
+    CStellaroDlg dlg(m_objects, false);
     dlg.show();
     QTest::keyClick(&dlg, Qt::Key_Escape);
     EXPECT_FALSE(dlg.isVisible());
@@ -284,7 +286,7 @@ TEST_F(MainWindowTest, EscapeIsCancelEndingWithoutQuestionOrSave) {
 }
 
 TEST_F(MainWindowTest, EnterKeyAsksToExit) {
-    CStellaroDlg dlg(false);
+    CStellaroDlg dlg(m_objects, false);
     dlg.show();
     m_sink.Answer(IDCANCEL);
     QTest::keyClick(&dlg, Qt::Key_Return);
@@ -296,7 +298,7 @@ TEST_F(MainWindowTest, EnterKeyAsksToExit) {
 // SetUp > About: the version, the licence, the data and the keys, in a box
 // of its own, from the menu item and as a command.
 TEST_F(MainWindowTest, AboutNamesVersionLicenceDataAndKeys) {
-    CStellaroDlg dlg(false);
+    CStellaroDlg dlg(m_objects, false);
     dlg.show();
     QAction* pAbout = nullptr;
     for (QAction* pAction : dlg.findChildren<QAction*>()) {
@@ -323,7 +325,7 @@ TEST_F(MainWindowTest, EngineThatCannotStartIsFatal) {
         {
             SetMessageSink(nullptr);
             CPlatformThread::FailNextStartsForTest(1);
-            CStellaroDlg dlg(false);
+            CStellaroDlg dlg(m_objects, false);
             dlg.show();
         },
         ::testing::ExitedWithCode(1), "Error creating Schedule thread\\.");

@@ -64,7 +64,7 @@ class ConstellationFileTest : public ::testing::Test {
     std::wstring Write(const std::vector<ConstellationFigure>& figures) {
         return Write(EncodeConstellationFile(figures));
     }
-    void TearDown() override { g_settings.SetLatitude(51, 28.9, L'N'); }
+    CSkySettings m_settings;  // the observer's place
     CTempFolder m_folder;
     CRecordingSink m_sink;
 };
@@ -156,15 +156,15 @@ TEST_F(ConstellationFileTest, ClassifiesHemispheresAndTheHorizon) {
     });
     CConstellationFile file(path.c_str());
     file.ToggleShown(1);                    // the classification keeps CF_SHOWN as it is
-    g_settings.SetLatitude(90, 0.0, L'N');  // at the pole only the north is up
-    file.ClassifyVisibility(g_settings.CurrentObserver());
+    m_settings.SetLatitude(90, 0.0, L'N');  // at the pole only the north is up
+    file.ClassifyVisibility(m_settings.CurrentObserver());
     EXPECT_EQ(FlagsOf(file, 0), CF_SHOWN | CF_NORTH | CF_ABOVE_HORIZON);
     EXPECT_EQ(FlagsOf(file, 1), CF_NORTH | CF_SOUTH | CF_ABOVE_HORIZON);
     EXPECT_EQ(FlagsOf(file, 2), CF_SHOWN | CF_SOUTH);
     EXPECT_EQ(FlagsOf(file, 3) & (CF_NORTH | CF_SOUTH), CF_SOUTH);
 
-    g_settings.SetLatitude(90, 0.0, L'S');
-    file.ClassifyVisibility(g_settings.CurrentObserver());
+    m_settings.SetLatitude(90, 0.0, L'S');
+    file.ClassifyVisibility(m_settings.CurrentObserver());
     EXPECT_EQ(FlagsOf(file, 0), CF_SHOWN | CF_NORTH);
     EXPECT_EQ(FlagsOf(file, 2), CF_SHOWN | CF_SOUTH | CF_ABOVE_HORIZON);
 }
@@ -175,8 +175,8 @@ TEST_F(ConstellationFileTest, FlagEdits) {
         Figure("Sou", "Southern", {{{3, -0.1}}}),
     });
     CConstellationFile file(path.c_str());
-    g_settings.SetLatitude(45, 0.0, L'N');
-    file.ClassifyVisibility(g_settings.CurrentObserver());
+    m_settings.SetLatitude(45, 0.0, L'N');
+    file.ClassifyVisibility(m_settings.CurrentObserver());
     const std::uint32_t before0 = FlagsOf(file, 0);
     const std::uint32_t before1 = FlagsOf(file, 1);
     file.ToggleShownWhere(CF_NORTH);
@@ -212,7 +212,7 @@ TEST_F(ConstellationFileTest, MissingAndForeignFiles) {
         const char* name = nullptr;
         std::uint32_t flags = 0;
         EXPECT_FALSE(pFile->GetFirstConstellation(abbreviation, &name, &flags));
-        pFile->ClassifyVisibility(g_settings.CurrentObserver());
+        pFile->ClassifyVisibility(m_settings.CurrentObserver());
     }
 }
 
@@ -248,7 +248,7 @@ TEST_F(ConstellationFileTest, OversizedFilesStayInsideTheTables) {
         const std::vector<WalkStep> steps = WalkFigures(file);
         ASSERT_FALSE(steps.empty());
         EXPECT_EQ(steps.back().nKind, PT_END);
-        file.ClassifyVisibility(g_settings.CurrentObserver());
+        file.ClassifyVisibility(m_settings.CurrentObserver());
     }
 }
 
@@ -266,7 +266,7 @@ TEST_F(ConstellationFileTest, EveryTruncationAndOddMarkersAreSafe) {
         if (!steps.empty()) {
             EXPECT_EQ(steps.back().nKind, PT_END) << n;
         }
-        file.ClassifyVisibility(g_settings.CurrentObserver());
+        file.ClassifyVisibility(m_settings.CurrentObserver());
     }
     // Boundary sentinels, markers in one coordinate only, a huge name length.
     std::vector<std::uint8_t> odd;
@@ -290,7 +290,7 @@ TEST_F(ConstellationFileTest, EveryTruncationAndOddMarkersAreSafe) {
     const std::vector<WalkStep> steps = WalkFigures(file);
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.back().nKind, PT_END);
-    file.ClassifyVisibility(g_settings.CurrentObserver());
+    file.ClassifyVisibility(m_settings.CurrentObserver());
 }
 
 // A marker on a bound of its range (-1e49, -1e99) is read, walked and
@@ -322,7 +322,7 @@ TEST_F(ConstellationFileTest, MarkersOnTheBoundsMeanOneThingEverywhere) {
     ASSERT_EQ(file.EntryCount(), 2);
     EXPECT_EQ(Kinds(WalkFigures(file)),
               (std::vector<int>{PT_LINE, PT_MOVE, PT_MOVE, PT_FIGURE, PT_END}));
-    file.ClassifyVisibility(g_settings.CurrentObserver());
+    file.ClassifyVisibility(m_settings.CurrentObserver());
     EXPECT_EQ(FlagsOf(file, 0) & (CF_NORTH | CF_SOUTH), CF_NORTH | CF_SOUTH);
     EXPECT_EQ(FlagsOf(file, 1) & (CF_NORTH | CF_SOUTH), CF_SOUTH);
 }
@@ -339,7 +339,7 @@ TEST_F(ConstellationFileTest, ConcurrentFlipsAreNeverLost) {
     std::atomic<bool> bStop{false};
     std::thread engine([&] {
         while (!bStop.load()) {
-            file.ClassifyVisibility(g_settings.CurrentObserver());
+            file.ClassifyVisibility(m_settings.CurrentObserver());
         }
     });
     for (int i = 0; i < 200; ++i) {

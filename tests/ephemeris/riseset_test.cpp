@@ -311,10 +311,4 @@ TEST(RiseSet, MoonThatRisesTwiceOrNotAtAllInADay) {
                 diff.largest[BODY_MOON]);
 }
 
-TEST(RiseSet, LeavesTheProgramsOwnBodiesAlone) {
-    g_bodies.Moon().m_dRA = 1.25;
-    OursOn(PLACES[1], 2026, 12, 21);
-    EXPECT_EQ(g_bodies.Moon().m_dRA, 1.25);
-}
-
 }  // namespace

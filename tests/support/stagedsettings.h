@@ -1,8 +1,9 @@
 #pragma once
-// The program's settings for a test: a user hive in a temporary folder
+// A test's settings staged as a user's: a user hive in a temporary folder
 // (user.reg, seeded from the installation's template), and the build tree's
-// staged installation with its bundled catalogues as the catalogue paths.
-// Everything goes back to the defaults with the object.
+// staged installation with its bundled catalogues as the settings' catalogue
+// paths. The hive's paths and the installation go back to the defaults with
+// the object.
 
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -11,12 +12,12 @@
 
 class CStagedSettings {
   public:
-    explicit CStagedSettings(const CTempFolder& folder) {
+    CStagedSettings(const CTempFolder& folder, CSkySettings& settings) {
         WriteTextFile(folder.File("template.reg"), UserHiveTemplate());
         RegConfigure(folder.File("user.reg"), folder.File("machine.reg"),
                      folder.File("template.reg"));
         SetInstallFolder(StagedInstallation());
-        SetDefaultCataloguePaths(g_settings);
+        SetDefaultCataloguePaths(settings);
     }
     ~CStagedSettings() {
         RegUseDefaultPaths();

@@ -16,6 +16,7 @@
 #include "platform/messagebox.h"
 #include "platform/widetext.h"
 #include "settings/skysettings.h"
+#include "support/testsky.h"
 #include "support/testsupport.h"
 #include "windows/constellationdlg.h"
 
@@ -25,14 +26,10 @@ class ConstellationWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         const std::wstring path = Utf8ToWide(BundledCatalogue("ConData.ctd"));
-        g_catalogues.constellations = std::make_unique<CConstellationFile>(path.c_str());
-        g_settings.SetLatitude(51, 28.9, L'N');
-        g_settings.m_dSiderealTime = 0.0;
-        g_catalogues.constellations->ClassifyVisibility(g_settings.CurrentObserver());
-    }
-    void TearDown() override {
-        g_catalogues.constellations.reset();
-        g_catalogues.constellations = nullptr;
+        m_sky.catalogues.constellations = std::make_unique<CConstellationFile>(path.c_str());
+        m_sky.settings.SetLatitude(51, 28.9, L'N');
+        m_sky.settings.m_dSiderealTime = 0.0;
+        m_sky.catalogues.constellations->ClassifyVisibility(m_sky.settings.CurrentObserver());
     }
     static int Row(const CConstellationDlg& window, const char* abbreviation) {
         const auto found =
@@ -40,16 +37,16 @@ class ConstellationWindow : public ::testing::Test {
         return found.isEmpty() ? -1 : window.List()->indexOfTopLevelItem(found.front());
     }
     // The rows that show the tick; each agrees with the table's flag.
-    static std::vector<int> Ticked(const CConstellationDlg& window) {
+    std::vector<int> Ticked(const CConstellationDlg& window) {
         std::vector<int> rows;
         char abbreviation[4];
         const char* name = nullptr;
         std::uint32_t flags = 0;
         int i = 0;
-        for (bool bMore =
-                 g_catalogues.constellations->GetFirstConstellation(abbreviation, &name, &flags);
-             bMore; bMore = g_catalogues.constellations->GetNextConstellation(abbreviation, &name,
-                                                                              &flags)) {
+        for (bool bMore = m_sky.catalogues.constellations->GetFirstConstellation(abbreviation,
+                                                                                 &name, &flags);
+             bMore; bMore = m_sky.catalogues.constellations->GetNextConstellation(abbreviation,
+                                                                                  &name, &flags)) {
             EXPECT_EQ(window.RowTicked(i), (flags & CF_SHOWN) != 0) << i;
             if (window.RowTicked(i)) {
                 rows.push_back(i);
@@ -59,12 +56,13 @@ class ConstellationWindow : public ::testing::Test {
         return rows;
     }
     CRecordingSink m_sink;
+    TestSky m_sky;
 };
 
 TEST_F(ConstellationWindow, ListsEveryConstellationWithItsColumns) {
-    g_catalogues.constellations->m_bShowNames = 1;
-    g_catalogues.constellations->m_bShowZodiacSymbols = 0;
-    CConstellationDlg window(240, 268, nullptr);
+    m_sky.catalogues.constellations->m_bShowNames = 1;
+    m_sky.catalogues.constellations->m_bShowZodiacSymbols = 0;
+    CConstellationDlg window(m_sky.catalogues, 240, 268, nullptr);
     EXPECT_TRUE(m_sink.requests.empty());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Dialog"));
     QTreeWidget* pList = window.List();
@@ -77,7 +75,7 @@ TEST_F(ConstellationWindow, ListsEveryConstellationWithItsColumns) {
     // The widths 45, 130, 30, 20, fitted beside the scroll bar.
     ExpectColumnsFitBesideTheScrollBar(pList, {45, 130, 30, 20});
     // Integer division toward zero on another width (37, 108, 25, 16), then fitted.
-    CConstellationDlg narrow(200, 200, nullptr);
+    CConstellationDlg narrow(m_sky.catalogues, 200, 200, nullptr);
     ExpectColumnsFitBesideTheScrollBar(narrow.List(), {37, 108, 25, 16});
 
     // Orion straddles the equator; Ursa Minor never sets in London and
@@ -104,7 +102,7 @@ TEST_F(ConstellationWindow, ListsEveryConstellationWithItsColumns) {
 }
 
 TEST_F(ConstellationWindow, GroupFiltersFlipRatherThanSet) {
-    CConstellationDlg window(240, 268, nullptr);
+    CConstellationDlg window(m_sky.catalogues, 240, 268, nullptr);
     // The bar's six buttons carry the filters in order; "none" by its button.
     std::vector<QToolButton*> buttons;
     std::vector<int> commands;
@@ -153,7 +151,7 @@ TEST_F(ConstellationWindow, GroupFiltersFlipRatherThanSet) {
 }
 
 TEST_F(ConstellationWindow, ATapFlipsOnlyItsRow) {
-    CConstellationDlg window(240, 268, nullptr);
+    CConstellationDlg window(m_sky.catalogues, 240, 268, nullptr);
     window.show();
     QTreeWidget* pList = window.List();
     const int leo = Row(window, "Leo");
@@ -177,26 +175,26 @@ TEST_F(ConstellationWindow, ATapFlipsOnlyItsRow) {
 }
 
 TEST_F(ConstellationWindow, MenuSwitchesFlipAndCheck) {
-    g_catalogues.constellations->m_bShowNames = 0;
-    g_catalogues.constellations->m_bShowZodiacSymbols = 1;
-    CConstellationDlg window(240, 268, nullptr);
+    m_sky.catalogues.constellations->m_bShowNames = 0;
+    m_sky.catalogues.constellations->m_bShowZodiacSymbols = 1;
+    CConstellationDlg window(m_sky.catalogues, 240, 268, nullptr);
     EXPECT_FALSE(window.Item(ID_CON_NAMES)->isChecked());
     EXPECT_TRUE(window.Item(ID_CON_ZODIAC_SYMBOLS)->isChecked());
     window.Item(ID_CON_NAMES)->trigger();
     window.Item(ID_CON_ZODIAC_SYMBOLS)->trigger();
-    EXPECT_EQ(g_catalogues.constellations->m_bShowNames, 1);
-    EXPECT_EQ(g_catalogues.constellations->m_bShowZodiacSymbols, 0);
+    EXPECT_EQ(m_sky.catalogues.constellations->m_bShowNames, 1);
+    EXPECT_EQ(m_sky.catalogues.constellations->m_bShowZodiacSymbols, 0);
     EXPECT_TRUE(window.Item(ID_CON_NAMES)->isChecked());
     EXPECT_FALSE(window.Item(ID_CON_ZODIAC_SYMBOLS)->isChecked());
 }
 
 TEST_F(ConstellationWindow, WithoutDataItSaysSoAndTheFiltersDoNothing) {
-    g_catalogues.constellations.reset();
+    m_sky.catalogues.constellations.reset();
     CTempFolder folder;
     const std::wstring missing = Utf8ToWide(folder.Path() + "/none.ctd");
-    g_catalogues.constellations = std::make_unique<CConstellationFile>(missing.c_str());
+    m_sky.catalogues.constellations = std::make_unique<CConstellationFile>(missing.c_str());
     m_sink.requests.clear();  // the reader's own report
-    CConstellationDlg window(240, 268, nullptr);
+    CConstellationDlg window(m_sky.catalogues, 240, 268, nullptr);
     ASSERT_EQ(m_sink.requests.size(), 1U);
     EXPECT_EQ(m_sink.requests[0].text, L"Constellation Data not found.");
     EXPECT_EQ(m_sink.requests[0].flags & MB_ICONMASK, static_cast<unsigned>(MB_ICONSTOP));

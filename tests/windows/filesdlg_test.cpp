@@ -14,6 +14,7 @@
 #include "platform/registry.h"
 #include "platform/widetext.h"
 #include "settings/skysettings.h"
+#include "support/testsky.h"
 #include "support/testsupport.h"
 #include "windows/filesdlg.h"
 
@@ -30,23 +31,17 @@ class FilesDialog : public ::testing::Test {
                       "\"InstallDir\"=\"/opt/stellaro\"\n");
         RegConfigure(m_folder.File("user.reg"), m_folder.File("machine.reg"),
                      m_folder.File("none.reg"));
-        for (int i = 0; i < 4; ++i) {
-            m_saved[i] = Path(i);
-        }
         SetPaths({L"/a/n.ctd", L"/a/s.ctd", L"/a/c.ctd", L"/a/o.ctd"});
     }
-    void TearDown() override {
-        SetPaths({m_saved[0], m_saved[1], m_saved[2], m_saved[3]});
-        RegUseDefaultPaths();
-    }
-    static wchar_t* Field(int i) {
-        wchar_t* const fields[4] = {g_settings.m_szNorthStarFile, g_settings.m_szSouthStarFile,
-                                    g_settings.m_szConstellationFile,
-                                    g_settings.m_szNamedObjectFile};
+    void TearDown() override { RegUseDefaultPaths(); }
+    wchar_t* Field(int i) {
+        wchar_t* const fields[4] = {
+            m_sky.settings.m_szNorthStarFile, m_sky.settings.m_szSouthStarFile,
+            m_sky.settings.m_szConstellationFile, m_sky.settings.m_szNamedObjectFile};
         return fields[i];
     }
-    static std::wstring Path(int i) { return Field(i); }
-    static void SetPaths(const std::vector<std::wstring>& paths) {
+    std::wstring Path(int i) { return Field(i); }
+    void SetPaths(const std::vector<std::wstring>& paths) {
         for (int i = 0; i < 4; ++i) {
             CopyWide(Field(i), SETTINGS_PATH_CHARS, paths[i].c_str());
         }
@@ -56,11 +51,11 @@ class FilesDialog : public ::testing::Test {
     }
     CTempFolder m_folder;
     CRecordingSink m_sink;
-    std::wstring m_saved[4];
+    TestSky m_sky;
 };
 
 TEST_F(FilesDialog, DefaultsFillTheInstallationPathsAndCancelWritesNothing) {
-    CFilesDlg dialog(240, 268, nullptr);
+    CFilesDlg dialog(m_sky.settings, 240, 268, nullptr);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("File"));
     EXPECT_EQ(Text(dialog, 0), QStringLiteral("/a/n.ctd"));
     EXPECT_EQ(Text(dialog, 3), QStringLiteral("/a/o.ctd"));
@@ -86,7 +81,7 @@ TEST_F(FilesDialog, DefaultsWithNewStarPathsCountAsAChangeOnOk) {
             SetPaths({L"/opt/stellaro/Data/Reduced50North.ctd",
                       L"/opt/stellaro/Data/Reduced50South.ctd", L"/a/c.ctd", L"/a/o.ctd"});
         }
-        CFilesDlg dialog(240, 268, nullptr);
+        CFilesDlg dialog(m_sky.settings, 240, 268, nullptr);
         qobject_cast<QPushButton*>(dialog.Control(IDC_DEFAULTS))->click();
         EXPECT_FALSE(dialog.PathsChanged());  // nothing until OK
         dialog.accept();
@@ -96,7 +91,7 @@ TEST_F(FilesDialog, DefaultsWithNewStarPathsCountAsAChangeOnOk) {
 }
 
 TEST_F(FilesDialog, OnlyAChosenStarFileCountsAsAChange) {
-    CFilesDlg dialog(240, 268, nullptr);
+    CFilesDlg dialog(m_sky.settings, 240, 268, nullptr);
     std::vector<FileChoice> asked;
     QString answer;
     dialog.SetChooser([&](const FileChoice& choice) {
@@ -159,7 +154,7 @@ TEST_F(FilesDialog, ChooserOpensLegiblyInTheCurrentPathsFolder) {
         EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("Star File (*.ctd)")});
     }
     // The dialog passes the field's path to the chooser.
-    CFilesDlg files(240, 268, nullptr);
+    CFilesDlg files(m_sky.settings, 240, 268, nullptr);
     QString asked;
     files.SetChooser([&asked](const FileChoice& choice) {
         asked = choice.currentPath;
@@ -170,7 +165,7 @@ TEST_F(FilesDialog, ChooserOpensLegiblyInTheCurrentPathsFolder) {
 }
 
 TEST_F(FilesDialog, APathTooLongOrAMissingInstallationChangesNothing) {
-    CFilesDlg dialog(240, 268, nullptr);
+    CFilesDlg dialog(m_sky.settings, 240, 268, nullptr);
     dialog.show();
     SetFieldText(dialog.Control(IDC_SOUTH_PATH), QString(SETTINGS_PATH_CHARS, QLatin1Char('x')));
     SetFieldText(dialog.Control(IDC_NORTH_PATH), QStringLiteral("/b/n.ctd"));

@@ -130,13 +130,11 @@ class LayoutTest : public ::testing::TestWithParam<std::pair<int, int>> {
   protected:
     void SetUp() override {
         SetInstallFolder(StagedInstallation());
-        SetDefaultCataloguePaths(g_settings);
-        g_catalogues.Read(g_settings);
+        SetDefaultCataloguePaths(m_objects.sky.settings);
+        m_objects.sky.catalogues.Read(m_objects.sky.settings);
     }
-    void TearDown() override {
-        g_catalogues.Release();
-        SetInstallFolder("");
-    }
+    void TearDown() override { SetInstallFolder(""); }
+    TestWindows m_objects;
     CRecordingSink m_sink;
 };
 
@@ -144,7 +142,7 @@ TEST_P(LayoutTest, EveryWindowFitsItsControlsAndTexts) {
     const auto [w, h] = GetParam();
     for (const SideWindowMaker& window : EverySideWindow()) {
         SCOPED_TRACE(window.name);
-        const std::unique_ptr<QWidget> pWindow = window.make(w, h);
+        const std::unique_ptr<QWidget> pWindow = window.make(m_objects, w, h);
         pWindow->show();
         // The Files dialog's paths scroll in their fields.
         const bool bLongFieldsScroll = std::string(window.name) == "Files";

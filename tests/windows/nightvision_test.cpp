@@ -34,14 +34,15 @@ int ColouredPixels(const QImage& image) {
 
 TEST(NightVision, EveryWindowIsRedOnBlackOnly) {
     SetInstallFolder(StagedInstallation());
-    SetDefaultCataloguePaths(g_settings);
-    g_catalogues.Read(g_settings);
+    TestWindows objects;
+    SetDefaultCataloguePaths(objects.sky.settings);
+    objects.sky.catalogues.Read(objects.sky.settings);
     CRecordingSink sink;
     // Every side window in both layouts, a message box and a menu.
     std::vector<std::function<std::unique_ptr<QWidget>()>> windows;
     for (const SideWindowMaker& window : EverySideWindow()) {
-        windows.emplace_back([&window] { return window.make(240, 268); });
-        windows.emplace_back([&window] { return window.make(320, 188); });
+        windows.emplace_back([&window, &objects] { return window.make(objects, 240, 268); });
+        windows.emplace_back([&window, &objects] { return window.make(objects, 320, 188); });
     }
     const std::function<std::unique_ptr<QWidget>()> others[] = {
         [] {
@@ -76,7 +77,6 @@ TEST(NightVision, EveryWindowIsRedOnBlackOnly) {
     }
     SetNightVision(false);
     EXPECT_GT(nColouredByDay, 1000);  // by day the windows have their colours
-    g_catalogues.Release();
     SetInstallFolder("");
 }
 

@@ -25,6 +25,7 @@
 #include "settings/skysettings.h"
 #include "support/nmeasentence.h"
 #include "support/testsupport.h"
+#include "testwindows.h"
 #include "windows/setupdlg.h"
 
 namespace {
@@ -48,28 +49,23 @@ class SetUpDialog : public ::testing::Test {
         ASSERT_EQ(openpty(&m_master, &m_slave, m_name, nullptr, nullptr), 0);
         UsePortMap(m_folder, m_name);  // COM5: the pseudo-terminal, COM6: no device
         SetPlatformClock(&m_clock);
-        g_settings.SetDateTime(L"21:30:00", L"05/11/2026");
-        g_settings.SetLatitude(33, 30.0, L'S');
-        g_settings.SetLongitude(151, 12.0, L'E');
-        g_settings.m_bRealTime = 0;
-        g_settings.m_bGps = 0;
-        g_settings.m_bSlaveHeading = 1;
-        g_settings.m_nBaud = 4800;
-        g_settings.m_szPort.Set(L"COM5");
+        m_objects.sky.settings.SetDateTime(L"21:30:00", L"05/11/2026");
+        m_objects.sky.settings.SetLatitude(33, 30.0, L'S');
+        m_objects.sky.settings.SetLongitude(151, 12.0, L'E');
+        m_objects.sky.settings.m_bRealTime = 0;
+        m_objects.sky.settings.m_bGps = 0;
+        m_objects.sky.settings.m_bSlaveHeading = 1;
+        m_objects.sky.settings.m_nBaud = 4800;
+        m_objects.sky.settings.m_szPort.Set(L"COM5");
     }
     void TearDown() override {
-        g_gpsThread.Stop();
+        m_objects.gpsThread.Stop();
         // The stopped thread's last notices go nowhere, not to the next test's dialog.
         QCoreApplication::processEvents();
-        g_settings.m_bGps = 0;
         close(m_master);
         close(m_slave);
         SetPlatformClock(nullptr);
         RegUseDefaultPaths();
-        g_settings.m_szPort.Set(L"COM2");
-        g_settings.SetLatitude(51, 28.9, L'N');
-        g_settings.SetLongitude(0, 0.0, L'W');
-        g_settings.m_bRealTime = 1;
     }
     static QString FieldOf(const CSetUpDlg& dialog, int nId) {
         return FieldText(dialog.Control(nId));
@@ -83,10 +79,11 @@ class SetUpDialog : public ::testing::Test {
     int m_master = -1;
     int m_slave = -1;
     char m_name[256] = {};
+    TestWindows m_objects;
 };
 
 TEST_F(SetUpDialog, OpensWithTheSettings) {
-    CSetUpDlg dialog(240, 268, nullptr);
+    CSetUpDlg dialog(m_objects.gpsRelay, 240, 268, nullptr);
     EXPECT_TRUE(m_sink.requests.empty());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Set Up"));
     const std::pair<int, const char*> fields[] = {
@@ -103,7 +100,7 @@ TEST_F(SetUpDialog, OpensWithTheSettings) {
     EXPECT_TRUE(dialog.Item(ID_GPS_SLAVE_HEADING)->isChecked());
     // The menu: the heading switch flips; syncing needs a running GPS.
     dialog.Item(ID_GPS_SLAVE_HEADING)->trigger();
-    EXPECT_EQ(g_settings.m_bSlaveHeading, 0);
+    EXPECT_EQ(m_objects.sky.settings.m_bSlaveHeading, 0);
     EXPECT_FALSE(dialog.Item(ID_GPS_SLAVE_HEADING)->isChecked());
     dialog.Item(ID_GPS_SYNC_CLOCK)->trigger();
     ASSERT_EQ(m_sink.requests.size(), 1U);
@@ -118,20 +115,20 @@ TEST_F(SetUpDialog, OpensWithTheSettings) {
 
 TEST_F(SetUpDialog, GpsdThatIsNotRunningIsNamed) {
     UsePortMap(m_folder, m_name, "127.0.0.1:1");  // nothing listens on port 1
-    CSetUpDlg dialog(240, 268, nullptr);
+    CSetUpDlg dialog(m_objects.gpsRelay, 240, 268, nullptr);
     auto* pPorts = qobject_cast<QComboBox*>(dialog.Control(IDC_PORT));
     pPorts->setCurrentIndex(9);
     dialog.OnControl(IDC_PORT);
-    EXPECT_STREQ(g_settings.m_szPort.Value().data(), L"gpsd");
+    EXPECT_STREQ(m_objects.sky.settings.m_szPort.Value().data(), L"gpsd");
     dialog.Button(IDC_GPS)->click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_gpsThread.IsStarted(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_objects.gpsThread.IsStarted(); }, 20000));
     ASSERT_EQ(m_sink.requests.size(), 1U);
     EXPECT_EQ(m_sink.requests[0].text, L"gpsd is not running on 127.0.0.1:1.");
     EXPECT_EQ(dialog.Button(IDC_GPS)->text(), QStringLiteral("GPS off"));
 }
 
 TEST_F(SetUpDialog, SyncSystemTimeIsCheckedUntilAGoodSentenceSetsTheClock) {
-    CSetUpDlg dialog(240, 268, nullptr);
+    CSetUpDlg dialog(m_objects.gpsRelay, 240, 268, nullptr);
     dialog.Button(IDC_GPS)->click();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return dialog.Button(IDC_GPS)->text() == QStringLiteral("GPS on"); }, 20000));
@@ -145,10 +142,10 @@ TEST_F(SetUpDialog, SyncSystemTimeIsCheckedUntilAGoodSentenceSetsTheClock) {
     EXPECT_TRUE(dialog.Item(ID_GPS_SYNC_CLOCK)->isChecked());
     {
         // A dialog opened meanwhile shows the request waiting too.
-        CSetUpDlg second(240, 268, nullptr);
+        CSetUpDlg second(m_objects.gpsRelay, 240, 268, nullptr);
         EXPECT_TRUE(second.Item(ID_GPS_SYNC_CLOCK)->isChecked());
     }
-    CSetUpDlg third(240, 268, nullptr);  // the one the thread reports to now
+    CSetUpDlg third(m_objects.gpsRelay, 240, 268, nullptr);  // the one the thread reports to now
     Write(NmeaSentence("GNRMC,171501.00,A,4807.0380,N,01131.0000,E,0.1,10.0,211226,,,A") + "\r\n");
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !third.Item(ID_GPS_SYNC_CLOCK)->isChecked(); }, 20000));
@@ -158,12 +155,12 @@ TEST_F(SetUpDialog, SyncSystemTimeIsCheckedUntilAGoodSentenceSetsTheClock) {
     EXPECT_EQ(now.day, 21);
     EXPECT_EQ(now.hour, 17);
     third.Button(IDC_GPS)->click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_gpsThread.IsStarted(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_objects.gpsThread.IsStarted(); }, 20000));
     EXPECT_TRUE(m_sink.requests.empty());
 }
 
 TEST_F(SetUpDialog, ARolloverDateIsRefusedAndASimulatorIsNamed) {
-    CSetUpDlg dialog(240, 268, nullptr);
+    CSetUpDlg dialog(m_objects.gpsRelay, 240, 268, nullptr);
     EXPECT_FALSE(dialog.Status()->isVisible());
     dialog.Button(IDC_GPS)->click();
     ASSERT_TRUE(QTest::qWaitFor(
@@ -187,7 +184,7 @@ TEST_F(SetUpDialog, ARolloverDateIsRefusedAndASimulatorIsNamed) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Status()->isVisible(); }, 20000));
     EXPECT_EQ(dialog.Status()->text(), QStringLiteral("The GPS receiver on COM5 is simulating."));
     dialog.Button(IDC_GPS)->click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_gpsThread.IsStarted(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_objects.gpsThread.IsStarted(); }, 20000));
     EXPECT_FALSE(dialog.Status()->isVisible());
 }
 
@@ -206,7 +203,7 @@ TEST_F(SetUpDialog, OkChecksEveryFieldBeforeApplyingAny) {
         {IDC_PORT, "COM10", L"Please enter no more than 4 characters."},
     };
     for (const auto& refusal : refusals) {
-        CSetUpDlg dialog(240, 268, nullptr);
+        CSetUpDlg dialog(m_objects.gpsRelay, 240, 268, nullptr);
         dialog.show();
         SetFieldText(dialog.Control(IDC_LAT_DEGREES), QStringLiteral("10"));  // would apply
         SetFieldText(dialog.Control(refusal.nId), QString::fromLatin1(refusal.text));
@@ -217,10 +214,10 @@ TEST_F(SetUpDialog, OkChecksEveryFieldBeforeApplyingAny) {
         EXPECT_EQ(m_sink.requests[0].flags & MB_ICONMASK,
                   static_cast<unsigned>(MB_ICONEXCLAMATION));
         EXPECT_TRUE(dialog.isVisible()) << refusal.text;
-        EXPECT_NEAR(g_settings.m_dLatitude, -33.5 * RAD_PER_DEG, 1e-12);
+        EXPECT_NEAR(m_objects.sky.settings.m_dLatitude, -33.5 * RAD_PER_DEG, 1e-12);
     }
     // The edges of the ranges pass: hour 24 and day 0 reach the settings as typed.
-    CSetUpDlg dialog(240, 268, nullptr);
+    CSetUpDlg dialog(m_objects.gpsRelay, 240, 268, nullptr);
     dialog.show();
     const std::pair<int, const char*> typed[] = {
         {IDC_HOUR, "24"},         {IDC_MINUTE, "7"},      {IDC_DAY, "0"},
@@ -235,80 +232,80 @@ TEST_F(SetUpDialog, OkChecksEveryFieldBeforeApplyingAny) {
     dialog.accept();
     EXPECT_TRUE(m_sink.requests.empty());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(Text(g_settings.m_szTime), L"24:07:00");
-    EXPECT_EQ(Text(g_settings.m_szDate), L"00/02/2030");
+    EXPECT_EQ(Text(m_objects.sky.settings.m_szTime), L"24:07:00");
+    EXPECT_EQ(Text(m_objects.sky.settings.m_szDate), L"00/02/2030");
     // Only "S" is south and only "W" is west.
-    EXPECT_NEAR(g_settings.m_dLatitude, (48 + 7.5 / 60) * RAD_PER_DEG, 1e-12);
-    EXPECT_NEAR(g_settings.m_dLongitude, -(11 + 31.0 / 60) * RAD_PER_DEG, 1e-12);
-    EXPECT_EQ(g_settings.m_nBaud, 9600);
-    EXPECT_STREQ(g_settings.m_szPort.Value().data(), L"COM3");
+    EXPECT_NEAR(m_objects.sky.settings.m_dLatitude, (48 + 7.5 / 60) * RAD_PER_DEG, 1e-12);
+    EXPECT_NEAR(m_objects.sky.settings.m_dLongitude, -(11 + 31.0 / 60) * RAD_PER_DEG, 1e-12);
+    EXPECT_EQ(m_objects.sky.settings.m_nBaud, 9600);
+    EXPECT_STREQ(m_objects.sky.settings.m_szPort.Value().data(), L"COM3");
 }
 
 TEST_F(SetUpDialog, SystemTimeAndTimeModeActAtOnceAndSurviveCancel) {
-    CSetUpDlg dialog(240, 268, nullptr);
+    CSetUpDlg dialog(m_objects.gpsRelay, 240, 268, nullptr);
     dialog.Button(IDC_SYSTEM_TIME)->click();
-    EXPECT_EQ(Text(g_settings.m_szTime), L"05:06:00");
-    EXPECT_EQ(Text(g_settings.m_szDate), L"04/03/2027");
+    EXPECT_EQ(Text(m_objects.sky.settings.m_szTime), L"05:06:00");
+    EXPECT_EQ(Text(m_objects.sky.settings.m_szDate), L"04/03/2027");
     EXPECT_EQ(FieldOf(dialog, IDC_HOUR), QStringLiteral("5"));
     EXPECT_EQ(FieldOf(dialog, IDC_YEAR), QStringLiteral("2027"));
     dialog.Button(IDC_TIME_MODE)->click();
-    EXPECT_EQ(g_settings.m_bRealTime, 1);
+    EXPECT_EQ(m_objects.sky.settings.m_bRealTime, 1);
     EXPECT_EQ(dialog.Button(IDC_TIME_MODE)->text(), QStringLiteral("Real Time"));
     // A combo box's chosen item applies at once.
     auto* pPort = qobject_cast<QComboBox*>(dialog.Control(IDC_PORT));
     pPort->setCurrentIndex(7);
     dialog.OnControl(IDC_PORT);
-    EXPECT_STREQ(g_settings.m_szPort.Value().data(), L"COM8");
+    EXPECT_STREQ(m_objects.sky.settings.m_szPort.Value().data(), L"COM8");
     dialog.Button(IDC_SETUP_CANCEL)->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    EXPECT_EQ(Text(g_settings.m_szTime), L"05:06:00");
-    EXPECT_EQ(g_settings.m_bRealTime, 1);
+    EXPECT_EQ(Text(m_objects.sky.settings.m_szTime), L"05:06:00");
+    EXPECT_EQ(m_objects.sky.settings.m_bRealTime, 1);
     EXPECT_EQ(m_clock.SetCount(), 0);  // reading the clock never sets it
 }
 
 TEST_F(SetUpDialog, GpsOnAPortWithoutADeviceComesBackOff) {
-    g_settings.m_szPort.Set(L"COM6");
-    CSetUpDlg dialog(240, 268, nullptr);
+    m_objects.sky.settings.m_szPort.Set(L"COM6");
+    CSetUpDlg dialog(m_objects.gpsRelay, 240, 268, nullptr);
     // A thread that cannot be started: said, and nothing changes.
     CPlatformThread::FailNextStartsForTest(1);
     dialog.Button(IDC_GPS)->click();
     ASSERT_EQ(m_sink.requests.size(), 1U);
     EXPECT_EQ(m_sink.requests[0].text, L"Error creating GPS thread.");
-    EXPECT_FALSE(g_gpsThread.IsStarted());
-    EXPECT_EQ(g_settings.m_bGps, 0);
-    EXPECT_EQ(g_settings.m_bRealTime, 0);
+    EXPECT_FALSE(m_objects.gpsThread.IsStarted());
+    EXPECT_EQ(m_objects.sky.settings.m_bGps, 0);
+    EXPECT_EQ(m_objects.sky.settings.m_bRealTime, 0);
     m_sink.requests.clear();
     dialog.Button(IDC_GPS)->click();
-    EXPECT_EQ(g_settings.m_bRealTime, 1);
+    EXPECT_EQ(m_objects.sky.settings.m_bRealTime, 1);
     EXPECT_EQ(dialog.Button(IDC_TIME_MODE)->text(), QStringLiteral("Real Time"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_gpsThread.IsStarted(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_objects.gpsThread.IsStarted(); }, 20000));
     ASSERT_EQ(m_sink.requests.size(), 1U);
     EXPECT_EQ(m_sink.requests[0].text, L"Unable to open GPS.");
     EXPECT_EQ(dialog.Button(IDC_GPS)->text(), QStringLiteral("GPS off"));
-    EXPECT_EQ(g_settings.m_bGps, 0);
-    EXPECT_EQ(g_settings.m_bRealTime, 1);
+    EXPECT_EQ(m_objects.sky.settings.m_bGps, 0);
+    EXPECT_EQ(m_objects.sky.settings.m_bRealTime, 1);
 }
 
 TEST_F(SetUpDialog, TheGpsOutlivesTheDialogAndReportsToTheNextOne) {
-    const double latitude = g_settings.m_dLatitude;
+    const double latitude = m_objects.sky.settings.m_dLatitude;
     {
-        CSetUpDlg dialog(240, 268, nullptr);
+        CSetUpDlg dialog(m_objects.gpsRelay, 240, 268, nullptr);
         dialog.show();
         dialog.Button(IDC_GPS)->click();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return dialog.Button(IDC_GPS)->text() == QStringLiteral("GPS on"); }, 20000));
-        EXPECT_EQ(g_settings.m_bGps, 1);
+        EXPECT_EQ(m_objects.sky.settings.m_bGps, 1);
         SetFieldText(dialog.Control(IDC_LAT_DEGREES), QStringLiteral("10"));
         dialog.accept();  // the GPS supplies the position: the field is not applied
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
-        EXPECT_EQ(g_settings.m_dLatitude, latitude);
+        EXPECT_EQ(m_objects.sky.settings.m_dLatitude, latitude);
     }
     // Sentences while no dialog is open go nowhere.
     const std::string rmc =
         NmeaSentence("GPRMC,010101,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W") + "\r\n";
     Write(rmc);
     QTest::qWait(50);
-    CSetUpDlg dialog(240, 268, nullptr);
+    CSetUpDlg dialog(m_objects.gpsRelay, 240, 268, nullptr);
     EXPECT_EQ(dialog.Button(IDC_GPS)->text(), QStringLiteral("GPS on"));
     const int nBefore = dialog.Activity()->value();
     ASSERT_TRUE(QTest::qWaitFor(
@@ -319,9 +316,9 @@ TEST_F(SetUpDialog, TheGpsOutlivesTheDialogAndReportsToTheNextOne) {
         },
         20000));
     dialog.Button(IDC_GPS)->click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_gpsThread.IsStarted(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_objects.gpsThread.IsStarted(); }, 20000));
     EXPECT_EQ(dialog.Button(IDC_GPS)->text(), QStringLiteral("GPS off"));
-    EXPECT_EQ(g_settings.m_bGps, 0);
+    EXPECT_EQ(m_objects.sky.settings.m_bGps, 0);
     EXPECT_TRUE(m_sink.requests.empty());
 }
 

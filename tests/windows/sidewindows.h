@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "testwindows.h"
 #include "windows/constellationdlg.h"
 #include "windows/filesdlg.h"
 #include "windows/planetdlg.h"
@@ -18,27 +19,43 @@
 
 struct SideWindowMaker {
     const char* name;
-    std::function<std::unique_ptr<QWidget>(int nWidth, int nHeight)> make;
+    std::function<std::unique_ptr<QWidget>(TestWindows& objects, int nWidth, int nHeight)> make;
 };
 
 inline const std::vector<SideWindowMaker>& EverySideWindow() {
     static const std::vector<SideWindowMaker> s_windows = {
-        {"Set Up", [](int w, int h) { return std::make_unique<CSetUpDlg>(w, h, nullptr); }},
+        {"Set Up", [](TestWindows& o, int w,
+                      int h) { return std::make_unique<CSetUpDlg>(o.gpsRelay, w, h, nullptr); }},
         // Its status line showing the longest thing it says of a receiver.
         {"Set Up with a GPS status",
-         [](int w, int h) {
-             auto pDialog = std::make_unique<CSetUpDlg>(w, h, nullptr);
+         [](TestWindows& o, int w, int h) {
+             auto pDialog = std::make_unique<CSetUpDlg>(o.gpsRelay, w, h, nullptr);
              pDialog->Status()->setText(QStringLiteral("The GPS receiver on COM9 is simulating."));
              pDialog->Status()->show();
              return pDialog;
          }},
-        {"Files", [](int w, int h) { return std::make_unique<CFilesDlg>(w, h, nullptr); }},
-        {"Stars", [](int w, int h) { return std::make_unique<CStarsDlg>(w, h, nullptr); }},
+        {"Files", [](TestWindows& o, int w,
+                     int h) { return std::make_unique<CFilesDlg>(o.sky.settings, w, h, nullptr); }},
+        {"Stars",
+         [](TestWindows& o, int w, int h) {
+             return std::make_unique<CStarsDlg>(o.sky.catalogues, o.sky.buffers, w, h, nullptr);
+         }},
         {"Constellations",
-         [](int w, int h) { return std::make_unique<CConstellationDlg>(w, h, nullptr); }},
-        {"Planets", [](int w, int h) { return std::make_unique<CPlanetDlg>(w, h, nullptr); }},
-        {"Sun/Moon", [](int w, int h) { return std::make_unique<CSunMoonDlg>(w, h, nullptr); }},
-        {"Rise/Set", [](int w, int h) { return std::make_unique<CRiseSetDlg>(w, h, nullptr); }},
+         [](TestWindows& o, int w, int h) {
+             return std::make_unique<CConstellationDlg>(o.sky.catalogues, w, h, nullptr);
+         }},
+        {"Planets",
+         [](TestWindows& o, int w, int h) {
+             return std::make_unique<CPlanetDlg>(o.sky.bodies, o.sky.settings, w, h, nullptr);
+         }},
+        {"Sun/Moon",
+         [](TestWindows& o, int w, int h) {
+             return std::make_unique<CSunMoonDlg>(o.sky.bodies, o.sky.settings, w, h, nullptr);
+         }},
+        {"Rise/Set",
+         [](TestWindows& o, int w, int h) {
+             return std::make_unique<CRiseSetDlg>(o.sky.settings, w, h, nullptr);
+         }},
     };
     return s_windows;
 }

@@ -15,36 +15,31 @@
 #include "platform/qt/qtbridge.h"
 #include "platform/widetext.h"
 #include "projection/skyprojection.h"
+#include "support/testsky.h"
 #include "support/testsupport.h"
 #include "windows/objectformats.h"
 #include "windows/starsdlg.h"
 
 namespace {
 
-const std::array<CSkyProjection*, SKY_VIEW_COUNT>& BUFFERS = g_buffers.All();
-
 class StarsWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         const std::wstring path = Utf8ToWide(BundledCatalogue("Named100.ctd"));
-        g_catalogues.namedObjects = std::make_unique<CNamedObjectFile>(path.c_str());
-        for (CSkyProjection* pBuffer : BUFFERS) {
+        m_sky.catalogues.namedObjects = std::make_unique<CNamedObjectFile>(path.c_str());
+        for (CSkyProjection* pBuffer : m_sky.buffers.All()) {
             pBuffer->m_nThreshold = 100;
         }
     }
-    void TearDown() override {
-        g_catalogues.namedObjects.reset();
-        g_catalogues.namedObjects = nullptr;
-    }
     // The shown values of the table, checked against the rows' marks.
-    static std::vector<int> Shown(const CStarsDlg& window) {
+    std::vector<int> Shown(const CStarsDlg& window) {
         std::vector<int> values;
         std::int32_t shown = 0;
         char name[NAMED_OBJECT_NAME_BYTES];
         double ra = 0;
         double dec = 0;
-        for (bool bMore = g_catalogues.namedObjects->GetFirstObject(&shown, name, &ra, &dec); bMore;
-             bMore = g_catalogues.namedObjects->GetNextObject(&shown, name, &ra, &dec)) {
+        for (bool bMore = m_sky.catalogues.namedObjects->GetFirstObject(&shown, name, &ra, &dec);
+             bMore; bMore = m_sky.catalogues.namedObjects->GetNextObject(&shown, name, &ra, &dec)) {
             const int i = static_cast<int>(values.size());
             EXPECT_EQ(window.RowTicked(i), shown == 1) << i;
             values.push_back(shown);
@@ -52,16 +47,17 @@ class StarsWindow : public ::testing::Test {
         return values;
     }
     CRecordingSink m_sink;
+    TestSky m_sky;
 };
 
 TEST_F(StarsWindow, ListsTheObjectsAndPlacesTheSlider) {
-    g_catalogues.namedObjects->m_bShowObjectNames = 0;
-    g_catalogues.namedObjects->m_bShowObjectMarks = 1;
-    CStarsDlg window(240, 268, nullptr);
+    m_sky.catalogues.namedObjects->m_bShowObjectNames = 0;
+    m_sky.catalogues.namedObjects->m_bShowObjectMarks = 1;
+    CStarsDlg window(m_sky.catalogues, m_sky.buffers, 240, 268, nullptr);
     EXPECT_TRUE(m_sink.requests.empty());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Stars"));
     QTreeWidget* pList = window.List();
-    ASSERT_EQ(pList->topLevelItemCount(), g_catalogues.namedObjects->RecordCount());
+    ASSERT_EQ(pList->topLevelItemCount(), m_sky.catalogues.namedObjects->RecordCount());
     ASSERT_GT(pList->topLevelItemCount(), 0);
     EXPECT_EQ(pList->geometry(), QRect(0, 0, 240, 248));
     EXPECT_EQ(window.Slider()->geometry(), QRect(26, 248, 188, 20));
@@ -80,8 +76,8 @@ TEST_F(StarsWindow, ListsTheObjectsAndPlacesTheSlider) {
     double ra = 0;
     double dec = 0;
     int i = 0;
-    for (bool bMore = g_catalogues.namedObjects->GetFirstObject(&shown, name, &ra, &dec); bMore;
-         bMore = g_catalogues.namedObjects->GetNextObject(&shown, name, &ra, &dec), ++i) {
+    for (bool bMore = m_sky.catalogues.namedObjects->GetFirstObject(&shown, name, &ra, &dec); bMore;
+         bMore = m_sky.catalogues.namedObjects->GetNextObject(&shown, name, &ra, &dec), ++i) {
         wchar_t raText[24];
         wchar_t decText[24];
         FormatEquatorial(ra, dec, raText, decText, 24);
@@ -95,14 +91,14 @@ TEST_F(StarsWindow, ListsTheObjectsAndPlacesTheSlider) {
     EXPECT_TRUE(window.Item(ID_STARS_MARK)->isChecked());
     window.Item(ID_STARS_NAME)->trigger();
     window.Item(ID_STARS_MARK)->trigger();
-    EXPECT_EQ(g_catalogues.namedObjects->m_bShowObjectNames, 1);
-    EXPECT_EQ(g_catalogues.namedObjects->m_bShowObjectMarks, 0);
+    EXPECT_EQ(m_sky.catalogues.namedObjects->m_bShowObjectNames, 1);
+    EXPECT_EQ(m_sky.catalogues.namedObjects->m_bShowObjectMarks, 0);
     EXPECT_TRUE(window.Item(ID_STARS_NAME)->isChecked());
     EXPECT_FALSE(window.Item(ID_STARS_MARK)->isChecked());
 }
 
 TEST_F(StarsWindow, TheMagnitudeFollowsTheSliderAndTheStarScale) {
-    CStarsDlg window(240, 268, nullptr);
+    CStarsDlg window(m_sky.catalogues, m_sky.buffers, 240, 268, nullptr);
     const std::pair<int, const char*> texts[] = {{255, "-1.5"}, {0, "8.7"}, {180, "1.5"}};
     for (const auto& [position, text] : texts) {
         window.Slider()->setValue(position);
@@ -116,20 +112,20 @@ TEST_F(StarsWindow, TheMagnitudeFollowsTheSliderAndTheStarScale) {
 
 TEST_F(StarsWindow, OkAppliesTheSliderToEveryViewAndCancelDoesNot) {
     {
-        CStarsDlg window(240, 268, nullptr);
+        CStarsDlg window(m_sky.catalogues, m_sky.buffers, 240, 268, nullptr);
         window.Slider()->setValue(200);
         window.OnCommand(ID_STARS_NONE);
         window.reject();
     }
-    for (CSkyProjection* pBuffer : BUFFERS) {
+    for (CSkyProjection* pBuffer : m_sky.buffers.All()) {
         EXPECT_EQ(pBuffer->m_nThreshold, 100);
     }
-    CStarsDlg window(240, 268, nullptr);
+    CStarsDlg window(m_sky.catalogues, m_sky.buffers, 240, 268, nullptr);
     const std::vector<int> none = Shown(window);  // the ticks changed before stay changed
     EXPECT_EQ(std::count(none.begin(), none.end(), 1), 0);
     window.Slider()->setValue(200);
     window.accept();
-    for (CSkyProjection* pBuffer : BUFFERS) {
+    for (CSkyProjection* pBuffer : m_sky.buffers.All()) {
         EXPECT_EQ(pBuffer->m_nThreshold, 200);
     }
     window.OnCommand(ID_STARS_ALL);
@@ -138,7 +134,7 @@ TEST_F(StarsWindow, OkAppliesTheSliderToEveryViewAndCancelDoesNot) {
 }
 
 TEST_F(StarsWindow, ATapFlipsOnlyItsObject) {
-    CStarsDlg window(240, 268, nullptr);
+    CStarsDlg window(m_sky.catalogues, m_sky.buffers, 240, 268, nullptr);
     window.show();
     window.OnCommand(ID_STARS_NONE);
     QTreeWidget* pList = window.List();
@@ -151,12 +147,12 @@ TEST_F(StarsWindow, ATapFlipsOnlyItsObject) {
 }
 
 TEST_F(StarsWindow, WithoutObjectsItSaysSoAndTheButtonsDoNothing) {
-    g_catalogues.namedObjects.reset();
+    m_sky.catalogues.namedObjects.reset();
     CTempFolder folder;
     const std::wstring missing = Utf8ToWide(folder.Path() + "/none.ctd");
-    g_catalogues.namedObjects = std::make_unique<CNamedObjectFile>(missing.c_str());
+    m_sky.catalogues.namedObjects = std::make_unique<CNamedObjectFile>(missing.c_str());
     m_sink.requests.clear();  // the reader's own report
-    CStarsDlg window(240, 268, nullptr);
+    CStarsDlg window(m_sky.catalogues, m_sky.buffers, 240, 268, nullptr);
     ASSERT_EQ(m_sink.requests.size(), 1U);
     EXPECT_EQ(m_sink.requests[0].text, L"No Star Data.");
     EXPECT_EQ(m_sink.requests[0].flags & MB_ICONMASK, static_cast<unsigned>(MB_ICONSTOP));

@@ -21,6 +21,8 @@
 #include "windows/risesetdlg.h"
 #include "windows/sunmoondlg.h"
 
+#include "support/testsky.h"
+
 namespace {
 
 int CountColour(const QImage& image, QRgb colour, const QRect& area) {
@@ -57,9 +59,10 @@ TEST(ObjectFormats, EquatorialTable) {
 }
 
 TEST(ObjectFormats, HorizontalAtKnownPlaces) {
+    TestSky sky;
     // On the equator at sidereal time 0.
-    g_settings.m_dLatitude = 0.0;
-    g_settings.m_dSiderealTime = 0.0;
+    sky.settings.m_dLatitude = 0.0;
+    sky.settings.m_dSiderealTime = 0.0;
     const struct {
         double ra;
         double dec;
@@ -73,15 +76,16 @@ TEST(ObjectFormats, HorizontalAtKnownPlaces) {
     for (const auto& row : rows) {
         wchar_t elevation[24];
         wchar_t azimuth[24];
-        FormatHorizontal(g_settings.CurrentObserver(), row.ra, row.dec, elevation, azimuth, 24);
+        FormatHorizontal(sky.settings.CurrentObserver(), row.ra, row.dec, elevation, azimuth, 24);
         EXPECT_STREQ(elevation, row.elevation);
         // Azimuths at 0/180 may land a hair either side; compare the degrees.
         EXPECT_NEAR(std::wcstod(azimuth, nullptr), std::wcstod(row.azimuth, nullptr), 1.0);
     }
-    g_settings.SetLatitude(51, 28.9, L'N');
+    sky.settings.SetLatitude(51, 28.9, L'N');
 }
 
 TEST(PlanetWindow, GeometryOn240By268) {
+    TestSky sky;
     const PlanetLayout layout = PlanetWindowLayout(240, 268);
     EXPECT_EQ(layout.nRowHeight, 33);
     const int boxes[7] = {44, 78, 111, 145, 178, 212, 245};
@@ -93,51 +97,52 @@ TEST(PlanetWindow, GeometryOn240By268) {
     EXPECT_EQ(layout.nColumnSplit, 172);
     EXPECT_EQ(layout.nColumnEnd, 225);
 
-    CPlanetDlg window(240, 268, nullptr);
+    CPlanetDlg window(sky.bodies, sky.settings, 240, 268, nullptr);
     EXPECT_EQ(window.Box(0)->geometry(), QRect(7, 44, 80, 15));
     EXPECT_EQ(window.Box(6)->geometry(), QRect(7, 245, 80, 15));
 }
 
 TEST(PlanetWindow, ModesSwitchesAndOk) {
-    g_settings.m_nPlanetTable = 7;  // not a mode: no item checked
+    TestSky sky;
+    sky.settings.m_nPlanetTable = 7;  // not a mode: no item checked
     {
-        CPlanetDlg window(240, 268, nullptr);
+        CPlanetDlg window(sky.bodies, sky.settings, 240, 268, nullptr);
         for (const int id : {ID_PLANET_RADEC, ID_PLANET_AZELV, ID_PLANET_DISTANCE}) {
             EXPECT_FALSE(window.Item(id)->isChecked()) << id;
         }
         window.OnCommand(ID_PLANET_AZELV);
-        EXPECT_EQ(g_settings.m_nPlanetTable, 1);
+        EXPECT_EQ(sky.settings.m_nPlanetTable, 1);
         EXPECT_TRUE(window.Item(ID_PLANET_AZELV)->isChecked());
         EXPECT_FALSE(window.Item(ID_PLANET_RADEC)->isChecked());
     }
-    for (CPlanet& planet : g_bodies.Planets()) {
+    for (CPlanet& planet : sky.bodies.Planets()) {
         planet.m_bShowName = 0;
         planet.m_bShow = 1;
     }
-    g_bodies.Planets()[PLANET_MARS].m_bShowName = 1;  // only Mercury's value decides
-    CPlanetDlg window(240, 268, nullptr);
+    sky.bodies.Planets()[PLANET_MARS].m_bShowName = 1;  // only Mercury's value decides
+    CPlanetDlg window(sky.bodies, sky.settings, 240, 268, nullptr);
     window.OnCommand(ID_SHOW_NAME);
-    for (const CPlanet& planet : g_bodies.Planets()) {
+    for (const CPlanet& planet : sky.bodies.Planets()) {
         EXPECT_EQ(planet.m_bShowName, 1);
     }
     EXPECT_TRUE(window.Item(ID_SHOW_NAME)->isChecked());
     window.Box(PLANET_VENUS)->setChecked(false);
     window.reject();  // Cancel: the boxes are discarded, the menu's change stays
-    EXPECT_EQ(g_bodies.Planets()[PLANET_VENUS].m_bShow, 1);
-    EXPECT_EQ(g_bodies.Planets()[PLANET_VENUS].m_bShowName, 1);
-    CPlanetDlg again(240, 268, nullptr);
+    EXPECT_EQ(sky.bodies.Planets()[PLANET_VENUS].m_bShow, 1);
+    EXPECT_EQ(sky.bodies.Planets()[PLANET_VENUS].m_bShowName, 1);
+    CPlanetDlg again(sky.bodies, sky.settings, 240, 268, nullptr);
     again.Box(PLANET_VENUS)->setChecked(false);
     QTest::keyClick(&again, Qt::Key_Return);  // OK
-    EXPECT_EQ(g_bodies.Planets()[PLANET_VENUS].m_bShow, 0);
-    g_bodies.Planets()[PLANET_VENUS].m_bShow = 1;
-    g_settings.m_nPlanetTable = 0;
+    EXPECT_EQ(sky.bodies.Planets()[PLANET_VENUS].m_bShow, 0);
+    sky.bodies.Planets()[PLANET_VENUS].m_bShow = 1;
+    sky.settings.m_nPlanetTable = 0;
     // Each mode writes its values in every planet's row, right of the
     // symbols, and the three modes write different texts; a value that is
     // not a mode writes none.
     const PlanetLayout layout = PlanetWindowLayout(240, 268);
     std::vector<QImage> tables;
     for (int mode = 0; mode <= 3; ++mode) {
-        g_settings.m_nPlanetTable = mode;
+        sky.settings.m_nPlanetTable = mode;
         QImage image(again.size(), QImage::Format_RGB32);
         again.render(&image);
         const QRect values(120, layout.nRowHeight, layout.nColumnEnd - 120, 7 * layout.nRowHeight);
@@ -155,34 +160,35 @@ TEST(PlanetWindow, ModesSwitchesAndOk) {
     }
     EXPECT_NE(tables[0], tables[1]);
     EXPECT_NE(tables[1], tables[2]);
-    g_settings.m_nPlanetTable = 0;
+    sky.settings.m_nPlanetTable = 0;
 }
 
 TEST(SunMoonWindow, LayoutsSwitchesAndOk) {
-    CSunMoonDlg narrow(240, 268, nullptr);
+    TestSky sky;
+    CSunMoonDlg narrow(sky.bodies, sky.settings, 240, 268, nullptr);
     EXPECT_TRUE(narrow.IsNarrow());
     EXPECT_EQ(narrow.SunBox()->geometry(), QRect(90, 110, 50, 15));
     EXPECT_EQ(narrow.MoonBox()->geometry(), QRect(150, 110, 50, 15));
-    CSunMoonDlg wide(241, 188, nullptr);
+    CSunMoonDlg wide(sky.bodies, sky.settings, 241, 188, nullptr);
     EXPECT_FALSE(wide.IsNarrow());  // 241 and wider use the wide layout
     EXPECT_EQ(wide.SunBox()->geometry(), QRect(90, 35, 50, 15));
 
-    g_bodies.Moon().m_bShowCross = 1;
-    g_bodies.Sun().m_bShowCross = 0;
+    sky.bodies.Moon().m_bShowCross = 1;
+    sky.bodies.Sun().m_bShowCross = 0;
     narrow.OnCommand(ID_SHOW_CROSS);  // the Moon's switch decides; both follow
-    EXPECT_EQ(g_bodies.Moon().m_bShowCross, 0);
-    EXPECT_EQ(g_bodies.Sun().m_bShowCross, 0);
+    EXPECT_EQ(sky.bodies.Moon().m_bShowCross, 0);
+    EXPECT_EQ(sky.bodies.Sun().m_bShowCross, 0);
     EXPECT_FALSE(narrow.Item(ID_SHOW_CROSS)->isChecked());
     narrow.MoonBox()->setChecked(false);
     narrow.accept();
-    EXPECT_EQ(g_bodies.Moon().m_bShow, 0);
-    EXPECT_EQ(g_bodies.Sun().m_bShow, 1);
-    g_bodies.Moon().m_bShow = 1;
-    g_bodies.Moon().m_bShowCross = 1;
-    g_bodies.Sun().m_bShowCross = 1;
+    EXPECT_EQ(sky.bodies.Moon().m_bShow, 0);
+    EXPECT_EQ(sky.bodies.Sun().m_bShow, 1);
+    sky.bodies.Moon().m_bShow = 1;
+    sky.bodies.Moon().m_bShowCross = 1;
+    sky.bodies.Sun().m_bShowCross = 1;
     // The five rows: each label, the Sun's value and the Moon's, in red;
     // the Moon's picture lit beside them (the landscape window).
-    CSunMoonDlg landscape(320, 188, nullptr);
+    CSunMoonDlg landscape(sky.bodies, sky.settings, 320, 188, nullptr);
     QImage image(landscape.size(), QImage::Format_RGB32);
     landscape.render(&image);
     for (int row = 0; row < 5; ++row) {
@@ -201,6 +207,7 @@ TEST(SunMoonWindow, LayoutsSwitchesAndOk) {
 // twilights after them, the circumpolar texts where the Sun neither rises
 // nor sets, and every row painted.
 TEST(RiseSetWindow, RowsForThePlaceAndDate) {
+    TestSky sky;
     const struct {
         int latitude;
         const wchar_t* date;
@@ -221,11 +228,11 @@ TEST(RiseSetWindow, RowsForThePlaceAndDate) {
          {L"Civil", L"", L"", L"08:34", L"", L"12:42", L""}},
     };
     for (const auto& c : cases) {
-        g_settings.SetDateTime(L"22:00:00", c.date);
-        g_settings.SetLatitude(c.latitude, c.latitude == 51 ? 28.9 : 0, L'N');
-        g_settings.SetLongitude(c.latitude == 51 ? 0 : 20, c.latitude == 51 ? 0.2 : 0,
-                                c.latitude == 51 ? L'W' : L'E');
-        CRiseSetDlg window(240, 268, nullptr);
+        sky.settings.SetDateTime(L"22:00:00", c.date);
+        sky.settings.SetLatitude(c.latitude, c.latitude == 51 ? 28.9 : 0, L'N');
+        sky.settings.SetLongitude(c.latitude == 51 ? 0 : 20, c.latitude == 51 ? 0.2 : 0,
+                                  c.latitude == 51 ? L'W' : L'E');
+        CRiseSetDlg window(sky.settings, 240, 268, nullptr);
         EXPECT_EQ(window.Heading().substr(0, 10), c.date);
         const std::vector<RiseSetRow>& rows = window.Rows();
         ASSERT_EQ(rows.size(), 1U + 9 + 1 + 3) << "one line per body and twilight";
@@ -244,8 +251,8 @@ TEST(RiseSetWindow, RowsForThePlaceAndDate) {
                 << "row " << r;
         }
     }
-    g_settings.SetLatitude(51, 28.9, L'N');
-    g_settings.SetLongitude(0, 0.2, L'W');
+    sky.settings.SetLatitude(51, 28.9, L'N');
+    sky.settings.SetLongitude(0, 0.2, L'W');
 }
 
 // The mask: white where the Moon is lit. Counts white pixels in the left
