@@ -54,12 +54,12 @@ void BM_IdleRealTime(benchmark::State& state) {
     constexpr double kSeconds = 3.0;
     TestSky sky;
     sky.settings.m_bRealTime = 1;
-    SetScheduleCyclePeriod(nPeriodMs);
     double dCpu = 0;
     double dPostsPerSecond = 0;
     for (auto _ : state) {
         CCountingTarget target;
         ScheduleStart start{sky.Objects(), &target};
+        start.nCyclePeriodMs = nPeriodMs;
         const double dStart = ProcessCpuSeconds();
         CPlatformThread* pThread =
             CPlatformThread::Start(&ScheduleThreadProc, &start, THREAD_NICE_SCHEDULE);
@@ -72,7 +72,6 @@ void BM_IdleRealTime(benchmark::State& state) {
     }
     state.counters["cpu_ms_per_min"] = dCpu * 1000.0 * (60.0 / kSeconds);
     state.counters["posts_per_s"] = dPostsPerSecond;
-    SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
 }
 
 // Step 0's start times, from the engine thread to the benchmark's.
@@ -99,12 +98,13 @@ void RunEngineCycles(benchmark::State& state, CClock* pClock) {
     SetDefaultCataloguePaths(sky.settings);
     sky.catalogues.Read(sky.settings);
     sky.settings.m_bRealTime = 1;
-    SetScheduleCyclePeriod(0);
     SetPlatformClock(pClock);
     CycleStarts starts;
-    SetScheduleProbe(&RecordCycleStart, &starts);
     CCountingTarget target;
     ScheduleStart start{sky.Objects(), &target};
+    start.nCyclePeriodMs = 0;
+    start.probe = &RecordCycleStart;
+    start.pProbeContext = &starts;
     CPlatformThread* pThread =
         CPlatformThread::Start(&ScheduleThreadProc, &start, THREAD_NICE_SCHEDULE);
     // Each iteration: from one cycle start to the next.
@@ -126,8 +126,6 @@ void RunEngineCycles(benchmark::State& state, CClock* pClock) {
     pThread->PostThreadMessage(WM_SCHED_QUIT);
     pThread->Join();
     delete pThread;
-    SetScheduleProbe(nullptr, nullptr);
-    SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
     SetPlatformClock(nullptr);
 }
 

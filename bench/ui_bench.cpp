@@ -101,7 +101,6 @@ void BM_IdleSkyViewOverMinutes(benchmark::State& state) {
     CProgramObjects objects;
     CSkySettings& settings = objects.Settings();
     const std::string user = UseFreshSettings(settings);
-    SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
     double dProcess = 0;
     int nMinutes = 0;
     for (auto _ : state) {
@@ -157,7 +156,7 @@ class CDisplayWindow {
         }
         m_pObjects = std::make_unique<CProgramObjects>();
         m_user = UseFreshSettings(m_pObjects->Settings());
-        SetScheduleCyclePeriod(3600 * 1000);
+        m_pObjects->SetCyclePeriodMs(3600 * 1000);
         m_pObjects->Settings().m_bRealTime = 0;
         m_pDlg = std::make_unique<CStellaroDlg>(*m_pObjects, false);
         m_pDlg->show();
@@ -174,7 +173,6 @@ class CDisplayWindow {
             m_pDlg->StopThreadsAndRelease();
             m_pDlg.reset();
             std::remove(m_user.c_str());
-            SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
         }
     }
     CDisplayWindow(const CDisplayWindow&) = delete;

@@ -32,6 +32,13 @@ class CProgramObjects {
     // The engine's share of them.
     SkyObjects Sky() { return {*m_pSettings, *m_pGps, *m_pCatalogues, *m_pBodies, *m_pBuffers}; }
 
+    // The engine's cycle period (ScheduleStart::nCyclePeriodMs), a start
+    // parameter: each engine started from now on takes it.
+    int CyclePeriodMs() const { return m_nCyclePeriodMs; }
+    void SetCyclePeriodMs(int nMilliseconds) {
+        m_nCyclePeriodMs = nMilliseconds < 0 ? 0 : nMilliseconds;
+    }
+
   private:
     std::unique_ptr<CSkySettings> m_pSettings;
     std::unique_ptr<CGpsReceiver> m_pGps;
@@ -40,6 +47,7 @@ class CProgramObjects {
     std::unique_ptr<CSkyBuffers> m_pBuffers;
     std::unique_ptr<CGpsThread> m_pGpsThread;  // stopped before the receiver goes
     std::unique_ptr<CViewFonts> m_pFonts;
+    int m_nCyclePeriodMs = DEFAULT_CYCLE_PERIOD_MS;
 };
 
 // What renderers draw from: the engine's objects and a set of fonts (none:

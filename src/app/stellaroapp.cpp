@@ -16,10 +16,10 @@
 
 bool CStellaroApp::InitInstance(const StartOptions& options, const MainWindowDriver& driver) {
     InstallToolkitMessageSink();
-    SetScheduleCyclePeriod(options.nCyclePeriodMs);
 
     // 1. The program's objects, with the views' fonts.
     CProgramObjects objects;
+    objects.SetCyclePeriodMs(options.nCyclePeriodMs);
     const CSkySettings& settings = objects.Settings();
 
     // A path that does not fit its field is refused, never cut.

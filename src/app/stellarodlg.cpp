@@ -26,7 +26,6 @@
 #include "app/commandids.h"
 #include "app/registrystore.h"
 #include "app/scaledlg.h"
-#include "app/startuptrace.h"
 #include "catalogue/catalogues.h"
 #include "engine/schedmessages.h"
 #include "engine/schedulethread.h"
@@ -37,6 +36,7 @@
 #include "platform/qt/nightvision.h"
 #include "platform/qt/surfaceimage.h"
 #include "platform/resourcestrings.h"
+#include "platform/startuptrace.h"
 #include "platform/thread.h"
 #include "projection/skyprojection.h"
 #include "projection/viewtable.h"
@@ -688,6 +688,7 @@ void CStellaroDlg::ReleaseCatalogues() {
 }
 
 bool CStellaroDlg::StartScheduleThread() {
+    m_scheduleStart.nCyclePeriodMs = m_objects.CyclePeriodMs();
     m_pScheduleThread =
         CPlatformThread::Start(&ScheduleThreadProc, &m_scheduleStart, THREAD_NICE_SCHEDULE);
     return m_pScheduleThread != nullptr;
@@ -788,12 +789,13 @@ void CStellaroDlg::StepActivity() {
 // in between, driven by this timer, so the engine need not wake to move it.
 void CStellaroDlg::KeepHeartbeat(bool bRestart) {
     const bool bNeeded = !m_bEnded && m_bDataReady == 1 && m_pScheduleThread != nullptr &&
-                         m_settings.m_bRealTime == 1 && EngineWaitsForTheMinute(m_settings);
+                         m_settings.m_bRealTime == 1 &&
+                         EngineWaitsForTheMinute(m_objects.CyclePeriodMs(), m_settings);
     if (!bNeeded) {
         m_heartbeat.stop();
     } else if (bRestart || !m_heartbeat.isActive() ||
-               m_heartbeat.interval() != ScheduleCyclePeriod()) {
-        m_heartbeat.start(ScheduleCyclePeriod());
+               m_heartbeat.interval() != m_objects.CyclePeriodMs()) {
+        m_heartbeat.start(m_objects.CyclePeriodMs());
     }
 }
 

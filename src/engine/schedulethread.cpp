@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cwchar>
@@ -29,10 +28,6 @@
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-
-std::atomic<int> g_nCyclePeriodMs{DEFAULT_CYCLE_PERIOD_MS};
-std::atomic<ScheduleProbe> g_probe{nullptr};
-std::atomic<void*> g_pProbeContext{nullptr};
 
 constexpr int STEP_TIME = 0;
 constexpr int STEP_SUN = 1;  // steps 1 to 11: the solar system's stages
@@ -169,7 +164,12 @@ bool SameSky(const SkyMoment& a, const SkyMoment& b) {
 class CScheduleLoop {
   public:
     explicit CScheduleLoop(const ScheduleStart& start)
-        : m_sky(start.sky), m_hTarget(start.hTarget), m_moment(m_sky.settings.Moment()) {}
+        : m_sky(start.sky),
+          m_hTarget(start.hTarget),
+          m_nCyclePeriodMs(start.nCyclePeriodMs < 0 ? 0 : start.nCyclePeriodMs),
+          m_probe(start.probe),
+          m_pProbeContext(start.pProbeContext),
+          m_moment(m_sky.settings.Moment()) {}
 
     unsigned Run() {
         Probe(-1);
@@ -200,9 +200,8 @@ class CScheduleLoop {
 
   private:
     void Probe(int nStep) {
-        const ScheduleProbe probe = g_probe.load(std::memory_order_acquire);
-        if (probe != nullptr) {
-            probe(nStep, g_pProbeContext.load(std::memory_order_acquire));
+        if (m_probe != nullptr) {
+            m_probe(nStep, m_pProbeContext);
         }
     }
 
@@ -298,8 +297,8 @@ class CScheduleLoop {
             m_bRefreshHeld = true;
         }
         PostHeldReports();
-        const int nWait = CycleWaitMilliseconds(g_nCyclePeriodMs.load(std::memory_order_relaxed),
-                                                m_bReceiverAtStart, m_clockAtStart);
+        const int nWait =
+            CycleWaitMilliseconds(m_nCyclePeriodMs, m_bReceiverAtStart, m_clockAtStart);
         if (nWait > 0) {
             m_nextCycle = m_cycleStart + std::chrono::milliseconds(nWait);
             m_bPacing = true;
@@ -322,6 +321,9 @@ class CScheduleLoop {
 
     SkyObjects m_sky;
     WindowHandle m_hTarget;
+    const int m_nCyclePeriodMs;
+    const ScheduleProbe m_probe;
+    void* const m_pProbeContext;
     int m_nStep = STEP_TIME;
     SkyMoment m_moment;  // taken at step 0, for the whole cycle
     SkyFrame m_frame;    // made after the planets, for the whole cycle
@@ -423,14 +425,6 @@ unsigned ScheduleThreadProc(void* pParam) {
     return loop.Run();
 }
 
-void SetScheduleCyclePeriod(int nMilliseconds) {
-    g_nCyclePeriodMs.store(nMilliseconds < 0 ? 0 : nMilliseconds, std::memory_order_relaxed);
-}
-
-int ScheduleCyclePeriod() {
-    return g_nCyclePeriodMs.load(std::memory_order_relaxed);
-}
-
 int CycleWaitMilliseconds(int nPeriodMs, bool bReceiver, const UtcDateTime& now) {
     if (nPeriodMs <= 0) {
         return 0;
@@ -447,11 +441,6 @@ int CycleWaitMilliseconds(int nPeriodMs, bool bReceiver, const UtcDateTime& now)
     return std::max(nPeriodMs, 60000 - nIntoMinute + TURN_MARGIN_MS);
 }
 
-bool EngineWaitsForTheMinute(const CSkySettings& settings) {
-    return ScheduleCyclePeriod() > 0 && settings.m_bGps != 1;
-}
-
-void SetScheduleProbe(ScheduleProbe probe, void* pContext) {
-    g_pProbeContext.store(pContext, std::memory_order_release);
-    g_probe.store(probe, std::memory_order_release);
+bool EngineWaitsForTheMinute(int nCyclePeriodMs, const CSkySettings& settings) {
+    return nCyclePeriodMs > 0 && settings.m_bGps != 1;
 }

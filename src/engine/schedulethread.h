@@ -8,7 +8,7 @@
 // takes at most one request from its queue and yields the processor.
 //
 // After a cycle it waits (CycleWaitMilliseconds) and stops waiting as soon
-// as a request arrives. With a GPS receiver it waits ScheduleCyclePeriod()
+// as a request arrives. With a GPS receiver it waits the cycle period
 // from the start of the cycle, since the receiver may move the observer at
 // any moment. Without one the sky changes by itself only when the clock's
 // minute turns, so the engine sleeps until then (at least one period): a
@@ -21,27 +21,20 @@
 #include "engine/skyobjects.h"
 #include "platform/clock.h"
 
-constexpr int DEFAULT_CYCLE_PERIOD_MS = 1000;
-
 // The thread entry. pParam is its ScheduleStart (skyobjects.h): the objects
 // it computes and its first target window.
 // Returns 0 when a WM_SCHED_QUIT request has been taken and reported.
 unsigned ScheduleThreadProc(void* pParam);
-
-// The shortest time from the start of one cycle to the start of the next,
-// in milliseconds; 0 starts every cycle at once. A start parameter of the
-// program; tests use 0.
-void SetScheduleCyclePeriod(int nMilliseconds);
-int ScheduleCyclePeriod();
 
 // The wait from the start of a cycle to the start of the next, for a cycle
 // that began at the clock reading now: 0 for a period of 0; the period with
 // a GPS receiver; otherwise until just after the clock's next whole minute,
 // and never less than the period.
 int CycleWaitMilliseconds(int nPeriodMs, bool bReceiver, const UtcDateTime& now);
-// The engine sleeps until the clock's minute turns after each cycle (no GPS
-// receiver, a period set): the window steps the activity indicator itself.
-bool EngineWaitsForTheMinute(const CSkySettings& settings);
+// The engine of a cycle period sleeps until the clock's minute turns after
+// each cycle (no GPS receiver, a period set): the window steps the activity
+// indicator itself.
+bool EngineWaitsForTheMinute(int nCyclePeriodMs, const CSkySettings& settings);
 
 // Steps 1 to 11 of a cycle, the solar system for a moment: 1 the Sun, 2 the
 // Moon (with its parallax for the moment's observer unless bMoonParallax is
@@ -76,9 +69,3 @@ void ComputeSkyNow(const SkyObjects& sky);
 // Equatorial, Sky and Horizon views, each polar view its own hemisphere's
 // table alone (terminators included). False for a place beyond them.
 bool StarOfPass(const Catalogues& catalogues, SkyView view, int nSource, StarRecord* pStar);
-
-// A probe called on the schedule thread before each step runs (steps 0 to
-// 15; -1 for the projections made once at the thread's start). Tests use it
-// to see the step order and to post requests at a chosen step. None by default.
-using ScheduleProbe = void (*)(int nStep, void* pContext);
-void SetScheduleProbe(ScheduleProbe probe, void* pContext);

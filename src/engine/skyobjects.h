@@ -19,9 +19,22 @@ struct SkyObjects {
     CSkyBuffers& buffers;    // the engine alone fills them
 };
 
-// What the schedule thread is started with: its objects and its first
-// target window. It must outlive the thread.
+// The default of ScheduleStart::nCyclePeriodMs.
+constexpr int DEFAULT_CYCLE_PERIOD_MS = 1000;
+
+// A probe called on the schedule thread before each step runs (steps 0 to
+// 15; -1 for the projections made once at the thread's start). Tests use it
+// to see the step order and to post requests at a chosen step.
+using ScheduleProbe = void (*)(int nStep, void* pContext);
+
+// What the schedule thread is started with. It must outlive the thread.
 struct ScheduleStart {
     SkyObjects sky;
-    WindowHandle hTarget;
+    WindowHandle hTarget;  // the first target window
+    // The shortest time from the start of one cycle to the start of the
+    // next, in milliseconds; 0 starts every cycle at once. A start parameter
+    // of the program; tests use 0.
+    int nCyclePeriodMs = DEFAULT_CYCLE_PERIOD_MS;
+    ScheduleProbe probe = nullptr;  // none by default
+    void* pProbeContext = nullptr;
 };

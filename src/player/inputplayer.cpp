@@ -38,8 +38,6 @@
 
 namespace {
 
-bool g_bFailed = false;
-
 constexpr long long READY_TIMEOUT_MS = 60000;
 
 // The steps that act on the main window itself.
@@ -376,12 +374,8 @@ bool LoadPlayScript(const std::string& path, PlayScript* pScript, std::string* p
     return true;
 }
 
-bool InputPlayerFailed() {
-    return g_bFailed;
-}
-
-CInputPlayer::CInputPlayer(CStellaroDlg& dlg, PlayScript script)
-    : m_dlg(dlg), m_script(std::move(script)) {
+CInputPlayer::CInputPlayer(CStellaroDlg& dlg, PlayScript script, bool* pbFailed)
+    : m_dlg(dlg), m_script(std::move(script)), m_pbFailed(pbFailed) {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);  // a wait lasts no less than it says
     connect(&m_timer, &QTimer::timeout, this, [this] { Step(); });
@@ -694,7 +688,7 @@ QWidget* CInputPlayer::ActiveWindow() const {
 
 void CInputPlayer::Fail(const PlayStep& step, const std::string& message) {
     std::fprintf(stderr, "stellaro: play: line %d: %s\n", step.nLine, message.c_str());
-    g_bFailed = true;
+    *m_pbFailed = true;
     m_bDone = true;
     m_timer.stop();
     CloseAll();

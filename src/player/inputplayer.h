@@ -38,8 +38,8 @@
 // Output (standard output): "report: ..." lines, and "box: CAPTION: TEXT"
 // for every message box, answered or shown. A step that cannot be done
 // prints "stellaro: play: line N: ..." to standard error, closes the open
-// windows and ends the program without saving; InputPlayerFailed() then
-// tells main to end with exit code 3.
+// windows and ends the program without saving, and sets the flag the
+// player was made with, so that main ends with exit code 3.
 
 #include <QObject>
 #include <QTimer>
@@ -137,12 +137,10 @@ struct PlayScript {
 bool ParsePlayScript(const std::string& text, PlayScript* pScript, std::string* pError);
 bool LoadPlayScript(const std::string& path, PlayScript* pScript, std::string* pError);
 
-// True once a script step has failed.
-bool InputPlayerFailed();
-
 class CInputPlayer : public QObject, private IMessageSink {
   public:
-    CInputPlayer(CStellaroDlg& dlg, PlayScript script);
+    // *pbFailed becomes true when a step fails; it must outlive the player.
+    CInputPlayer(CStellaroDlg& dlg, PlayScript script, bool* pbFailed);
     ~CInputPlayer() override;
     CInputPlayer(const CInputPlayer&) = delete;
     CInputPlayer& operator=(const CInputPlayer&) = delete;
@@ -185,6 +183,7 @@ class CInputPlayer : public QObject, private IMessageSink {
 
     CStellaroDlg& m_dlg;
     PlayScript m_script;
+    bool* m_pbFailed;
     std::size_t m_nNext = 0;
     struct Loop {
         std::size_t nFirst;     // the first step inside the loop

@@ -13,7 +13,6 @@
 
 #include "app/rendercommand.h"
 #include "app/startoptions.h"
-#include "app/startuptrace.h"
 #include "app/stellaroapp.h"
 #include "app/stellarodlg.h"
 #include "platform/instancelock.h"
@@ -21,6 +20,7 @@
 #include "platform/paths.h"
 #include "platform/qt/instancebell.h"
 #include "platform/qt/qtbridge.h"
+#include "platform/startuptrace.h"
 #include "platform/widetext.h"
 #include "player/inputplayer.h"
 
@@ -186,14 +186,15 @@ int main(int argc, char** argv) {
         bell.Listen();
     }
     MainWindowDriver player;
+    bool bPlayFailed = false;
     if (!options.playFile.empty()) {
-        player = [&script](CStellaroDlg& dlg) {
-            auto pPlayer = std::make_shared<CInputPlayer>(dlg, script);
+        player = [&script, &bPlayFailed](CStellaroDlg& dlg) {
+            auto pPlayer = std::make_shared<CInputPlayer>(dlg, script, &bPlayFailed);
             pPlayer->Start();
             return std::shared_ptr<void>(std::move(pPlayer));
         };
     }
     CStellaroApp app;
     app.InitInstance(options, player);
-    return InputPlayerFailed() ? 3 : 0;
+    return bPlayFailed ? 3 : 0;
 }

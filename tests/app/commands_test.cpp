@@ -47,13 +47,13 @@ class CommandsTest : public ::testing::Test {
         }
     }
     void TearDown() override {
-        SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
+        m_objects.SetCyclePeriodMs(DEFAULT_CYCLE_PERIOD_MS);
         m_objects.Settings().m_bRealTime = 0;
     }
     // A started window whose engine waits an hour after its first cycle, so
     // that only the test's own messages arrive afterwards.
     void Start(CStellaroDlg& dlg) {
-        SetScheduleCyclePeriod(3600 * 1000);
+        m_objects.SetCyclePeriodMs(3600 * 1000);
         dlg.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
     }
@@ -141,7 +141,7 @@ TEST_F(CommandsTest, TheHeartbeatStepsTheIndicatorWhileTheEngineSleeps) {
     CManualClock clock(UtcDateTime{2026, 12, 21, 22, 0, 0, 0});  // a minute to the turn
     SetPlatformClock(&clock);
     m_objects.Settings().m_bRealTime = 1;
-    SetScheduleCyclePeriod(50);
+    m_objects.SetCyclePeriodMs(50);
     {
         CStellaroDlg dlg(m_objects, false);
         dlg.show();
@@ -383,7 +383,7 @@ TEST_F(CommandsTest, FilesSequenceRestartsOnlyForAChangedPath) {
 // The whole program as a user meets it: every view, zoom, drag, the Scale
 // dialog and the exit; an image of each view is kept for the README.
 TEST_F(CommandsTest, SmokeEveryViewThenExit) {
-    SetScheduleCyclePeriod(0);
+    m_objects.SetCyclePeriodMs(0);
     CStellaroDlg dlg(m_objects, false);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));

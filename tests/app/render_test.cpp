@@ -35,7 +35,7 @@ namespace {
 class RenderTest : public ::testing::Test {
   protected:
     void TearDown() override {
-        SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
+        m_objects.SetCyclePeriodMs(DEFAULT_CYCLE_PERIOD_MS);
         m_objects.Settings().m_bRealTime = 0;
     }
     static RenderOptions Options(int nView) {
@@ -160,7 +160,7 @@ TEST_F(RenderTest, PictureEqualsTheWindowsOnEveryView) {
     QImage window[VIEW_COUNT];
     {
         CStellaroDlg dlg(m_objects, false);
-        SetScheduleCyclePeriod(3600 * 1000);
+        m_objects.SetCyclePeriodMs(3600 * 1000);
         dlg.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
         m_objects.Settings().m_bRealTime = 0;
@@ -273,7 +273,7 @@ TEST_F(RenderTest, SvgHoldsEveryStarAsACircleAndEveryTextAsText) {
 TEST_F(RenderTest, PrintPutsTheViewOnThePage) {
     {
         CStellaroDlg dlg(m_objects, false);
-        SetScheduleCyclePeriod(3600 * 1000);
+        m_objects.SetCyclePeriodMs(3600 * 1000);
         dlg.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
         dlg.OnCommand(ID_VIEW_SKY);

@@ -91,8 +91,8 @@ TEST(WindowTarget, RedrawNotificationsWaitInTheQueueOnceAtMost) {
 
 class MainWindowTest : public ::testing::Test {
   protected:
-    void SetUp() override { SetScheduleCyclePeriod(0); }
-    void TearDown() override { SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS); }
+    void SetUp() override { m_objects.SetCyclePeriodMs(0); }
+    void TearDown() override { m_objects.SetCyclePeriodMs(DEFAULT_CYCLE_PERIOD_MS); }
     std::string UserHive() const { return m_folder.File("user.reg"); }
     // The stop handler saves the catalogue paths: their values show a save.
     bool Saved() const { return ReadTextFile(UserHive()).find("\"North\"=") != std::string::npos; }

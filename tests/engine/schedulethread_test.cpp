@@ -88,7 +88,6 @@ class ScheduleThreadTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SetPlatformClock(&m_clock);
-        SetScheduleCyclePeriod(0);
         m_sky.settings.m_bGps = 0;
         m_sky.settings.m_bRealTime = 0;
         m_sky.settings.SetDateTime(L"12:00:00", L"01/06/2020");
@@ -98,15 +97,11 @@ class ScheduleThreadTest : public ::testing::Test {
         m_sky.gps.SetPosition(L"", L"");
         m_sky.gps.SetFix(0);
     }
-    void TearDown() override {
-        SetScheduleProbe(nullptr, nullptr);
-        SetScheduleCyclePeriod(DEFAULT_CYCLE_PERIOD_MS);
-        SetPlatformClock(nullptr);
-    }
+    void TearDown() override { SetPlatformClock(nullptr); }
 
     // Runs the engine with the probe until it stops; returns its result.
     unsigned Run(WindowHandle hTarget) {
-        SetScheduleProbe(&RecordStep, &m_log);
+        m_bProbe = true;
         CPlatformThread* pThread =
             CPlatformThread::Start(&ScheduleThreadProc, Start(hTarget), THREAD_NICE_SCHEDULE);
         EXPECT_NE(pThread, nullptr);
@@ -130,13 +125,21 @@ class ScheduleThreadTest : public ::testing::Test {
     std::wstring Time() const { return m_sky.settings.m_szTime.Value().data(); }
     std::wstring Date() const { return m_sky.settings.m_szDate.Value().data(); }
 
-    // The thread's start record for a target; it lives as long as the test.
+    // The thread's start record for a target, with the test's period and
+    // (when set) its probe; it lives as long as the test.
     ScheduleStart* Start(WindowHandle hTarget) {
         m_start = std::make_unique<ScheduleStart>(ScheduleStart{m_sky.Objects(), hTarget});
+        m_start->nCyclePeriodMs = m_nPeriodMs;
+        if (m_bProbe) {
+            m_start->probe = &RecordStep;
+            m_start->pProbeContext = &m_log;
+        }
         return m_start.get();
     }
 
     TestSky m_sky;
+    int m_nPeriodMs = 0;    // every cycle at once
+    bool m_bProbe = false;  // the probe records the steps
     std::unique_ptr<ScheduleStart> m_start;
     CManualClock m_clock{UtcDateTime{2026, 12, 21, 9, 5, 37, 0}};
     CMinuteStepClock m_steps;
@@ -348,7 +351,7 @@ TEST_F(ScheduleThreadTest, BodiesReadWhileTheEngineWritesThem) {
 // With a long cycle period the thread waits between cycles, but a request
 // ends the wait at once: a refresh starts a new cycle, a stop ends the thread.
 TEST_F(ScheduleThreadTest, PacingWaitEndsAtOnceOnARequest) {
-    SetScheduleCyclePeriod(3600 * 1000);
+    m_nPeriodMs = 3600 * 1000;
     CPlatformThread* pThread =
         CPlatformThread::Start(&ScheduleThreadProc, Start(&m_target), THREAD_NICE_SCHEDULE);
     ASSERT_NE(pThread, nullptr);
@@ -395,14 +398,14 @@ TEST(CycleWait, FromThePeriodAndTheClock) {
 // once. With the receiver on it cycles every period.
 TEST_F(ScheduleThreadTest, WithoutAReceiverTheEngineWaitsForTheMinute) {
     constexpr int PERIOD_MS = 50;
-    SetScheduleCyclePeriod(PERIOD_MS);
+    m_nPeriodMs = PERIOD_MS;
     m_sky.settings.m_bRealTime = 1;  // on the fixture's clock: 09:05:37, 23 s to the turn
-    SetScheduleProbe(&RecordStep, &m_log);
+    m_bProbe = true;
     CPlatformThread* pThread =
         CPlatformThread::Start(&ScheduleThreadProc, Start(&m_target), THREAD_NICE_SCHEDULE);
     ASSERT_NE(pThread, nullptr);
     ASSERT_TRUE(m_target.WaitFor(F));
-    EXPECT_TRUE(EngineWaitsForTheMinute(m_sky.settings));
+    EXPECT_TRUE(EngineWaitsForTheMinute(PERIOD_MS, m_sky.settings));
     EXPECT_FALSE(
         m_target.WaitFor(WM_SCHED_UNCHANGED, 1, std::chrono::milliseconds(20 * PERIOD_MS)));
     pThread->PostThreadMessage(WM_SCHED_REFRESH);
@@ -410,7 +413,7 @@ TEST_F(ScheduleThreadTest, WithoutAReceiverTheEngineWaitsForTheMinute) {
     m_sky.settings.m_bGps = 1;
     pThread->PostThreadMessage(WM_SCHED_REFRESH);
     ASSERT_TRUE(m_target.WaitFor(R, 2));
-    EXPECT_FALSE(EngineWaitsForTheMinute(m_sky.settings));
+    EXPECT_FALSE(EngineWaitsForTheMinute(PERIOD_MS, m_sky.settings));
     EXPECT_TRUE(m_target.WaitFor(WM_SCHED_UNCHANGED, 3));
     pThread->PostThreadMessage(WM_SCHED_QUIT);
     EXPECT_EQ(pThread->Join(), 0U);

@@ -1,4 +1,4 @@
-#include "app/startuptrace.h"
+#include "platform/startuptrace.h"
 
 #include <unistd.h>
 #include <ctime>
