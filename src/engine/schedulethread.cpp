@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "projection/skyprojection.h"
+#include "projection/viewtable.h"
 #include "settings/skysettings.h"
 
 namespace {
@@ -121,15 +122,16 @@ void StaticPolarPass(const CStarFile* pTable, CSkyProjection& buffer, ProjectFn 
 // buffer alone).
 void ProjectStaticViews(const Catalogues& catalogues, CSkyBuffers& buffers) {
     CSkyProjection& equatorial = buffers.equatorial;
-    const auto project = [&equatorial](const StarRecord& s) { equatorial.ProjectEquatorial(s); };
+    const ProjectFn pass = RowOf(SkyView::Equatorial).pass;
+    const auto project = [&equatorial, pass](const StarRecord& s) { (equatorial.*pass)(s); };
     equatorial.BeginPass();
     ForEachStar(catalogues.northStars.get(), project);
     ForEachStar(catalogues.southStars.get(), project);
     equatorial.EndPass();
     StaticPolarPass(catalogues.northStars.get(), buffers.polarNorth,
-                    &CSkyProjection::ProjectPolarNorth);
+                    RowOf(SkyView::PolarNorth).pass);
     StaticPolarPass(catalogues.southStars.get(), buffers.polarSouth,
-                    &CSkyProjection::ProjectPolarSouth);
+                    RowOf(SkyView::PolarSouth).pass);
 }
 
 // Projects every star of the northern table, then of the southern table,
@@ -250,12 +252,12 @@ class CScheduleLoop {
                 }
                 break;
             case STEP_SKY_PASS:
-                TimedPass(m_sky.catalogues, m_sky.buffers.sky, &CSkyProjection::ProjectSky, m_frame,
+                TimedPass(m_sky.catalogues, m_sky.buffers.sky, RowOf(SkyView::Sky).pass, m_frame,
                           [this] { m_yield.Tick(); });
                 Notify(WM_SCHED_SKY_READY);
                 break;
             case STEP_HORIZON_PASS:
-                TimedPass(m_sky.catalogues, m_sky.buffers.horizon, &CSkyProjection::ProjectHorizon,
+                TimedPass(m_sky.catalogues, m_sky.buffers.horizon, RowOf(SkyView::Horizon).pass,
                           m_frame, [this] { m_yield.Tick(); });
                 Notify(WM_SCHED_HORIZON_READY);
                 break;
@@ -416,8 +418,8 @@ void ComputeSkyNow(const SkyObjects& sky) {
         sky.catalogues.constellations->ClassifyVisibility(moment.observer);
     }
     const SkyFrame frame = SkyFrameOf(sky, moment);
-    TimedPass(sky.catalogues, sky.buffers.sky, &CSkyProjection::ProjectSky, frame, [] {});
-    TimedPass(sky.catalogues, sky.buffers.horizon, &CSkyProjection::ProjectHorizon, frame, [] {});
+    TimedPass(sky.catalogues, sky.buffers.sky, RowOf(SkyView::Sky).pass, frame, [] {});
+    TimedPass(sky.catalogues, sky.buffers.horizon, RowOf(SkyView::Horizon).pass, frame, [] {});
 }
 
 unsigned ScheduleThreadProc(void* pParam) {

@@ -9,6 +9,7 @@
 #include "base/numeric.h"
 #include "base/skyconstants.h"
 #include "catalogue/starfile.h"
+#include "projection/projectors.h"
 
 namespace {
 
@@ -171,9 +172,9 @@ void CSkyProjection::ProjectEquatorial(const StarRecord& star) {
     if (m_nWritePos >= m_nCapacity) {
         return;
     }
-    Store(SaturatingSub(m_nWidth128, Trunc(m_dWidth64 * star.ra * sky::INV_PI)),
-          SaturatingSub(m_nHeight64, Trunc(m_dHeight128 * star.dec * sky::INV_PI)), star.magnitude,
-          nSource);
+    Store(SaturatingSub(m_nWidth128, Trunc(EquatorialProjector::RaUnits(*this, star.ra))),
+          SaturatingSub(m_nHeight64, Trunc(EquatorialProjector::DecUnits(*this, star.dec))),
+          star.magnitude, nSource);
 }
 
 void CSkyProjection::ProjectPolarNorth(const StarRecord& star) {
@@ -181,8 +182,8 @@ void CSkyProjection::ProjectPolarNorth(const StarRecord& star) {
     if (m_nWritePos >= m_nCapacity) {
         return;
     }
-    const double rho = m_dWidth64 - m_dWidth128 * star.dec * sky::INV_PI;
-    Store(Trunc(rho * std::sin(star.ra)), Trunc(rho * std::cos(star.ra)), star.magnitude, nSource);
+    const MapPoint p = PolarProjector<true>::Of(*this, star.ra, star.dec);
+    Store(Trunc(p.x), Trunc(p.y), star.magnitude, nSource);
 }
 
 void CSkyProjection::ProjectPolarSouth(const StarRecord& star) {
@@ -190,8 +191,8 @@ void CSkyProjection::ProjectPolarSouth(const StarRecord& star) {
     if (m_nWritePos >= m_nCapacity) {
         return;
     }
-    const double rho = m_dWidth128 * star.dec * sky::INV_PI + m_dWidth64;
-    Store(Trunc(rho * std::sin(star.ra)), Trunc(rho * std::cos(star.ra)), star.magnitude, nSource);
+    const MapPoint p = PolarProjector<false>::Of(*this, star.ra, star.dec);
+    Store(Trunc(p.x), Trunc(p.y), star.magnitude, nSource);
 }
 
 // The Sky and Horizon routines compute the altitude h and azimuth A by the
@@ -208,12 +209,12 @@ void CSkyProjection::ProjectSky(const StarRecord& star) {
     if (!(e.sinAlt > 0)) {
         return;
     }
-    const double rho = m_dWidth64 - m_dWidth128 * Altitude(e) * sky::INV_PI;
-    if (!(std::fabs(rho) < m_dWidth64)) {
+    const double rho = SkyProjector::Radius(*this, Altitude(e));
+    if (!SkyProjector::AboveHorizon(*this, rho)) {
         return;  // on or below the horizon
     }
-    const double A = Azimuth(star, e);
-    Store(Trunc(std::sin(A) * rho), Trunc(std::cos(A) * rho), star.magnitude, nSource);
+    const MapPoint p = SkyProjector::Of(rho, Azimuth(star, e));
+    Store(Trunc(p.x), Trunc(p.y), star.magnitude, nSource);
 }
 
 void CSkyProjection::ProjectHorizon(const StarRecord& star) {
@@ -230,7 +231,8 @@ void CSkyProjection::ProjectHorizon(const StarRecord& star) {
     if (!(h > -0.0001)) {
         return;
     }
-    Store(Trunc(Azimuth(star, e) * 4096.0), Trunc(h * 4096.0), star.magnitude, nSource);
+    const MapPoint p = HorizonProjector::Of(HorizontalPoint{h, Azimuth(star, e)});
+    Store(Trunc(p.x), Trunc(p.y), star.magnitude, nSource);
 }
 
 void CSkyProjection::EndPass(const SkyFrame& frame) {

@@ -1,8 +1,11 @@
 #pragma once
 // The five views as one table, a row a view in the order of every table of
 // views (the "SkyType" index): the names a user and a script give it, the
-// chart's title, its key in the settings and whether it charts the whole
-// sphere. A view is one row here and one renderer class (views/skyviews.h).
+// chart's title, its key in the settings, whether it charts the whole
+// sphere, the star pass that fills its buffer (its projector's, in
+// projectors.h) and what its picture shows of the layers. A view is one row
+// here, one projector and one renderer class (views/skyviews.h), which holds
+// its pan and zoom.
 
 #include <optional>
 #include <string>
@@ -17,14 +20,26 @@ struct SkyViewRow {
     const wchar_t* title;  // the chart's corner title: L"Northern"
     const wchar_t* key;    // its key below Software\Orvane\Stellaro: L"North"
     bool bSphere;          // a chart of the whole sphere, whose stars stand still
+    void (CSkyProjection::*pass)(const StarRecord& star);  // one star into its buffer
+    // The picture's layers:
+    bool bSeam;                       // a figure stroke across the map's edge is two pieces
+    int nNamedNameLevel;              // named objects' names below this zoom
+    int nGridRuns;                    // the runs of hour circles drawn: bit 0 north, bit 1 south
+    bool bReducedGridInPan;           // a drag draws the grid in 2-degree steps, unlabelled
+    bool bPanHorizonOnlyWithoutGrid;  // a drag draws the horizon only without the grid
 };
 
 inline constexpr SkyViewRow SKY_VIEW_ROWS[SKY_VIEW_COUNT] = {
-    {SkyView::Equatorial, "equatorial", "Equatorial", L"Equatorial", L"Equatorial", true},
-    {SkyView::PolarNorth, "north", "Polar - North", L"Northern", L"North", true},
-    {SkyView::PolarSouth, "south", "Polar - South", L"Southern", L"South", true},
-    {SkyView::Sky, "sky", "Sky", L"Sky View", L"Sky", false},
-    {SkyView::Horizon, "horizon", "Horizon", L"Horizon", L"Horizon", false},
+    {SkyView::Equatorial, "equatorial", "Equatorial", L"Equatorial", L"Equatorial", true,
+     &CSkyProjection::ProjectEquatorial, true, 6, 3, false, false},
+    {SkyView::PolarNorth, "north", "Polar - North", L"Northern", L"North", true,
+     &CSkyProjection::ProjectPolarNorth, false, 6, 1, false, false},
+    {SkyView::PolarSouth, "south", "Polar - South", L"Southern", L"South", true,
+     &CSkyProjection::ProjectPolarSouth, false, 6, 2, false, false},
+    {SkyView::Sky, "sky", "Sky", L"Sky View", L"Sky", false, &CSkyProjection::ProjectSky, false, 6,
+     3, true, true},
+    {SkyView::Horizon, "horizon", "Horizon", L"Horizon", L"Horizon", false,
+     &CSkyProjection::ProjectHorizon, false, 5, 3, true, false},
 };
 
 constexpr const SkyViewRow& RowOf(SkyView view) {

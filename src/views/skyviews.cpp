@@ -19,6 +19,7 @@
 #include "ephemeris/sun.h"
 #include "gps/gpsreceiver.h"
 #include "platform/widetext.h"
+#include "projection/projectors.h"
 #include "settings/skysettings.h"
 #include "views/viewfonts.h"
 
@@ -110,11 +111,11 @@ void CSkyRenderer<TView>::DrawLines(int nTick, bool bPan) {
     const int* scales = m_sources.settings.m_bScales;
     const bool bGrid = scales[SCALE_CELESTIAL_GRID] != 0;
     if (bGrid) {
-        DrawGrid(bPan && TView::REDUCED_GRID_IN_PAN);
+        DrawGrid(bPan && RowOf(TView::VIEW).bReducedGridInPan);
     }
     // In the Sky view grid and horizon are alternatives while dragging.
     if (scales[SCALE_HORIZON_LINE] != 0 &&
-        !(bPan && TView::PAN_HORIZON_ONLY_WITHOUT_GRID && bGrid)) {
+        !(bPan && RowOf(TView::VIEW).bPanHorizonOnlyWithoutGrid && bGrid)) {
         Self().DrawHorizonLayer();
     }
     if (!bPan && scales[SCALE_GALACTIC_EQUATOR] != 0) {
@@ -323,7 +324,8 @@ void CSkyRenderer<TView>::DrawFigures() {
         flags = ofScene(flags);
         const SurfacePoint cur = Self().FigurePoint(ra, dec, flags, false, &bVisible);
         if (nKind == PT_LINE) {
-            if (TView::HAS_SEAM && (cur.x - s.prev.x > nHalf || s.prev.x - cur.x > nHalf)) {
+            if (RowOf(TView::VIEW).bSeam &&
+                (cur.x - s.prev.x > nHalf || s.prev.x - cur.x > nHalf)) {
                 // Across right ascension 0 h: off the near edge, a segment
                 // outside the image, and in from the other edge.
                 const int sign = cur.x - s.prev.x > nHalf ? 1 : -1;
@@ -523,7 +525,7 @@ void CSkyRenderer<TView>::DrawNamedObjects() {
         if (table.m_bShowObjectMarks != 0) {
             DrawSymbol(ra, dec, VIOLET, NAMED_MARK_BITMAP);
         }
-        if (table.m_bShowObjectNames != 0 && m_nZoom < TView::NAMED_NAME_LEVEL) {
+        if (table.m_bShowObjectNames != 0 && m_nZoom < RowOf(TView::VIEW).nNamedNameLevel) {
             const SurfacePoint p = Self().SkyToScreen(ra, dec);
             if (Self().Hemisphere(dec) && Self().NameTest(p)) {
                 wchar_t text[NAMED_OBJECT_NAME_BYTES];
@@ -553,7 +555,7 @@ void CSkyRenderer<TView>::DrawGrid(bool bReduced) {
     for (int hour = 0; hour < 24; ++hour) {
         const double ra = hour * sky::RAD_PER_HOUR;
         for (int run = 0; run < 2; ++run) {
-            if ((TView::GRID_RUNS & (1 << run)) == 0) {
+            if ((RowOf(TView::VIEW).nGridRuns & (1 << run)) == 0) {
                 continue;  // a polar view draws its own hemisphere's run only
             }
             for (int k = 0; k <= 9; ++k) {
@@ -717,7 +719,7 @@ void CSkyRenderer<TView>::DrawTexts() {
         m_surface.SetFont(&m_sources.pFonts->m_titleFont);
     }
     if (scales[SCALE_TITLE] != 0) {
-        Text(TView::TITLE, 0, 0, TA_LEFT | TA_TOP);
+        Text(RowOf(TView::VIEW).title, 0, 0, TA_LEFT | TA_TOP);
     }
     if (m_sources.pFonts != nullptr) {
         m_surface.SetFont(&m_sources.pFonts->m_labelFont);
@@ -774,10 +776,9 @@ CEquatorialView::CEquatorialView(const ViewSources& sources, bool bWide)
     : CSkyRenderer(sources, bWide) {}
 
 SurfacePoint CEquatorialView::SkyToScreen(double ra, double dec) const {
-    const double X = m_dWidth128 - m_dWidth64 * ra * sky::INV_PI;
-    const double Y = m_dHeight64 - m_dHeight128 * dec * sky::INV_PI;
-    return SurfacePoint{ShiftDown(TruncToInt32(X + m_dPanX) % m_nWidth128, m_nZoom),
-                        ShiftDown(TruncToInt32(Y + m_dPanY), m_nZoom)};
+    const MapPoint p = EquatorialProjector::Of(*this, ra, dec);
+    return SurfacePoint{ShiftDown(TruncToInt32(p.x + m_dPanX) % m_nWidth128, m_nZoom),
+                        ShiftDown(TruncToInt32(p.y + m_dPanY), m_nZoom)};
 }
 
 SurfacePoint CEquatorialView::StarPixel(const ProjectedStar& star, bool* pbDraw) const {
@@ -858,10 +859,9 @@ CPolarView<NORTH>::CPolarView(const ViewSources& sources, bool bWide)
 
 template <bool NORTH>
 SurfacePoint CPolarView<NORTH>::SkyToScreen(double ra, double dec) const {
-    const double rho = NORTH ? this->m_dWidth64 - this->m_dWidth128 * dec * sky::INV_PI
-                             : this->m_dWidth128 * dec * sky::INV_PI + this->m_dWidth64;
-    return SurfacePoint{ShiftDown(TruncToInt32(rho * std::sin(ra) + this->m_dPanX), this->m_nZoom),
-                        ShiftDown(TruncToInt32(this->m_dPanY - rho * std::cos(ra)), this->m_nZoom)};
+    const MapPoint p = PolarProjector<NORTH>::Of(*this, ra, dec);
+    return SurfacePoint{ShiftDown(TruncToInt32(p.x + this->m_dPanX), this->m_nZoom),
+                        ShiftDown(TruncToInt32(this->m_dPanY - p.y), this->m_nZoom)};
 }
 
 template <bool NORTH>
@@ -934,9 +934,7 @@ CSkyView::CSkyView(const ViewSources& sources, bool bWide) : CSkyRenderer(source
 
 SurfacePoint CSkyView::SkyToScreenAlways(double ra, double dec) const {
     const auto [h, A] = HorizontalOf(m_scene.frame, ra, dec);
-    const double rho = m_dWidth64 - m_dWidth128 * h * sky::INV_PI;
-    return SurfacePoint{ShiftDown(TruncToInt32(std::sin(A) * rho + m_dPanX), m_nZoom),
-                        ShiftDown(TruncToInt32(std::cos(A) * rho + m_dPanY), m_nZoom)};
+    return ScreenOf(SkyProjector::Of(SkyProjector::Radius(*this, h), A));
 }
 
 SurfacePoint CSkyView::SkyToScreen(double ra, double dec) const {
@@ -946,12 +944,11 @@ SurfacePoint CSkyView::SkyToScreen(double ra, double dec) const {
         return OFF_IMAGE;
     }
     const auto [h, A] = *point;
-    const double rho = m_dWidth64 - m_dWidth128 * h * sky::INV_PI;
-    if (!(std::fabs(rho) < m_dWidth64)) {
+    const double rho = SkyProjector::Radius(*this, h);
+    if (!SkyProjector::AboveHorizon(*this, rho)) {
         return OFF_IMAGE;
     }
-    return SurfacePoint{ShiftDown(TruncToInt32(std::sin(A) * rho + m_dPanX), m_nZoom),
-                        ShiftDown(TruncToInt32(std::cos(A) * rho + m_dPanY), m_nZoom)};
+    return ScreenOf(SkyProjector::Of(rho, A));
 }
 
 SurfacePoint CSkyView::StarPixel(const ProjectedStar& star, bool* pbDraw) const {
@@ -1059,8 +1056,9 @@ SurfacePoint CHorizonView::SkyToScreen(double ra, double dec) const {
 }
 
 SurfacePoint CHorizonView::StarPixel(const ProjectedStar& star, bool* pbDraw) const {
-    const double altitude = star.y * 0.000244140625;
-    const double a = Aside(star.x * 0.000244140625);
+    const HorizontalPoint point = HorizonProjector::PointOf(star.x, star.y);
+    const double altitude = point.altitude;
+    const double a = Aside(point.azimuth);
     *pbDraw = false;
     if (!(std::fabs(a) < sky::HALF_PI)) {
         return OFF_IMAGE;

@@ -23,11 +23,13 @@
 #include <memory>
 
 #include "base/horizontal.h"
+#include "base/numeric.h"
 #include "catalogue/catalogues.h"
 #include "ephemeris/bodies.h"
 #include "gps/gpsreceiver.h"
 #include "platform/surface.h"
 #include "projection/mapsize.h"
+#include "projection/projectors.h"
 #include "projection/skyprojection.h"
 #include "projection/viewtable.h"
 #include "settings/skysettings.h"
@@ -202,16 +204,10 @@ class CEquatorialView : public CSkyRenderer<CEquatorialView> {
   public:
     CEquatorialView(const ViewSources& sources, bool bWide);
     SurfacePoint SkyToScreen(double ra, double dec) const;
-    static constexpr bool HAS_SEAM = true;
 
   private:
     friend class CSkyRenderer<CEquatorialView>;
     static constexpr SkyView VIEW = SkyView::Equatorial;
-    static constexpr const wchar_t* TITLE = RowOf(VIEW).title;
-    static constexpr int NAMED_NAME_LEVEL = 6;
-    static constexpr bool REDUCED_GRID_IN_PAN = false;
-    static constexpr bool PAN_HORIZON_ONLY_WITHOUT_GRID = false;
-    static constexpr int GRID_RUNS = 3;  // both runs of the hour circles
     bool Hemisphere(double dec) const {
         (void)dec;
         return true;
@@ -239,16 +235,10 @@ class CPolarView : public CSkyRenderer<CPolarView<NORTH>> {
   public:
     CPolarView(const ViewSources& sources, bool bWide);
     SurfacePoint SkyToScreen(double ra, double dec) const;
-    static constexpr bool HAS_SEAM = false;
 
   private:
     friend class CSkyRenderer<CPolarView<NORTH>>;
     static constexpr SkyView VIEW = NORTH ? SkyView::PolarNorth : SkyView::PolarSouth;
-    static constexpr const wchar_t* TITLE = RowOf(VIEW).title;
-    static constexpr int NAMED_NAME_LEVEL = 6;
-    static constexpr bool REDUCED_GRID_IN_PAN = false;
-    static constexpr bool PAN_HORIZON_ONLY_WITHOUT_GRID = false;
-    static constexpr int GRID_RUNS = NORTH ? 1 : 2;  // the own hemisphere's run
     bool Hemisphere(double dec) const { return OnOwnSide(dec, 0.0001); }
     bool NameTest(SurfacePoint p) const {
         (void)p;
@@ -276,16 +266,15 @@ class CSkyView : public CSkyRenderer<CSkyView> {
     SurfacePoint SkyToScreen(double ra, double dec) const;
     // The same transform without the horizon test.
     SurfacePoint SkyToScreenAlways(double ra, double dec) const;
-    static constexpr bool HAS_SEAM = false;
+    // The picture's pixel of a point of the map.
+    SurfacePoint ScreenOf(const MapPoint& p) const {
+        return SurfacePoint{ShiftDown(TruncToInt32(p.x + m_dPanX), m_nZoom),
+                            ShiftDown(TruncToInt32(p.y + m_dPanY), m_nZoom)};
+    }
 
   private:
     friend class CSkyRenderer<CSkyView>;
     static constexpr SkyView VIEW = SkyView::Sky;
-    static constexpr const wchar_t* TITLE = RowOf(VIEW).title;
-    static constexpr int NAMED_NAME_LEVEL = 6;
-    static constexpr bool REDUCED_GRID_IN_PAN = true;
-    static constexpr bool PAN_HORIZON_ONLY_WITHOUT_GRID = true;
-    static constexpr int GRID_RUNS = 3;
     bool Hemisphere(double dec) const {
         (void)dec;
         return true;
@@ -310,7 +299,6 @@ class CHorizonView : public CSkyRenderer<CHorizonView> {
     SurfacePoint SkyToScreen(double ra, double dec) const;
     // The transform for every point, and whether the view shows it.
     SurfacePoint SkyToScreenVisible(double ra, double dec, bool* pbVisible) const;
-    static constexpr bool HAS_SEAM = false;
 
     double m_dViewAzimuth;  // rad: with 180 degrees the viewer faces north
     double m_dWidth;
@@ -319,11 +307,6 @@ class CHorizonView : public CSkyRenderer<CHorizonView> {
   private:
     friend class CSkyRenderer<CHorizonView>;
     static constexpr SkyView VIEW = SkyView::Horizon;
-    static constexpr const wchar_t* TITLE = RowOf(VIEW).title;
-    static constexpr int NAMED_NAME_LEVEL = 5;
-    static constexpr bool REDUCED_GRID_IN_PAN = true;
-    static constexpr bool PAN_HORIZON_ONLY_WITHOUT_GRID = false;
-    static constexpr int GRID_RUNS = 3;
     bool Hemisphere(double dec) const {
         (void)dec;
         return true;
