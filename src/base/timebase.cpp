@@ -59,13 +59,10 @@ DayNumberResult ComputeDayNumberOf(const wchar_t* time, const wchar_t* date) {
     double dmy[3];
     ReadSeparatedIntegers(time, L':', hms, 3);
     ReadSeparatedIntegers(date, L'/', dmy, 3);
-    const double h = hms[0];
-    const double m = hms[1];
-    const double s = hms[2];
-    const double D = dmy[0];
-    const double M = dmy[1];
-    double Y = dmy[2];
+    return DayNumberOfParts(hms[0], hms[1], hms[2], dmy[0], dmy[1], dmy[2]);
+}
 
+DayNumberResult DayNumberOfParts(double h, double m, double s, double D, double M, double Y) {
     DayNumberResult result;
     result.dUniversalTime = s * 0.0002777777777777778 + m * 0.016666666666666666 + h;
     if (Y < 1900) {

@@ -37,6 +37,11 @@ constexpr int TWO_DIGIT_YEAR_LAST = 2079;
 //              overflows or reads beyond its terminator.
 DayNumberResult ComputeDayNumberOf(const wchar_t* time, const wchar_t* date);
 
+// The same of the numbers the texts hold: hours, minutes, seconds, day,
+// month, year (a year below 1900 has 2000 added). The texts' form gives
+// exactly these results for the numbers they read as.
+DayNumberResult DayNumberOfParts(double h, double m, double s, double D, double M, double Y);
+
 // Local sidereal time.
 // Given:    dDayNumber (days since 2000 January 0.0 UT), dUniversalTime (hours),
 //           dLongitude (radians, east positive)

@@ -39,24 +39,6 @@ constexpr int STEP_SKY_PASS = 13;
 constexpr int STEP_HORIZON_PASS = 14;
 constexpr int STEP_END_OF_CYCLE = 15;
 
-// The receiver's position texts as the observer's place (radians). Both
-// texts must read as degrees, minutes and a hemisphere letter; otherwise
-// (blank texts, garbage) there is none, and the place stays as it was.
-std::optional<std::pair<double, double>> GpsPlace(const GpsReading& reading) {
-    int nLatDegrees = 0;
-    int nLonDegrees = 0;
-    double dLatMinutes = 0;
-    double dLonMinutes = 0;
-    wchar_t latLetter = 0;
-    wchar_t lonLetter = 0;
-    if (!ReadDegreesMinutes(reading.latitude, L"NS", &nLatDegrees, &dLatMinutes, &latLetter) ||
-        !ReadDegreesMinutes(reading.longitude, L"EW", &nLonDegrees, &dLonMinutes, &lonLetter)) {
-        return std::nullopt;
-    }
-    return std::pair{AngleFromDegreesMinutes(nLatDegrees, dLatMinutes, latLetter, L'S'),
-                     AngleFromDegreesMinutes(nLonDegrees, dLonMinutes, lonLetter, L'W')};
-}
-
 // Step 0: the moment (and with the GPS on, the place) of this cycle.
 // Returns the clock's reading, which paces the engine when no receiver does
 // (none with the receiver on).
@@ -68,10 +50,11 @@ UtcDateTime UpdateTime(const SkyObjects& sky, bool bReceiver) {
         const GpsReading reading = sky.gps.Reading();
         // "00/00/00": the receiver has not sent a date yet; the time stays.
         const bool bMoment = std::wcsncmp(reading.date, L"00/00/00", 8) != 0;
-        const std::optional<std::pair<double, double>> place =
-            reading.bFix ? GpsPlace(reading) : std::nullopt;
+        // The receiver's place as numbers; without one (no fix, blank or
+        // garbage position texts) the place stays as it was.
+        const std::optional<GpsPlace> place = reading.bFix ? reading.place : std::nullopt;
         if (place) {
-            settings.SetPlaceAndMoment(place->first, place->second,
+            settings.SetPlaceAndMoment(place->latitude, place->longitude,
                                        bMoment ? reading.time : nullptr,
                                        bMoment ? reading.date : nullptr);
         } else if (bMoment) {

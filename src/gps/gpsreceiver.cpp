@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <string>
 
+#include "base/timebase.h"
 #include "gps/gpsdclient.h"
 #include "gps/gpsmessages.h"
 #include "platform/clock.h"
@@ -99,6 +100,7 @@ GpsReading CGpsReceiver::Reading() const {
     CopyWide(reading.date, GPS_DATE_CHARS, m_szDate);
     CopyWide(reading.latitude, GPS_LATITUDE_CHARS, m_szLatitude);
     CopyWide(reading.longitude, GPS_LONGITUDE_CHARS, m_szLongitude);
+    reading.place = m_place;
     reading.bFix = HasFix() != 0;
     return reading;
 }
@@ -118,7 +120,7 @@ void CGpsReceiver::SetTimeDate(const wchar_t* time, const wchar_t* date) {
 }
 
 void CGpsReceiver::StoreTexts(const wchar_t* time, const wchar_t* date, const wchar_t* latitude,
-                              const wchar_t* longitude) {
+                              const wchar_t* longitude, std::optional<GpsPlace> place) {
     if (time == nullptr && date == nullptr && latitude == nullptr && longitude == nullptr) {
         return;
     }
@@ -134,6 +136,9 @@ void CGpsReceiver::StoreTexts(const wchar_t* time, const wchar_t* date, const wc
     }
     if (longitude != nullptr) {
         CopyWide(m_szLongitude, GPS_LONGITUDE_CHARS, longitude);
+    }
+    if (latitude != nullptr && longitude != nullptr) {
+        m_place = place;
     }
 }
 
@@ -202,6 +207,18 @@ void CGpsReceiver::Apply(const GpsReport& report) {
         bFix && report.position &&
         FormatNmeaAngle(report.position->latitude, 2, latitude, GPS_LATITUDE_CHARS) &&
         FormatNmeaAngle(report.position->longitude, 3, longitude, GPS_LONGITUDE_CHARS);
+    // The place as numbers, as the texts read: the engine takes it without
+    // reading the texts back.
+    std::optional<GpsPlace> place;
+    if (bPosition) {
+        const std::optional<double> dLatitude =
+            NmeaAngleRadians(report.position->latitude, 2, L"NS");
+        const std::optional<double> dLongitude =
+            NmeaAngleRadians(report.position->longitude, 3, L"EW");
+        if (dLatitude && dLongitude) {
+            place = GpsPlace{*dLatitude, *dLongitude};
+        }
+    }
     // Time and date with a fix, or from a time-and-date sentence with its date.
     bool bTime = false;
     bool bDate = false;
@@ -229,7 +246,7 @@ void CGpsReceiver::Apply(const GpsReport& report) {
         ThreePairs(report.date->day, report.date->month, report.date->year % 100, L'/', date);
     }
     StoreTexts(bTime ? time : nullptr, bDate ? date : nullptr, bPosition ? latitude : nullptr,
-               bPosition ? longitude : nullptr);
+               bPosition ? longitude : nullptr, place);
     if (bFix && report.course) {
         SetCourse(static_cast<float>(*report.course));
     }
@@ -273,6 +290,22 @@ void CGpsReceiver::SetPosition(const wchar_t* latitude, const wchar_t* longitude
     std::lock_guard<std::mutex> guard(m_lock);
     CopyWide(m_szLatitude, GPS_LATITUDE_CHARS, latitude);
     CopyWide(m_szLongitude, GPS_LONGITUDE_CHARS, longitude);
+    m_place = PlaceOfTexts(m_szLatitude, m_szLongitude);
+}
+
+std::optional<GpsPlace> PlaceOfTexts(const wchar_t* latitude, const wchar_t* longitude) {
+    int nLatDegrees = 0;
+    int nLonDegrees = 0;
+    double dLatMinutes = 0;
+    double dLonMinutes = 0;
+    wchar_t latLetter = 0;
+    wchar_t lonLetter = 0;
+    if (!ReadDegreesMinutes(latitude, L"NS", &nLatDegrees, &dLatMinutes, &latLetter) ||
+        !ReadDegreesMinutes(longitude, L"EW", &nLonDegrees, &dLonMinutes, &lonLetter)) {
+        return std::nullopt;
+    }
+    return GpsPlace{AngleFromDegreesMinutes(nLatDegrees, dLatMinutes, latLetter, L'S'),
+                    AngleFromDegreesMinutes(nLonDegrees, dLonMinutes, lonLetter, L'W')};
 }
 
 void CGpsReceiver::SetFix(std::int32_t nFix) {

@@ -95,13 +95,26 @@ GpsReport ReportOf(const GllSentence& gll);
 
 class CGpsdClient;
 
+// The observer's place of a position, in radians (north and east positive):
+// the values its two texts read as.
+struct GpsPlace {
+    double latitude;
+    double longitude;
+};
+
 // What the receiver last said, taken as one: the texts of one report (or of
-// consecutive reports, never half of one) and the fix flag.
+// consecutive reports, never half of one), the place of its position texts
+// as numbers (none while they do not read as a position) and the fix flag.
+// The place two position texts read as: degrees, minutes and a hemisphere
+// letter each; none when either does not.
+std::optional<GpsPlace> PlaceOfTexts(const wchar_t* latitude, const wchar_t* longitude);
+
 struct GpsReading {
     wchar_t time[GPS_TIME_CHARS];
     wchar_t date[GPS_DATE_CHARS];
     wchar_t latitude[GPS_LATITUDE_CHARS];
     wchar_t longitude[GPS_LONGITUDE_CHARS];
+    std::optional<GpsPlace> place;
     bool bFix;
 };
 
@@ -205,9 +218,10 @@ class CGpsReceiver {
     std::atomic<std::int32_t> m_bSyncClockRequest;  // 1: set the clock from the next good report
 
   private:
-    // The texts of one report as one change; a null text is left as it is.
+    // The texts of one report as one change; a null text is left as it is,
+    // and the place with the position texts.
     void StoreTexts(const wchar_t* time, const wchar_t* date, const wchar_t* latitude,
-                    const wchar_t* longitude);
+                    const wchar_t* longitude, std::optional<GpsPlace> place);
     void PostActivity();
     // Sets what is said of the receiver; posts WM_GPS_STATUS when it changed.
     void UpdateStatus();
@@ -236,6 +250,7 @@ class CGpsReceiver {
     std::atomic<float> m_fCourse;
     wchar_t m_szLatitude[GPS_LATITUDE_CHARS];
     wchar_t m_szLongitude[GPS_LONGITUDE_CHARS];
+    std::optional<GpsPlace> m_place;  // of the two position texts
     CSharedText<160> m_szFailure;
     CSharedText<160> m_szClockRefusal;
     CSharedText<96> m_szStatus;

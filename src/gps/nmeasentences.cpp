@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 
 #include "base/timebase.h"
 
@@ -360,13 +361,16 @@ double NmeaAngleDegrees(const NmeaAngle& angle) {
     return angle.hemisphere == 'S' || angle.hemisphere == 'W' ? -degrees : degrees;
 }
 
-bool FormatNmeaAngle(const NmeaAngle& angle, int nDegreeDigits, wchar_t* pText,
-                     std::size_t nCapacity) {
-    if (nCapacity < static_cast<std::size_t>(nDegreeDigits) + 10 || nDegreeDigits < 1 ||
-        nDegreeDigits > 3) {
-        return false;
-    }
-    // Minutes in units of 1/10000, rounded half up.
+namespace {
+
+// The degrees and the minutes in units of 1/10000 (rounded half up, carried
+// into the degrees at 60) that the text of an angle shows.
+struct ShownAngle {
+    int degrees;
+    std::int64_t minutes;
+};
+
+ShownAngle ShownAngleOf(const NmeaAngle& angle) {
     std::int64_t minutes = 0;
     if (angle.nDecimals <= 4) {
         minutes = angle.nMinutes * PowerOfTen(4 - angle.nDecimals);
@@ -379,6 +383,26 @@ bool FormatNmeaAngle(const NmeaAngle& angle, int nDegreeDigits, wchar_t* pText,
         minutes -= 600000;
         ++degrees;
     }
+    return {degrees, minutes};
+}
+
+// The digits a text of nDegreeDigits degree digits and six minute digits keeps.
+ShownAngle KeptDigits(ShownAngle shown, int nDegreeDigits) {
+    const int nDegreeModulus = nDegreeDigits == 3 ? 1000 : nDegreeDigits == 2 ? 100 : 10;
+    return {shown.degrees % nDegreeModulus, shown.minutes % 1000000};
+}
+
+}  // namespace
+
+bool FormatNmeaAngle(const NmeaAngle& angle, int nDegreeDigits, wchar_t* pText,
+                     std::size_t nCapacity) {
+    if (nCapacity < static_cast<std::size_t>(nDegreeDigits) + 10 || nDegreeDigits < 1 ||
+        nDegreeDigits > 3) {
+        return false;
+    }
+    const ShownAngle shown = ShownAngleOf(angle);
+    const int degrees = shown.degrees;
+    const std::int64_t minutes = shown.minutes;
     std::size_t at = 0;
     int scale = nDegreeDigits == 3 ? 100 : nDegreeDigits == 2 ? 10 : 1;
     for (; scale > 0; scale /= 10) {
@@ -395,6 +419,23 @@ bool FormatNmeaAngle(const NmeaAngle& angle, int nDegreeDigits, wchar_t* pText,
     pText[at++] = static_cast<wchar_t>(angle.hemisphere);
     pText[at] = L'\0';
     return true;
+}
+
+std::optional<double> NmeaAngleRadians(const NmeaAngle& angle, int nDegreeDigits,
+                                       const wchar_t* szHemispheres) {
+    const char upper = angle.hemisphere >= 'a' && angle.hemisphere <= 'z'
+                           ? static_cast<char>(angle.hemisphere - 'a' + 'A')
+                           : angle.hemisphere;
+    const wchar_t letter = static_cast<wchar_t>(upper);
+    if (nDegreeDigits < 1 || nDegreeDigits > 3 || letter == L'\0' ||
+        std::wcschr(szHemispheres, letter) == nullptr) {
+        return std::nullopt;
+    }
+    const ShownAngle kept = KeptDigits(ShownAngleOf(angle), nDegreeDigits);
+    // The minutes' text, read by strtod, is the nearest double to the
+    // digits' value: so is the quotient of the two exact integers.
+    const double dMinutes = static_cast<double>(kept.minutes) / 10000.0;
+    return AngleFromDegreesMinutes(kept.degrees, dMinutes, letter, szHemispheres[1]);
 }
 
 NmeaAngle NmeaAngleFromDegrees(double dDegrees, char cPositive, char cNegative) {

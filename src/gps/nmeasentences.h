@@ -192,6 +192,13 @@ double NmeaAngleDegrees(const NmeaAngle& angle);
 bool FormatNmeaAngle(const NmeaAngle& angle, int nDegreeDigits, wchar_t* pText,
                      std::size_t nCapacity);
 
+// The angle in radians exactly as its text of FormatNmeaAngle reads back
+// (degrees, minutes and letter, south and west negative), without the text:
+// the same rounding, the same digits kept. None for a hemisphere letter
+// that is not one of szHemispheres (L"NS" or L"EW").
+std::optional<double> NmeaAngleRadians(const NmeaAngle& angle, int nDegreeDigits,
+                                       const wchar_t* szHemispheres);
+
 // An angle in degrees (negative south or west) as the wire would give it,
 // with 8 decimals of a minute (well below a millimetre); cPositive and
 // cNegative are the hemisphere letters. The magnitude must be finite.

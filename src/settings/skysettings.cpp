@@ -41,15 +41,19 @@ void CSkySettings::SetDateTimeToTheMinute(int day, int month, int year, int hour
     wchar_t date[16];
     std::swprintf(time, 16, L"%02d:%02d:00", hour, minute);
     std::swprintf(date, 16, L"%02d/%02d/%04d", day, month, year);
-    SetDateTime(time, date);
-}
-
-double CSkySettings::ComputeDayNumber(const wchar_t* time, const wchar_t* date,
-                                      double* pdDecimalYear) {
-    const DayNumberResult result = ComputeDayNumberOf(time, date);
-    m_dUniversalTime = result.dUniversalTime;
-    *pdDecimalYear = result.dDecimalYear;
-    return result.dDayNumber;
+    // Texts of exactly the stored lengths read back as these numbers; any
+    // other (a year past 9999, a negative field) goes the texts' way.
+    const bool bWhole = day >= 0 && day <= 99 && month >= 0 && month <= 99 && year >= 1000 &&
+                        year <= 9999 && hour >= 0 && hour <= 99 && minute >= 0 && minute <= 99;
+    if (!bWhole) {
+        SetDateTime(time, date);
+        return;
+    }
+    m_momentLock.Write([&] {
+        m_szTime.Set(time);
+        m_szDate.Set(date);
+        StoreTimeBase(DayNumberOfParts(hour, minute, 0, day, month, year));
+    });
 }
 
 void CSkySettings::SetDateTime(const wchar_t* time, const wchar_t* date) {
@@ -84,9 +88,13 @@ void CSkySettings::StoreDateTime(const wchar_t* time, const wchar_t* date) {
 
     wchar_t storedTime[9];
     m_szTime.Get(storedTime);
-    double dDecimalYear = 0;
-    m_dDayNumber = ComputeDayNumber(storedTime, newDate, &dDecimalYear);
-    m_dDecimalYear = dDecimalYear;
+    StoreTimeBase(ComputeDayNumberOf(storedTime, newDate));
+}
+
+void CSkySettings::StoreTimeBase(const DayNumberResult& day) {
+    m_dUniversalTime = day.dUniversalTime;
+    m_dDayNumber = day.dDayNumber;
+    m_dDecimalYear = day.dDecimalYear;
     ComputeSiderealTime();
 }
 

@@ -16,6 +16,7 @@
 #include <atomic>
 
 #include "base/horizontal.h"
+#include "base/timebase.h"
 #include "platform/seqlock.h"
 #include "platform/sharedtext.h"
 
@@ -58,10 +59,6 @@ class CSkySettings {
     CSkySettings(const CSkySettings&) = delete;
     CSkySettings& operator=(const CSkySettings&) = delete;
 
-    // Day number of a time and a date text (see base/timebase.h); also sets
-    // m_dUniversalTime and writes the decimal year to *pdDecimalYear.
-    double ComputeDayNumber(const wchar_t* time, const wchar_t* date, double* pdDecimalYear);
-
     // Stores the time (at most 8 characters) and the date; a date shorter
     // than 10 characters is day/month/two-digit year and gets the century of
     // YearOfTwoDigits before its year ("19" for 80 to 99, else "20"). Recomputes the day number,
@@ -70,7 +67,8 @@ class CSkySettings {
 
     // A moment to the minute, as a clock or the Set Up fields give it: the
     // time "hh:mm:00" (the seconds always 00) and the date "dd/mm/yyyy",
-    // stored as by SetDateTime.
+    // stored as by SetDateTime, with the time base computed from the
+    // numbers themselves (the same values, to the bit, as from the texts).
     void SetDateTimeToTheMinute(int day, int month, int year, int hour, int minute);
 
     // Latitude from degrees, minutes and a letter; only 'S' makes it south.
@@ -115,6 +113,7 @@ class CSkySettings {
 
   private:
     void StoreDateTime(const wchar_t* time, const wchar_t* date);
+    void StoreTimeBase(const DayNumberResult& day);
     void ComputeSiderealTime();
 
     CSeqLock m_momentLock;  // around every write of the fields of Moment()

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -86,6 +89,28 @@ TEST_P(NmeaCaptureTest, LastFixTimeAndDateAgreeWithGpsd) {
                 gpsd.dLatitude, gpsd.dLongitude, gpsd.bLastFix ? 1 : 0, ReceiverDate(gps).c_str(),
                 ReceiverTime(gps).c_str(), bPosition ? lat : 0.0, bPosition ? lon : 0.0,
                 gps.HasFix(), MetresFromGpsd(gps, gpsd));
+}
+
+// The place the engine takes is the numbers of the position texts shown,
+// to the bit, after every line of every capture: the receiver never reads
+// its own texts back, and never says a place its texts do not.
+TEST_P(NmeaCaptureTest, ThePlaceIsWhatThePositionTextsSay) {
+    const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+    CGpsReceiver gps;
+    int nPlaces = 0;
+    for (const std::string& line : Lines(ReadTextFile(GetParam().Path()))) {
+        gps.FeedBytes(line.data(), line.size());
+        const GpsReading reading = gps.Reading();
+        const std::optional<GpsPlace> texts = PlaceOfTexts(reading.latitude, reading.longitude);
+        ASSERT_EQ(reading.place.has_value(), texts.has_value()) << line;
+        if (texts) {
+            ++nPlaces;
+            ASSERT_EQ(bits(reading.place->latitude), bits(texts->latitude)) << line;
+            ASSERT_EQ(bits(reading.place->longitude), bits(texts->longitude)) << line;
+        }
+    }
+    const GpsdReading gpsd = ReadGpsdReading(GetParam().Path() + ".chk");
+    EXPECT_EQ(nPlaces > 0, gpsd.bAnyFix);
 }
 
 // One bit flipped in about a tenth of the lines, as a noisy line gives:

@@ -6,12 +6,29 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <optional>
+#include <random>
 #include <string>
 
+#include "base/timebase.h"
+#include "platform/widetext.h"
 #include "support/nmeasentence.h"
 
 namespace {
+
+// The radians a position text reads as, as the receiver's texts are read.
+std::optional<double> TextRadians(const wchar_t* text, bool bLongitude) {
+    int nDegrees = 0;
+    double dMinutes = 0;
+    wchar_t letter = 0;
+    if (!ReadDegreesMinutes(text, bLongitude ? L"EW" : L"NS", &nDegrees, &dMinutes, &letter)) {
+        return std::nullopt;
+    }
+    return AngleFromDegreesMinutes(nDegrees, dMinutes, letter, bLongitude ? L'W' : L'S');
+}
 
 NmeaField F(const char* text) {
     return NmeaField{text, std::strlen(text)};
@@ -186,12 +203,46 @@ TEST(NmeaFields, AnglesFromZeroToTenDecimals) {
         wchar_t text[16];
         ASSERT_TRUE(FormatNmeaAngle(*angle, row.bLongitude ? 3 : 2, text, 16));
         EXPECT_STREQ(text, row.text);
+        EXPECT_EQ(NmeaAngleRadians(*angle, row.bLongitude ? 3 : 2, row.bLongitude ? L"EW" : L"NS"),
+                  TextRadians(text, row.bLongitude));
     }
     const NmeaAngle south = *ParseNmeaAngle(F("3348.452"), F("S"), 2, 90, 'N', 'S');
     EXPECT_EQ(south.nMinutes, 48452);
     EXPECT_NEAR(NmeaAngleDegrees(south), -(33 + 48.452 / 60), 1e-12);
     wchar_t small[10];
     EXPECT_FALSE(FormatNmeaAngle(south, 2, small, 10));  // 11 characters and a terminator
+}
+
+// The angle as numbers is, to the bit, what its text reads as: every
+// number of decimals, the rounding and its carry into the degrees, degrees
+// that do not fit the text's digits, a letter in lower case or of the other
+// axis.
+TEST(NmeaFields, TheAngleAsNumbersIsTheAngleOfItsText) {
+    std::mt19937 random(29);
+    for (int i = 0; i < 20000; ++i) {
+        const bool bLongitude = i % 2 == 1;
+        NmeaAngle angle;
+        angle.nDecimals = static_cast<int>(random() % 9);
+        angle.degrees = static_cast<int>(random() % (i % 97 == 0 ? 1000 : bLongitude ? 181 : 91));
+        std::int64_t scale = 1;
+        for (int d = 0; d < angle.nDecimals; ++d) {
+            scale *= 10;
+        }
+        angle.nMinutes =
+            i % 5 == 0 ? 60 * scale - 1 : static_cast<std::int64_t>(random() % (60 * scale));
+        const char* letters = i % 89 == 0 ? "nsEW" : bLongitude ? "EW" : "NS";
+        angle.hemisphere = letters[random() % 2];
+        wchar_t text[16];
+        ASSERT_TRUE(FormatNmeaAngle(angle, bLongitude ? 3 : 2, text, 16));
+        const std::optional<double> numbers =
+            NmeaAngleRadians(angle, bLongitude ? 3 : 2, bLongitude ? L"EW" : L"NS");
+        const std::optional<double> read = TextRadians(text, bLongitude);
+        ASSERT_EQ(numbers.has_value(), read.has_value()) << WideToUtf8(text);
+        if (numbers) {
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(*numbers), std::bit_cast<std::uint64_t>(*read))
+                << WideToUtf8(text);
+        }
+    }
 }
 
 TEST(NmeaFields, AngleFromDegreesRoundTrips) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "base/skyconstants.h"
 #include "base/timebase.h"
@@ -99,6 +102,54 @@ TEST_F(SkySettingsTest, SetDateTimeNeverOverrunsItsFields) {
     settings.SetDateTime(L"00:00:00", L"01/01/2000 and more");
     EXPECT_EQ(TextOf(settings.m_szDate), L"01/01/2000");
     EXPECT_DOUBLE_EQ(settings.m_dDayNumber, 1.0);
+}
+
+// The clock's minute is taken as numbers, never formatted and parsed back:
+// every value of the moment is the one its texts give, to the bit, over a
+// century of minutes, at the edges of the numbers' range and beyond it.
+TEST_F(SkySettingsTest, AMinuteOfNumbersIsTheMinuteOfItsTexts) {
+    struct Minute {
+        int day, month, year, hour, minute;
+    };
+    std::vector<Minute> minutes = {
+        {1, 1, 1000, 0, 0},
+        {31, 12, 9999, 23, 59},
+        {29, 2, 2000, 12, 30},
+        {0, 0, 1900, 0, 0},
+        {99, 99, 2026, 99, 99},
+        // Beyond what a text of the stored form holds: the texts' way.
+        {1, 1, 999, 0, 0},
+        {1, 1, 10000, 0, 0},
+        {-1, 1, 2026, 0, 0},
+        {1, 1, 2026, 100, 0},
+    };
+    for (int n = 0; n < 4000; ++n) {  // every 9133rd minute from 1950 to 2050
+        const long long m = 9133LL * n;
+        minutes.push_back({static_cast<int>(1 + m % 28), static_cast<int>(1 + m / 28 % 12),
+                           static_cast<int>(1950 + m / 525960), static_cast<int>(m / 60 % 24),
+                           static_cast<int>(m % 60)});
+    }
+    const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+    CSkySettings numbers;
+    CSkySettings texts;
+    numbers.SetLongitude(151, 12.5, L'E');
+    texts.SetLongitude(151, 12.5, L'E');
+    for (const Minute& t : minutes) {
+        numbers.SetDateTimeToTheMinute(t.day, t.month, t.year, t.hour, t.minute);
+        wchar_t time[16];
+        wchar_t date[16];
+        std::swprintf(time, 16, L"%02d:%02d:00", t.hour, t.minute);
+        std::swprintf(date, 16, L"%02d/%02d/%04d", t.day, t.month, t.year);
+        texts.SetDateTime(time, date);
+        SCOPED_TRACE(testing::Message() << t.day << "/" << t.month << "/" << t.year << " " << t.hour
+                                        << ":" << t.minute);
+        EXPECT_EQ(TextOf(numbers.m_szTime), TextOf(texts.m_szTime));
+        EXPECT_EQ(TextOf(numbers.m_szDate), TextOf(texts.m_szDate));
+        EXPECT_EQ(bits(numbers.m_dDayNumber), bits(texts.m_dDayNumber));
+        EXPECT_EQ(bits(numbers.m_dDecimalYear), bits(texts.m_dDecimalYear));
+        EXPECT_EQ(bits(numbers.m_dUniversalTime), bits(texts.m_dUniversalTime));
+        EXPECT_EQ(bits(numbers.m_dSiderealTime), bits(texts.m_dSiderealTime));
+    }
 }
 
 TEST_F(SkySettingsTest, LatitudeLeavesSiderealTimeLongitudeMovesIt) {
