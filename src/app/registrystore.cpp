@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cwctype>
+#include <initializer_list>
 
 #include "base/numeric.h"
 #include "base/skyconstants.h"
@@ -103,14 +104,12 @@ CRegistryStore::CRegistryStore(const StoredObjects& objects) : m_objects(objects
 
 bool CRegistryStore::LoadAll(int* pnView) {
     LoadViewStates();
-    LoadLayerSwitches();
     LoadGeneral(pnView);
     return LoadFilePaths();
 }
 
 bool CRegistryStore::SaveAll(int nView) {
     SaveViewStates();
-    SaveLayerSwitches();
     SaveGeneral(nView);
     SaveFilePaths();
     // One value that cannot be written is ignored; a hive that cannot be
@@ -298,141 +297,245 @@ bool CRegistryStore::SaveViewStates() {
     return true;
 }
 
-// Layer switches: "Constellations", "Stars", "StarMag", "Planets", "SunMoon".
-bool CRegistryStore::LoadLayerSwitches() {
-    HREGKEY hKey = OpenKeyOrDie(m_szKeys[KEY_GENERAL]);
-    wchar_t text[16];
-    if (m_objects.catalogues.constellations != nullptr &&
-        LoadFixedText(hKey, L"Constellations", 4, text)) {
-        m_objects.catalogues.constellations->m_bShowNames =
-            static_cast<unsigned char>(IsOn(text[0]));
-        m_objects.catalogues.constellations->m_bShowZodiacSymbols =
-            static_cast<unsigned char>(IsOn(text[1]));
+namespace {
+
+// What a value's round trip reads and writes: the store's objects and the
+// view index, which the window keeps.
+struct StoreContext {
+    const StoredObjects& objects;
+    int* pnView;  // loading: where the stored index goes, or none
+    int nView;    // saving
+};
+
+// A value as stored: a DWORD, or a text of a fixed number of bytes.
+struct ValueData {
+    std::int32_t number = 0;
+    wchar_t text[40] = {};
+};
+
+// One value of the general key: its name, its form (a DWORD, or a text of
+// exactly nTextBytes bytes), and the two halves of its round trip. load
+// runs for a value present in its form, missing (when there is one) for any
+// other; save gives the value, or false for none (a table that does not
+// exist).
+struct StoredValue {
+    const wchar_t* name;
+    std::uint32_t nTextBytes;  // 0: a DWORD
+    void (*load)(const StoreContext& c, const ValueData& v);
+    bool (*save)(const StoreContext& c, ValueData* pValue);
+    void (*missing)(const StoreContext& c) = nullptr;
+};
+
+void PutFlags(ValueData* pValue, std::initializer_list<int> flags) {
+    std::size_t i = 0;
+    for (const int bOn : flags) {
+        pValue->text[i++] = Flag(bOn);
     }
-    if (m_objects.catalogues.namedObjects != nullptr && LoadFixedText(hKey, L"Stars", 4, text)) {
-        m_objects.catalogues.namedObjects->m_bShowObjectNames = IsOn(text[0]);
-        m_objects.catalogues.namedObjects->m_bShowObjectMarks = IsOn(text[1]);
-    }
-    std::int32_t threshold = 0;
-    if (LoadSigned(hKey, L"StarMag", &threshold) && threshold >= 0 && threshold <= 255) {
-        for (CSkyProjection* pBuffer : m_objects.buffers.All()) {
-            pBuffer->m_nThreshold = threshold;
-        }
-    }
-    if (LoadFixedText(hKey, L"Planets", 22, text)) {
-        for (int i = 0; i < PLANET_COUNT; ++i) {
-            CPlanet& planet = m_objects.bodies.Planets()[static_cast<std::size_t>(i)];
-            planet.m_bShow = IsOn(text[i]);
-            planet.m_bShowSymbol = static_cast<unsigned char>(IsOn(text[7]));
-            planet.m_bShowName = static_cast<unsigned char>(IsOn(text[8]));
-            planet.m_bShowCross = static_cast<unsigned char>(IsOn(text[9]));
-        }
-        const int table = text[10] - L'0';
-        if (table >= 0 && table <= 2) {
-            m_objects.settings.m_nPlanetTable = table;
-        }
-    }
-    if (LoadFixedText(hKey, L"SunMoon", 10, text)) {
-        m_objects.bodies.Sun().m_bShow = IsOn(text[0]);
-        m_objects.bodies.Moon().m_bShow = IsOn(text[1]);
-        for (CPlanet* pBody : {static_cast<CPlanet*>(&m_objects.bodies.Sun()),
-                               static_cast<CPlanet*>(&m_objects.bodies.Moon())}) {
-            pBody->m_bShowSymbol = static_cast<unsigned char>(IsOn(text[2]));
-            pBody->m_bShowName = static_cast<unsigned char>(IsOn(text[3]));
-            pBody->m_bShowCross = static_cast<unsigned char>(IsOn(text[4]));
-        }
-    }
-    RegCloseKey(hKey);
-    return true;
 }
 
-bool CRegistryStore::SaveLayerSwitches() {
-    HREGKEY hKey = OpenKeyOrDie(m_szKeys[KEY_GENERAL]);
-    if (m_objects.catalogues.constellations != nullptr) {
-        const wchar_t text[2] = {Flag(m_objects.catalogues.constellations->m_bShowNames),
-                                 Flag(m_objects.catalogues.constellations->m_bShowZodiacSymbols)};
-        SaveFixedText(hKey, L"Constellations", 4, text);
-    }
-    if (m_objects.catalogues.namedObjects != nullptr) {
-        const wchar_t text[2] = {Flag(m_objects.catalogues.namedObjects->m_bShowObjectNames),
-                                 Flag(m_objects.catalogues.namedObjects->m_bShowObjectMarks)};
-        SaveFixedText(hKey, L"Stars", 4, text);
-    }
-    SaveSigned(hKey, L"StarMag", m_objects.buffers.equatorial.m_nThreshold);
-    wchar_t planets[11];
-    for (int i = 0; i < PLANET_COUNT; ++i) {
-        planets[i] = Flag(m_objects.bodies.Planets()[static_cast<std::size_t>(i)].m_bShow);
-    }
-    // The shared switches are taken from Neptune.
-    const CPlanet& neptune = m_objects.bodies.Planets()[PLANET_NEPTUNE];
-    planets[7] = Flag(neptune.m_bShowSymbol);
-    planets[8] = Flag(neptune.m_bShowName);
-    planets[9] = Flag(neptune.m_bShowCross);
-    planets[10] = static_cast<wchar_t>(L'0' + m_objects.settings.m_nPlanetTable);
-    SaveFixedText(hKey, L"Planets", 22, planets);
-    // The Sun's and the Moon's shared switches are taken from the Moon.
-    const wchar_t sunMoon[5] = {
-        Flag(m_objects.bodies.Sun().m_bShow), Flag(m_objects.bodies.Moon().m_bShow),
-        Flag(m_objects.bodies.Moon().m_bShowSymbol), Flag(m_objects.bodies.Moon().m_bShowName),
-        Flag(m_objects.bodies.Moon().m_bShowCross)};
-    SaveFixedText(hKey, L"SunMoon", 10, sunMoon);
-    RegCloseKey(hKey);
-    return true;
-}
-
-// General values: "Scales", "PosLat", "PosLong", "Port", "Baud", "SkyType".
-bool CRegistryStore::LoadGeneral(int* pnView) {
-    HREGKEY hKey = OpenKeyOrDie(m_szKeys[KEY_GENERAL]);
-    wchar_t text[16];
-    if (LoadFixedText(hKey, L"Scales", 18, text)) {
-        for (int i = 0; i < SCALE_COUNT; ++i) {
-            m_objects.settings.m_bScales[i] = IsOn(text[i]);
-        }
-    }
-    int nDegrees = 0;
-    double dMinutes = 0;
-    wchar_t letter = 0;
-    if (LoadFixedText(hKey, L"PosLat", 24, text) &&
-        ReadPosition(text, L"NS", 90, &nDegrees, &dMinutes, &letter)) {
-        m_objects.settings.SetLatitude(nDegrees, dMinutes, letter);
-    }
-    if (LoadFixedText(hKey, L"PosLong", 26, text) &&
-        ReadPosition(text, L"EW", 180, &nDegrees, &dMinutes, &letter)) {
-        m_objects.settings.SetLongitude(nDegrees, dMinutes, letter);
-    }
-    if (LoadFixedText(hKey, L"Port", 10, text)) {
-        m_objects.settings.m_szPort.Set(text);
-    }
-    std::int32_t value = 0;
-    if (LoadSigned(hKey, L"Baud", &value) && value > 0) {
-        m_objects.settings.m_nBaud = value;
-    }
-    if (pnView != nullptr && LoadSigned(hKey, L"SkyType", &value)) {
-        *pnView = value;  // outside 0..4 no view is shown until one is chosen
-    }
+// Every value of the general key in the order they are read and written:
+// the layer switches, then the chart's scales, the place, the GPS port and
+// speed, the view and night vision.
+const StoredValue GENERAL_VALUES[] = {
+    {L"Constellations", 4,
+     [](const StoreContext& c, const ValueData& v) {
+         if (CConstellationFile* pTable = c.objects.catalogues.constellations.get()) {
+             pTable->m_bShowNames = static_cast<unsigned char>(IsOn(v.text[0]));
+             pTable->m_bShowZodiacSymbols = static_cast<unsigned char>(IsOn(v.text[1]));
+         }
+     },
+     [](const StoreContext& c, ValueData* pValue) {
+         const CConstellationFile* pTable = c.objects.catalogues.constellations.get();
+         if (pTable != nullptr) {
+             PutFlags(pValue, {pTable->m_bShowNames, pTable->m_bShowZodiacSymbols});
+         }
+         return pTable != nullptr;
+     }},
+    {L"Stars", 4,
+     [](const StoreContext& c, const ValueData& v) {
+         if (CNamedObjectFile* pTable = c.objects.catalogues.namedObjects.get()) {
+             pTable->m_bShowObjectNames = IsOn(v.text[0]);
+             pTable->m_bShowObjectMarks = IsOn(v.text[1]);
+         }
+     },
+     [](const StoreContext& c, ValueData* pValue) {
+         const CNamedObjectFile* pTable = c.objects.catalogues.namedObjects.get();
+         if (pTable != nullptr) {
+             PutFlags(pValue, {pTable->m_bShowObjectNames, pTable->m_bShowObjectMarks});
+         }
+         return pTable != nullptr;
+     }},
+    {L"StarMag", 0,
+     [](const StoreContext& c, const ValueData& v) {
+         if (v.number >= 0 && v.number <= 255) {
+             for (CSkyProjection* pBuffer : c.objects.buffers.All()) {
+                 pBuffer->m_nThreshold = v.number;
+             }
+         }
+     },
+     [](const StoreContext& c, ValueData* pValue) {
+         pValue->number = c.objects.buffers.equatorial.m_nThreshold;
+         return true;
+     }},
+    // Each planet's switch, then the switches the seven share, then the
+    // Planets window's table.
+    {L"Planets", 22,
+     [](const StoreContext& c, const ValueData& v) {
+         for (int i = 0; i < PLANET_COUNT; ++i) {
+             CPlanet& planet = c.objects.bodies.Planets()[static_cast<std::size_t>(i)];
+             planet.m_bShow = IsOn(v.text[i]);
+             planet.m_bShowSymbol = static_cast<unsigned char>(IsOn(v.text[7]));
+             planet.m_bShowName = static_cast<unsigned char>(IsOn(v.text[8]));
+             planet.m_bShowCross = static_cast<unsigned char>(IsOn(v.text[9]));
+         }
+         const int table = v.text[10] - L'0';
+         if (table >= 0 && table <= 2) {
+             c.objects.settings.m_nPlanetTable = table;
+         }
+     },
+     [](const StoreContext& c, ValueData* pValue) {
+         for (int i = 0; i < PLANET_COUNT; ++i) {
+             pValue->text[i] =
+                 Flag(c.objects.bodies.Planets()[static_cast<std::size_t>(i)].m_bShow);
+         }
+         // The shared switches are taken from Neptune.
+         const CPlanet& neptune = c.objects.bodies.Planets()[PLANET_NEPTUNE];
+         pValue->text[7] = Flag(neptune.m_bShowSymbol);
+         pValue->text[8] = Flag(neptune.m_bShowName);
+         pValue->text[9] = Flag(neptune.m_bShowCross);
+         pValue->text[10] = static_cast<wchar_t>(L'0' + c.objects.settings.m_nPlanetTable);
+         return true;
+     }},
+    {L"SunMoon", 10,
+     [](const StoreContext& c, const ValueData& v) {
+         CSun& sun = c.objects.bodies.Sun();
+         CMoon& moon = c.objects.bodies.Moon();
+         sun.m_bShow = IsOn(v.text[0]);
+         moon.m_bShow = IsOn(v.text[1]);
+         for (CPlanet* pBody : {static_cast<CPlanet*>(&sun), static_cast<CPlanet*>(&moon)}) {
+             pBody->m_bShowSymbol = static_cast<unsigned char>(IsOn(v.text[2]));
+             pBody->m_bShowName = static_cast<unsigned char>(IsOn(v.text[3]));
+             pBody->m_bShowCross = static_cast<unsigned char>(IsOn(v.text[4]));
+         }
+     },
+     [](const StoreContext& c, ValueData* pValue) {
+         // The Sun's and the Moon's shared switches are taken from the Moon.
+         const CMoon& moon = c.objects.bodies.Moon();
+         PutFlags(pValue, {c.objects.bodies.Sun().m_bShow, moon.m_bShow, moon.m_bShowSymbol,
+                           moon.m_bShowName, moon.m_bShowCross});
+         return true;
+     }},
+    {L"Scales", 18,
+     [](const StoreContext& c, const ValueData& v) {
+         for (int i = 0; i < SCALE_COUNT; ++i) {
+             c.objects.settings.m_bScales[i] = IsOn(v.text[i]);
+         }
+     },
+     [](const StoreContext& c, ValueData* pValue) {
+         for (int i = 0; i < SCALE_COUNT; ++i) {
+             pValue->text[i] = Flag(c.objects.settings.m_bScales[i]);
+         }
+         return true;
+     }},
+    {L"PosLat", 24,
+     [](const StoreContext& c, const ValueData& v) {
+         int nDegrees = 0;
+         double dMinutes = 0;
+         wchar_t letter = 0;
+         if (ReadPosition(v.text, L"NS", 90, &nDegrees, &dMinutes, &letter)) {
+             c.objects.settings.SetLatitude(nDegrees, dMinutes, letter);
+         }
+     },
+     [](const StoreContext& c, ValueData* pValue) {
+         FormatPosition(c.objects.settings.m_dLatitude, false, pValue->text, 40);
+         return true;
+     }},
+    {L"PosLong", 26,
+     [](const StoreContext& c, const ValueData& v) {
+         int nDegrees = 0;
+         double dMinutes = 0;
+         wchar_t letter = 0;
+         if (ReadPosition(v.text, L"EW", 180, &nDegrees, &dMinutes, &letter)) {
+             c.objects.settings.SetLongitude(nDegrees, dMinutes, letter);
+         }
+     },
+     [](const StoreContext& c, ValueData* pValue) {
+         FormatPosition(c.objects.settings.m_dLongitude, true, pValue->text, 40);
+         return true;
+     }},
+    {L"Port", 10,
+     [](const StoreContext& c, const ValueData& v) { c.objects.settings.m_szPort.Set(v.text); },
+     [](const StoreContext& c, ValueData* pValue) {
+         std::swprintf(pValue->text, 40, L"%ls", c.objects.settings.m_szPort.Value().data());
+         return true;
+     }},
+    {L"Baud", 0,
+     [](const StoreContext& c, const ValueData& v) {
+         if (v.number > 0) {
+             c.objects.settings.m_nBaud = v.number;
+         }
+     },
+     [](const StoreContext& c, ValueData* pValue) {
+         pValue->number = c.objects.settings.m_nBaud;
+         return true;
+     }},
+    // Outside 0..4 no view is shown until one is chosen.
+    {L"SkyType", 0,
+     [](const StoreContext& c, const ValueData& v) {
+         if (c.pnView != nullptr) {
+             *c.pnView = v.number;
+         }
+     },
+     [](const StoreContext& c, ValueData* pValue) {
+         pValue->number = c.nView;
+         return true;
+     }},
     // A value of its own beside the others; missing means off.
-    m_objects.settings.m_bNightVision =
-        LoadSigned(hKey, L"NightVision", &value) && value == 1 ? 1 : 0;
+    {L"NightVision", 0,
+     [](const StoreContext& c, const ValueData& v) {
+         c.objects.settings.m_bNightVision = v.number == 1 ? 1 : 0;
+     },
+     [](const StoreContext& c, ValueData* pValue) {
+         pValue->number = c.objects.settings.m_bNightVision;
+         return true;
+     },
+     [](const StoreContext& c) { c.objects.settings.m_bNightVision = 0; }},
+};
+
+}  // namespace
+
+bool CRegistryStore::LoadGeneral(int* pnView) {
+    const StoreContext context{m_objects, pnView, 0};
+    HREGKEY hKey = OpenKeyOrDie(m_szKeys[KEY_GENERAL]);
+    for (const StoredValue& value : GENERAL_VALUES) {
+        ValueData data;
+        const bool bPresent = value.nTextBytes == 0
+                                  ? LoadSigned(hKey, value.name, &data.number)
+                                  : LoadFixedText(hKey, value.name, value.nTextBytes, data.text);
+        if (bPresent) {
+            value.load(context, data);
+        } else if (value.missing != nullptr) {
+            value.missing(context);
+        }
+    }
     RegCloseKey(hKey);
     return true;
 }
 
 bool CRegistryStore::SaveGeneral(int nView) {
+    const StoreContext context{m_objects, nullptr, nView};
     HREGKEY hKey = OpenKeyOrDie(m_szKeys[KEY_GENERAL]);
-    wchar_t text[40];
-    for (int i = 0; i < SCALE_COUNT; ++i) {
-        text[i] = Flag(m_objects.settings.m_bScales[i]);
+    for (const StoredValue& value : GENERAL_VALUES) {
+        ValueData data;
+        if (!value.save(context, &data)) {
+            continue;
+        }
+        if (value.nTextBytes == 0) {
+            SaveSigned(hKey, value.name, data.number);
+        } else {
+            SaveFixedText(hKey, value.name, value.nTextBytes, data.text);
+        }
     }
-    SaveFixedText(hKey, L"Scales", 18, text);
-    FormatPosition(m_objects.settings.m_dLatitude, false, text, 40);
-    SaveFixedText(hKey, L"PosLat", 24, text);
-    FormatPosition(m_objects.settings.m_dLongitude, true, text, 40);
-    SaveFixedText(hKey, L"PosLong", 26, text);
-    std::swprintf(text, 40, L"%ls", m_objects.settings.m_szPort.Value().data());
-    SaveFixedText(hKey, L"Port", 10, text);
-    SaveSigned(hKey, L"Baud", m_objects.settings.m_nBaud);
-    SaveSigned(hKey, L"SkyType", nView);
-    SaveSigned(hKey, L"NightVision", m_objects.settings.m_bNightVision);
     RegCloseKey(hKey);
     return true;
 }

@@ -54,8 +54,6 @@ class CRegistryStore {
   private:
     bool LoadViewStates();
     bool SaveViewStates();
-    bool LoadLayerSwitches();
-    bool SaveLayerSwitches();
     bool LoadGeneral(int* pnView);
     bool SaveGeneral(int nView);
 
