@@ -100,7 +100,7 @@ void BM_GpsThreadAt4800Baud(benchmark::State& state) {
     CSkySettings settings;
     CGpsReceiver receiver;
     CGpsThread thread(receiver, settings);
-    settings.m_szPort.Set(L"COM5");
+    settings.m_port.Set(L"COM5");
     double dCpu = 0;
     for (auto _ : state) {
         thread.Start(nullptr);

@@ -428,12 +428,12 @@ const StoredValue GENERAL_VALUES[] = {
     {L"Scales", 18,
      [](const StoreContext& c, const ValueData& v) {
          for (int i = 0; i < SCALE_COUNT; ++i) {
-             c.objects.settings.m_bScales[i] = IsOn(v.text[i]);
+             c.objects.settings.m_scales[i] = IsOn(v.text[i]);
          }
      },
      [](const StoreContext& c, ValueData* pValue) {
          for (int i = 0; i < SCALE_COUNT; ++i) {
-             pValue->text[i] = Flag(c.objects.settings.m_bScales[i]);
+             pValue->text[i] = Flag(c.objects.settings.m_scales[i]);
          }
          return true;
      }},
@@ -464,9 +464,9 @@ const StoredValue GENERAL_VALUES[] = {
          return true;
      }},
     {L"Port", 10,
-     [](const StoreContext& c, const ValueData& v) { c.objects.settings.m_szPort.Set(v.text); },
+     [](const StoreContext& c, const ValueData& v) { c.objects.settings.m_port.Set(v.text); },
      [](const StoreContext& c, ValueData* pValue) {
-         std::swprintf(pValue->text, 40, L"%ls", c.objects.settings.m_szPort.Value().data());
+         std::swprintf(pValue->text, 40, L"%ls", c.objects.settings.m_port.Value().data());
          return true;
      }},
     {L"Baud", 0,

@@ -11,7 +11,7 @@
 
 namespace {
 
-// Labels in the order of m_bScales.
+// Labels in the order of m_scales.
 const char* const LABELS[CScaleDlg::BOX_COUNT] = {
     "Horizon Line", "Celestial Grid", "Ecliptic", "Galactic Equator",
     "Title",        "Universal Time", "Date",     "Local Siderial Time",
@@ -29,7 +29,7 @@ CScaleDlg::CScaleDlg(CSkySettings& settings, int nClientWidth, QWidget* pParent)
     const bool bNarrow = nClientWidth < 241;
     for (int i = 0; i < BOX_COUNT; ++i) {
         auto* pBox = new QCheckBox(QString::fromLatin1(LABELS[i]), this);
-        pBox->setChecked(m_settings.m_bScales[i] == 1);
+        pBox->setChecked(m_settings.m_scales[i] == 1);
         int x = 7;
         int y = 10 + 20 * i;
         if (i >= 4) {
@@ -45,7 +45,7 @@ CScaleDlg::CScaleDlg(CSkySettings& settings, int nClientWidth, QWidget* pParent)
 
 void CScaleDlg::accept() {
     for (int i = 0; i < BOX_COUNT; ++i) {
-        m_settings.m_bScales[i] = m_boxes[i]->isChecked() ? 1 : 0;
+        m_settings.m_scales[i] = m_boxes[i]->isChecked() ? 1 : 0;
     }
     QDialog::accept();
 }

@@ -2,7 +2,7 @@
 // The Scale dialog: the nine display switches of the sky views.
 //
 // Its OK command (the title bar's close button, Enter) stores the boxes in
-// m_settings.m_bScales; Cancel (Escape) changes nothing.
+// m_settings.m_scales; Cancel (Escape) changes nothing.
 
 #include "settings/skysettings.h"
 #include "windows/sidewindow.h"
@@ -14,7 +14,7 @@ class CScaleDlg : public CSideWindow {
     CSkySettings& m_settings;
 
   public:
-    // The boxes, in the order of m_bScales, with their control ids.
+    // The boxes, in the order of m_scales, with their control ids.
     static constexpr int BOX_COUNT = 9;
     static constexpr int CONTROL_IDS[BOX_COUNT] = {1020, 1021, 1022, 1023, 1028,
                                                    1026, 1029, 1027, 1030};

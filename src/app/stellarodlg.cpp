@@ -74,7 +74,7 @@ CStellaroDlg::CStellaroDlg(CProgramObjects& objects, bool bLandscape, QWidget* p
       m_nTick(0),
       m_nClientWidth(0),
       m_nClientHeight(0),
-      m_hMenuBar(nullptr),
+      m_pMenuBar(nullptr),
       m_ptLast(0, 0),
       m_hIcon(LoadIconResource(IDI_STELLARO)),
       m_bHighResolution(false),
@@ -231,7 +231,7 @@ void CStellaroDlg::CreateMenuBar() {
         connect(pButton, &QToolButton::clicked, this, [this, nId] { OnCommand(nId); });
         pLayout->addWidget(pButton);
     }
-    m_hMenuBar = pBar;
+    m_pMenuBar = pBar;
 }
 
 void CStellaroDlg::CheckViewItem(int nView) {
@@ -940,8 +940,8 @@ QPoint CStellaroDlg::SkyPoint(const QPointF& windowPoint) const {
 
 void CStellaroDlg::resizeEvent(QResizeEvent* pEvent) {
     QDialog::resizeEvent(pEvent);
-    if (m_hMenuBar != nullptr) {
-        m_hMenuBar->setGeometry(0, height() - MENU_BAR_HEIGHT, width(), MENU_BAR_HEIGHT);
+    if (m_pMenuBar != nullptr) {
+        m_pMenuBar->setGeometry(0, height() - MENU_BAR_HEIGHT, width(), MENU_BAR_HEIGHT);
     }
     update();
 }

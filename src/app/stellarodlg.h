@@ -119,7 +119,7 @@ class CStellaroDlg : public QDialog {
   public:
     int m_nClientWidth;
     int m_nClientHeight;
-    QWidget* m_hMenuBar;  // the menu bar, or none
+    QWidget* m_pMenuBar;  // the menu bar, or none
     QPoint m_ptLast;      // last stylus point
     QIcon m_hIcon;
     bool m_bHighResolution;  // client area wider than 240 pixels

@@ -198,7 +198,7 @@ bool CGpsThread::Start(WindowHandle hNotifyWindow) {
         return false;
     }
     wchar_t port[SETTINGS_PORT_CHARS];
-    m_settings.m_szPort.Get(port);
+    m_settings.m_port.Get(port);
     m_launch = Launch{&m_receiver, port, m_settings.m_nBaud, hNotifyWindow};
     m_pThread.reset(CPlatformThread::Start(&CGpsThread::Proc, &m_launch, THREAD_NICE_GPS,
                                            GPS_THREAD_STACK_BYTES));

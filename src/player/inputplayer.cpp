@@ -729,7 +729,7 @@ bool CInputPlayer::Do(const PlayStep& step, const play::Report& report) {
         });
     }
     line += " scales=";
-    for (const int bOn : settings.m_bScales) {
+    for (const int bOn : settings.m_scales) {
         line += bOn != 0 ? '1' : '0';
     }
     line += " realtime=" + std::to_string(settings.m_bRealTime.load());
@@ -762,7 +762,7 @@ bool CInputPlayer::Do(const PlayStep& step, const play::Report& report) {
     // The receiver: switched on, where and how fast it is read, and what it
     // last said.
     line += " gps=" + std::to_string(settings.m_bGps.load());
-    line += " port=" + WideToUtf8(settings.m_szPort.Value().data());
+    line += " port=" + WideToUtf8(settings.m_port.Value().data());
     line += " baud=" + std::to_string(settings.m_nBaud.load());
     line += " gpsfix=" + std::to_string(objects.Gps().HasFix());
     wchar_t time[GPS_TIME_CHARS];

@@ -23,13 +23,13 @@ CSkySettings::CSkySettings()
       m_bGps(0),
       m_nPlanetTable(0),
       m_nBaud(4800),
-      m_bScales{1, 1, 1, 1, 1, 1, 1, 1, 1},
+      m_scales{1, 1, 1, 1, 1, 1, 1, 1, 1},
       m_bSlaveHeading(0),
       m_szNorthStarFile{},
       m_szSouthStarFile{},
       m_szConstellationFile{},
       m_szNamedObjectFile{} {
-    m_szPort.Set(L"COM2");
+    m_port.Set(L"COM2");
     SetDefaultCataloguePaths(*this);
 
     const UtcDateTime now = PlatformClock().Now();
@@ -50,8 +50,8 @@ void CSkySettings::SetDateTimeToTheMinute(int day, int month, int year, int hour
         return;
     }
     m_momentLock.Write([&] {
-        m_szTime.Set(time);
-        m_szDate.Set(date);
+        m_time.Set(time);
+        m_date.Set(date);
         StoreTimeBase(DayNumberOfParts(hour, minute, 0, day, month, year));
     });
 }
@@ -61,7 +61,7 @@ void CSkySettings::SetDateTime(const wchar_t* time, const wchar_t* date) {
 }
 
 void CSkySettings::StoreDateTime(const wchar_t* time, const wchar_t* date) {
-    m_szTime.Set(time);
+    m_time.Set(time);
 
     wchar_t newDate[11] = {};
     const std::size_t nLength = date != nullptr ? BoundedLength(date, 10) : 0;
@@ -84,10 +84,10 @@ void CSkySettings::StoreDateTime(const wchar_t* time, const wchar_t* date) {
     } else {
         CopyWide(newDate, 11, date);
     }
-    m_szDate.Set(newDate);
+    m_date.Set(newDate);
 
     wchar_t storedTime[9];
-    m_szTime.Get(storedTime);
+    m_time.Get(storedTime);
     StoreTimeBase(ComputeDayNumberOf(storedTime, newDate));
 }
 
@@ -129,8 +129,8 @@ SkyMoment CSkySettings::Moment() const {
         moment.observer.latitude = m_dLatitude.load(std::memory_order_relaxed);
         moment.observer.siderealTime = m_dSiderealTime.load(std::memory_order_relaxed);
         moment.longitude = m_dLongitude.load(std::memory_order_relaxed);
-        m_szTime.Get(moment.time);
-        m_szDate.Get(moment.date);
+        m_time.Get(moment.time);
+        m_date.Get(moment.date);
         moment.dayNumber = m_dDayNumber.load(std::memory_order_relaxed);
         moment.decimalYear = m_dDecimalYear.load(std::memory_order_relaxed);
     });

@@ -20,7 +20,7 @@
 #include "platform/seqlock.h"
 #include "platform/sharedtext.h"
 
-// Index of each display switch in m_bScales (also the order of the
+// Index of each display switch in m_scales (also the order of the
 // characters of the stored "Scales" value).
 enum ScaleSwitch {
     SCALE_HORIZON_LINE = 0,
@@ -92,8 +92,8 @@ class CSkySettings {
 
     std::atomic<double> m_dLatitude;       // radians, north positive
     std::atomic<double> m_dLongitude;      // radians, east positive
-    CSharedText<9> m_szTime;               // "hh:mm:ss", universal time
-    CSharedText<11> m_szDate;              // "dd/mm/yyyy", universal date
+    CSharedText<9> m_time;                 // "hh:mm:ss", universal time
+    CSharedText<11> m_date;                // "dd/mm/yyyy", universal date
     std::atomic<double> m_dDayNumber;      // days since 2000 January 0.0 UT
     std::atomic<double> m_dDecimalYear;    // year + month / 12
     std::atomic<double> m_dUniversalTime;  // hours
@@ -102,10 +102,10 @@ class CSkySettings {
     std::atomic<int> m_bGps;               // 1: time and position from the GPS receiver
     int m_nPlanetTable;                    // Planets window table: 0 RA/Dec, 1 Az/Elv, 2 Distance
     std::atomic<int> m_nBaud;              // GPS serial speed, bit/s
-    CSharedText<SETTINGS_PORT_CHARS> m_szPort;  // GPS port name ("COM2", "gpsd")
-    int m_bScales[SCALE_COUNT];                 // display switches, 0 or 1
-    std::atomic<int> m_bSlaveHeading;           // the Horizon view follows the GPS course
-    int m_bNightVision = 0;                     // red on black only (user interface only)
+    CSharedText<SETTINGS_PORT_CHARS> m_port;  // GPS port name ("COM2", "gpsd")
+    int m_scales[SCALE_COUNT];                // display switches, 0 or 1
+    std::atomic<int> m_bSlaveHeading;         // the Horizon view follows the GPS course
+    int m_bNightVision = 0;                   // red on black only (user interface only)
     wchar_t m_szNorthStarFile[SETTINGS_PATH_CHARS];
     wchar_t m_szSouthStarFile[SETTINGS_PATH_CHARS];
     wchar_t m_szConstellationFile[SETTINGS_PATH_CHARS];

@@ -108,7 +108,7 @@ void CSkyRenderer<TView>::Draw(int nTick, int nWidth, int nHeight) {
 
 template <class TView>
 void CSkyRenderer<TView>::DrawLines(int nTick, bool bPan) {
-    const int* scales = m_sources.settings.m_bScales;
+    const int* scales = m_sources.settings.m_scales;
     const bool bGrid = scales[SCALE_CELESTIAL_GRID] != 0;
     if (bGrid) {
         DrawGrid(bPan && RowOf(TView::VIEW).bReducedGridInPan);
@@ -712,7 +712,7 @@ void CSkyRenderer<TView>::DrawActivity(int nTick) {
 
 template <class TView>
 void CSkyRenderer<TView>::DrawTexts() {
-    const int* scales = m_sources.settings.m_bScales;
+    const int* scales = m_sources.settings.m_scales;
     const CPlatformFont* pPrevious = m_surface.Font();
     m_surface.SetTextColour(RED);
     if (m_sources.pFonts != nullptr) {

@@ -176,8 +176,8 @@ QPushButton* CSetUpDlg::Button(int nId) const {
 void CSetUpDlg::ReadSettings() {
     wchar_t date[11];
     wchar_t time[9];
-    m_settings.m_szDate.Get(date);
-    m_settings.m_szTime.Get(time);
+    m_settings.m_date.Get(date);
+    m_settings.m_time.Get(time);
     std::swscanf(date, L"%2d/%2d/%4d", &m_fields.day, &m_fields.month, &m_fields.year);
     std::swscanf(time, L"%d:%d", &m_fields.hour, &m_fields.minute);
     const auto split = [](double radians, int* pDegrees, double* pMinutes) {
@@ -192,7 +192,7 @@ void CSetUpDlg::ReadSettings() {
     m_fields.latLetter = Letter(latitude, 'S', 'N');
     m_fields.longLetter = Letter(longitude, 'W', 'E');
     m_fields.baud = QString::number(m_settings.m_nBaud.load());
-    m_fields.port = ToQString(m_settings.m_szPort.Value().data());
+    m_fields.port = ToQString(m_settings.m_port.Value().data());
 }
 
 void CSetUpDlg::FieldsToControls() {
@@ -249,7 +249,7 @@ void CSetUpDlg::OnControl(int nId) {
             OnGpsSwitch();
             break;
         case IDC_PORT:
-            m_settings.m_szPort.Set(
+            m_settings.m_port.Set(
                 FromQString(FieldText(Control(nId)).left(SETTINGS_PORT_CHARS - 1)).c_str());
             break;
         case IDC_BAUD:
@@ -386,7 +386,7 @@ void CSetUpDlg::accept() {
         m_settings.SetLatitude(fields.latDegrees, fields.latMinutes, letter(fields.latLetter));
         m_settings.SetLongitude(fields.longDegrees, fields.longMinutes, letter(fields.longLetter));
         SetSettingsBaud(m_settings, fields.baud);
-        m_settings.m_szPort.Set(FromQString(fields.port).c_str());
+        m_settings.m_port.Set(FromQString(fields.port).c_str());
     }
     DetachFromGps();
     QDialog::accept();

@@ -42,7 +42,7 @@ class CommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         m_objects.Settings().m_bRealTime = 0;
-        for (int& s : m_objects.Settings().m_bScales) {
+        for (int& s : m_objects.Settings().m_scales) {
             s = 1;
         }
     }
@@ -331,11 +331,11 @@ TEST_F(CommandsTest, ScaleDialogLayoutsAndResult) {
     EXPECT_EQ(wide.Box(4)->text(), "Title");
     wide.Box(1)->setChecked(false);
     wide.reject();  // Cancel: nothing changes
-    EXPECT_EQ(m_objects.Settings().m_bScales[SCALE_CELESTIAL_GRID], 1);
+    EXPECT_EQ(m_objects.Settings().m_scales[SCALE_CELESTIAL_GRID], 1);
     wide.Box(1)->setChecked(false);
     QTest::keyClick(&wide, Qt::Key_Return);  // OK
-    EXPECT_EQ(m_objects.Settings().m_bScales[SCALE_CELESTIAL_GRID], 0);
-    EXPECT_EQ(m_objects.Settings().m_bScales[SCALE_HORIZON_LINE], 1);
+    EXPECT_EQ(m_objects.Settings().m_scales[SCALE_CELESTIAL_GRID], 0);
+    EXPECT_EQ(m_objects.Settings().m_scales[SCALE_HORIZON_LINE], 1);
 }
 
 TEST_F(CommandsTest, SetUpSequenceRefreshesOnlyAfterOk) {
@@ -434,7 +434,7 @@ TEST_F(CommandsTest, SmokeEveryViewThenExit) {
         }
     });
     dlg.OnCommand(ID_VIEW_SCALE);
-    EXPECT_EQ(m_objects.Settings().m_bScales[SCALE_CELESTIAL_GRID], 0);
+    EXPECT_EQ(m_objects.Settings().m_scales[SCALE_CELESTIAL_GRID], 0);
     dlg.OnOK();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg.isVisible(); }, 20000));
     EXPECT_EQ(dlg.result(), QDialog::Accepted);

@@ -266,12 +266,12 @@ class StoreTest : public ::testing::Test {
             p->m_bShowName = 0;
             p->m_bShowCross = 1;
         }
-        for (int& s : m_sky.settings.m_bScales) {
+        for (int& s : m_sky.settings.m_scales) {
             s = 1;
         }
         m_sky.settings.m_nPlanetTable = 0;
         m_sky.settings.m_nBaud = 4800;
-        m_sky.settings.m_szPort.Set(L"COM2");
+        m_sky.settings.m_port.Set(L"COM2");
         m_sky.settings.m_dLatitude = 0.8985156400262222;
         m_sky.settings.m_dLongitude = -6.53974870722256e-05;
     }
@@ -337,18 +337,18 @@ TEST_F(StoreTest, EdgeCases) {
     EXPECT_EQ(m_sky.settings.m_nPlanetTable, 2);
 
     // A five-character port survives without its terminator; a longer one is cut.
-    m_sky.settings.m_szPort.Set(L"COM10");
+    m_sky.settings.m_port.Set(L"COM10");
     Save();
     EXPECT_NE(Hive().find("\"Port\"=hex(1):43,00,4f,00,4d,00,31,00,30,00\n"), std::string::npos);
     Load();
-    EXPECT_STREQ(m_sky.settings.m_szPort.Value().data(), L"COM10");
+    EXPECT_STREQ(m_sky.settings.m_port.Value().data(), L"COM10");
     UseGeneralValues("\"Port\"=hex(1):43,00,4f,00,4d,00,31,00,32,00\n\"SkyType\"=dword:4\n");
     EXPECT_EQ(Load(), 4);  // "SkyType" 4: the Horizon view
-    EXPECT_STREQ(m_sky.settings.m_szPort.Value().data(), L"COM12");
-    m_sky.settings.m_szPort.Set(L"gpsd");
+    EXPECT_STREQ(m_sky.settings.m_port.Value().data(), L"COM12");
+    m_sky.settings.m_port.Set(L"gpsd");
     Save();
     Load();
-    EXPECT_STREQ(m_sky.settings.m_szPort.Value().data(), L"gpsd");
+    EXPECT_STREQ(m_sky.settings.m_port.Value().data(), L"gpsd");
 
     // A position whose letter names no hemisphere of it is refused, not read
     // as north or east: the same as no position at all.
@@ -407,11 +407,11 @@ TEST_F(StoreTest, EveryPersistedFieldRoundTrips) {
     m_sky.bodies.Moon().m_bShow = 0;
     m_sky.bodies.Sun().m_bShowName = 1;
     m_sky.bodies.Moon().m_bShowName = 1;
-    m_sky.settings.m_bScales[SCALE_ECLIPTIC] = 0;
-    m_sky.settings.m_bScales[SCALE_POSITION] = 0;
+    m_sky.settings.m_scales[SCALE_ECLIPTIC] = 0;
+    m_sky.settings.m_scales[SCALE_POSITION] = 0;
     m_sky.settings.SetLatitude(33, 51.5, L'S');
     m_sky.settings.SetLongitude(151, 12.25, L'E');
-    m_sky.settings.m_szPort.Set(L"COM3");
+    m_sky.settings.m_port.Set(L"COM3");
     m_sky.settings.m_nBaud = 38400;
     Save(3);
 
@@ -436,12 +436,12 @@ TEST_F(StoreTest, EveryPersistedFieldRoundTrips) {
     EXPECT_EQ(m_sky.settings.m_nPlanetTable, 1);
     EXPECT_EQ(m_sky.bodies.Moon().m_bShow, 0);
     EXPECT_EQ(m_sky.bodies.Sun().m_bShowName, 1);
-    EXPECT_EQ(m_sky.settings.m_bScales[SCALE_ECLIPTIC], 0);
-    EXPECT_EQ(m_sky.settings.m_bScales[SCALE_POSITION], 0);
-    EXPECT_EQ(m_sky.settings.m_bScales[SCALE_TITLE], 1);
+    EXPECT_EQ(m_sky.settings.m_scales[SCALE_ECLIPTIC], 0);
+    EXPECT_EQ(m_sky.settings.m_scales[SCALE_POSITION], 0);
+    EXPECT_EQ(m_sky.settings.m_scales[SCALE_TITLE], 1);
     EXPECT_NEAR(m_sky.settings.m_dLatitude * sky::DEG_PER_RAD, -(33 + 51.5 / 60), 1e-6);
     EXPECT_NEAR(m_sky.settings.m_dLongitude * sky::DEG_PER_RAD, 151 + 12.25 / 60, 1e-6);
-    EXPECT_STREQ(m_sky.settings.m_szPort.Value().data(), L"COM3");
+    EXPECT_STREQ(m_sky.settings.m_port.Value().data(), L"COM3");
     EXPECT_EQ(m_sky.settings.m_nBaud, 38400);
 }
 

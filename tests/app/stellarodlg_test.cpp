@@ -124,7 +124,7 @@ TEST_F(MainWindowTest, ClientAreaAndHighResolution) {
     EXPECT_EQ(portrait.m_nClientWidth, 240);
     EXPECT_EQ(portrait.m_nClientHeight, 268);
     EXPECT_FALSE(portrait.m_bHighResolution);  // exactly 240 is not high resolution
-    EXPECT_NE(portrait.m_hMenuBar, nullptr);
+    EXPECT_NE(portrait.m_pMenuBar, nullptr);
     portrait.OnCancel();
     portrait.StopThreadsAndRelease();  // one main window at a time, as in the program
 
@@ -157,8 +157,8 @@ TEST_F(MainWindowTest, ALargerWindowShowsTheSkyInWholeStepsCentred) {
 
     dlg.resize(2 * 240 + 30, 2 * 268 + 20 + 26);  // room for twice the sky, 15 and 10 over
     ASSERT_EQ(dlg.m_nClientWidth, 240);           // the sky keeps its pixels
-    ASSERT_NE(dlg.m_hMenuBar, nullptr);
-    EXPECT_EQ(dlg.m_hMenuBar->geometry(), QRect(0, 2 * 268 + 20, 2 * 240 + 30, 26));
+    ASSERT_NE(dlg.m_pMenuBar, nullptr);
+    EXPECT_EQ(dlg.m_pMenuBar->geometry(), QRect(0, 2 * 268 + 20, 2 * 240 + 30, 26));
     const QImage shot = dlg.grab(QRect(0, 0, dlg.width(), dlg.height() - 26)).toImage();
     const QImage sky = SurfaceImage(*dlg.Views()->Surface(dlg.CurrentView()));
     int nDiffering = 0;

@@ -122,8 +122,8 @@ class ScheduleThreadTest : public ::testing::Test {
         SetPlatformClock(&m_steps);
     }
 
-    std::wstring Time() const { return m_sky.settings.m_szTime.Value().data(); }
-    std::wstring Date() const { return m_sky.settings.m_szDate.Value().data(); }
+    std::wstring Time() const { return m_sky.settings.m_time.Value().data(); }
+    std::wstring Date() const { return m_sky.settings.m_date.Value().data(); }
 
     // The thread's start record for a target, with the test's period and
     // (when set) its probe; it lives as long as the test.

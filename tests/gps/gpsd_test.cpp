@@ -131,7 +131,7 @@ class GpsdSource : public ::testing::Test {
         m_nPort = FreePort();
         ASSERT_GT(m_nPort, 0);
         UsePortMap(m_folder, "/dev/null", "127.0.0.1:" + std::to_string(m_nPort));
-        m_settings.m_szPort.Set(GPSD_PORT_NAME);
+        m_settings.m_port.Set(GPSD_PORT_NAME);
         m_gps.SetTimeDate(L"00:00:00", L"00/00/00");
         m_gps.SetPosition(L"", L"");
         m_gps.SetFix(0);
@@ -469,7 +469,7 @@ TEST(GpsdReports, AHostThatDoesNotAnswerIsGivenUpInTime) {
 // The GPS thread on the port "gpsd" against the stand-in: what it says.
 class FakeGpsdThread : public ::testing::Test {
   protected:
-    void SetUp() override { m_settings.m_szPort.Set(GPSD_PORT_NAME); }
+    void SetUp() override { m_settings.m_port.Set(GPSD_PORT_NAME); }
     void TearDown() override {
         m_thread.Stop();
         RegUseDefaultPaths();

@@ -35,7 +35,7 @@ class GpsThreadTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_EQ(openpty(&m_master, &m_slave, m_name, nullptr, nullptr), 0);
         UsePortMap(m_folder, m_name);  // COM5: the pseudo-terminal, COM6: no device
-        m_settings.m_szPort.Set(L"COM5");
+        m_settings.m_port.Set(L"COM5");
         m_settings.m_nBaud = 4800;
         m_gps.SetTimeDate(L"00:00:00", L"00/00/00");
         m_gps.SetFix(0);
@@ -214,7 +214,7 @@ TEST_F(GpsThreadTest, HostileStreamsNeitherStallNorSpinTheThread) {
 }
 
 TEST_F(GpsThreadTest, FailedOpeningReportsAndEnds) {
-    m_settings.m_szPort.Set(L"COM6");
+    m_settings.m_port.Set(L"COM6");
     Start();
     ASSERT_TRUE(m_window.WaitFor(WM_GPS_STOPPED));
     EXPECT_EQ(m_window.Codes(), (std::vector<unsigned>{WM_GPS_OPEN_FAILED, WM_GPS_STOPPED}));
@@ -229,7 +229,7 @@ TEST_F(GpsThreadTest, StopDuringTheOpeningPassStillReportsTheOpening) {
 
 TEST_F(GpsThreadTest, WithoutAWindowNothingIsPostedAndTheEndIsRecorded) {
     m_settings.m_bGps = 1;
-    m_settings.m_szPort.Set(L"COM6");  // the opening will fail
+    m_settings.m_port.Set(L"COM6");  // the opening will fail
     ASSERT_TRUE(m_thread.Start(nullptr));
     for (int i = 0; i < 200 && m_thread.Thread()->IsRunning(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -40,15 +40,15 @@ TEST_F(SkySettingsTest, FreshRecordHoldsTheDefaults) {
     CSkySettings settings;
     EXPECT_DOUBLE_EQ(settings.m_dLatitude, 0.8985156400262222);
     EXPECT_DOUBLE_EQ(settings.m_dLongitude, -6.53974870722256e-05);
-    EXPECT_EQ(TextOf(settings.m_szTime), L"09:05:00");  // whole minutes
-    EXPECT_EQ(TextOf(settings.m_szDate), L"21/12/2026");
+    EXPECT_EQ(TextOf(settings.m_time), L"09:05:00");  // whole minutes
+    EXPECT_EQ(TextOf(settings.m_date), L"21/12/2026");
     EXPECT_EQ(settings.m_bRealTime.load(), 0);
     EXPECT_EQ(settings.m_bGps.load(), 0);
     EXPECT_EQ(settings.m_nPlanetTable, 0);
     EXPECT_EQ(settings.m_nBaud.load(), 4800);
-    EXPECT_STREQ(settings.m_szPort.Value().data(), L"COM2");
+    EXPECT_STREQ(settings.m_port.Value().data(), L"COM2");
     for (int i = 0; i < SCALE_COUNT; ++i) {
-        EXPECT_EQ(settings.m_bScales[i], 1) << i;
+        EXPECT_EQ(settings.m_scales[i], 1) << i;
     }
     EXPECT_EQ(settings.m_bSlaveHeading.load(), 0);
     EXPECT_STREQ(settings.m_szNorthStarFile, L"/opt/stellaro-test/Data/Reduced50North.ctd");
@@ -68,8 +68,8 @@ TEST_F(SkySettingsTest, FreshRecordHoldsTheDefaults) {
 TEST_F(SkySettingsTest, SetDateTimeWidensTwoDigitYears) {
     CSkySettings settings;
     settings.SetDateTime(L"21:30:45", L"15/08/07");
-    EXPECT_EQ(TextOf(settings.m_szDate), L"15/08/2007");
-    EXPECT_EQ(TextOf(settings.m_szTime), L"21:30:45");
+    EXPECT_EQ(TextOf(settings.m_date), L"15/08/2007");
+    EXPECT_EQ(TextOf(settings.m_time), L"21:30:45");
     EXPECT_NEAR(settings.m_dUniversalTime, 21 + 30 / 60.0 + 45 / 3600.0, 1e-12);
     EXPECT_NEAR(settings.m_dDayNumber, 2784 + settings.m_dUniversalTime / 24, 1e-9);
 
@@ -84,7 +84,7 @@ TEST_F(SkySettingsTest, SetDateTimeWidensTwoDigitYears) {
                 {L"01/01/00", L"01/01/2000"}};
     for (const auto& row : rows) {
         settings.SetDateTime(L"00:02:31", row.date);
-        EXPECT_EQ(TextOf(settings.m_szDate), row.widened);
+        EXPECT_EQ(TextOf(settings.m_date), row.widened);
     }
     settings.SetDateTime(L"00:02:31", L"22/08/99");
     EXPECT_NEAR(settings.m_dDayNumber, -131 + (2 + 31 / 60.0) / 60 / 24, 1e-9);
@@ -93,14 +93,14 @@ TEST_F(SkySettingsTest, SetDateTimeWidensTwoDigitYears) {
 TEST_F(SkySettingsTest, SetDateTimeNeverOverrunsItsFields) {
     CSkySettings settings;
     settings.SetDateTime(L"123:456:789012", L"1/1/7");  // time cut to 8, date short
-    EXPECT_EQ(TextOf(settings.m_szTime), L"123:456:");
-    EXPECT_EQ(TextOf(settings.m_szDate),
+    EXPECT_EQ(TextOf(settings.m_time), L"123:456:");
+    EXPECT_EQ(TextOf(settings.m_date),
               L"1/1/7"
               L"20");
     settings.SetDateTime(L"", L"");
-    EXPECT_EQ(TextOf(settings.m_szDate), L"20");
+    EXPECT_EQ(TextOf(settings.m_date), L"20");
     settings.SetDateTime(L"00:00:00", L"01/01/2000 and more");
-    EXPECT_EQ(TextOf(settings.m_szDate), L"01/01/2000");
+    EXPECT_EQ(TextOf(settings.m_date), L"01/01/2000");
     EXPECT_DOUBLE_EQ(settings.m_dDayNumber, 1.0);
 }
 
@@ -143,8 +143,8 @@ TEST_F(SkySettingsTest, AMinuteOfNumbersIsTheMinuteOfItsTexts) {
         texts.SetDateTime(time, date);
         SCOPED_TRACE(testing::Message() << t.day << "/" << t.month << "/" << t.year << " " << t.hour
                                         << ":" << t.minute);
-        EXPECT_EQ(TextOf(numbers.m_szTime), TextOf(texts.m_szTime));
-        EXPECT_EQ(TextOf(numbers.m_szDate), TextOf(texts.m_szDate));
+        EXPECT_EQ(TextOf(numbers.m_time), TextOf(texts.m_time));
+        EXPECT_EQ(TextOf(numbers.m_date), TextOf(texts.m_date));
         EXPECT_EQ(bits(numbers.m_dDayNumber), bits(texts.m_dDayNumber));
         EXPECT_EQ(bits(numbers.m_dDecimalYear), bits(texts.m_dDecimalYear));
         EXPECT_EQ(bits(numbers.m_dUniversalTime), bits(texts.m_dUniversalTime));

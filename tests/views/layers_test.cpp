@@ -35,7 +35,7 @@ int Count(const CSurface& surface, std::uint32_t colour, int left, int top, int 
 class LayersTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (int& s : m_sky.settings.m_bScales) {
+        for (int& s : m_sky.settings.m_scales) {
             s = 0;  // each test switches on what it looks at
         }
         m_sky.settings.m_bRealTime = 0;
@@ -83,14 +83,14 @@ TEST_F(LayersTest, CornerTextRows) {
         return rows;
     };
     for (const int s : {SCALE_UNIVERSAL_TIME, SCALE_DATE, SCALE_SIDEREAL_TIME, SCALE_POSITION}) {
-        m_sky.settings.m_bScales[s] = 1;
+        m_sky.settings.m_scales[s] = 1;
     }
     EXPECT_EQ(rowsWithText(), (std::vector<int>{0, 10, 20, 30, 40}));
     m_sky.settings.m_bGps = 1;
     m_sky.gps.SetFix(1);
     EXPECT_EQ(rowsWithText(), (std::vector<int>{0, 10, 20, 30, 40, 50}));  // "GPS"
     m_sky.settings.m_bGps = 0;
-    m_sky.settings.m_bScales[SCALE_UNIVERSAL_TIME] = 0;  // the date moves up to row 0
+    m_sky.settings.m_scales[SCALE_UNIVERSAL_TIME] = 0;  // the date moves up to row 0
     EXPECT_EQ(rowsWithText(), (std::vector<int>{0, 10, 20, 30}));
 }
 
@@ -216,7 +216,7 @@ TEST_F(LayersTest, NamesOutsideAsciiAreDrawn) {
 TEST_F(LayersTest, HorizonCurveOnTheEquatorIsTheTruePoleToPoleCircle) {
     m_sky.settings.SetLatitude(0, 0.0, L'N');
     m_sky.settings.m_dSiderealTime = 1.0;
-    m_sky.settings.m_bScales[SCALE_HORIZON_LINE] = 1;
+    m_sky.settings.m_scales[SCALE_HORIZON_LINE] = 1;
     PublishSettingsFrame(m_sky.Objects());
     CEquatorialView view(Sources(), false);
     view.Draw(0, 240, 268);

@@ -56,7 +56,7 @@ class SetUpDialog : public ::testing::Test {
         m_objects.sky.settings.m_bGps = 0;
         m_objects.sky.settings.m_bSlaveHeading = 1;
         m_objects.sky.settings.m_nBaud = 4800;
-        m_objects.sky.settings.m_szPort.Set(L"COM5");
+        m_objects.sky.settings.m_port.Set(L"COM5");
     }
     void TearDown() override {
         m_objects.gpsThread.Stop();
@@ -119,7 +119,7 @@ TEST_F(SetUpDialog, GpsdThatIsNotRunningIsNamed) {
     auto* pPorts = qobject_cast<QComboBox*>(dialog.Control(IDC_PORT));
     pPorts->setCurrentIndex(9);
     dialog.OnControl(IDC_PORT);
-    EXPECT_STREQ(m_objects.sky.settings.m_szPort.Value().data(), L"gpsd");
+    EXPECT_STREQ(m_objects.sky.settings.m_port.Value().data(), L"gpsd");
     dialog.Button(IDC_GPS)->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !m_objects.gpsThread.IsStarted(); }, 20000));
     ASSERT_EQ(m_sink.requests.size(), 1U);
@@ -232,20 +232,20 @@ TEST_F(SetUpDialog, OkChecksEveryFieldBeforeApplyingAny) {
     dialog.accept();
     EXPECT_TRUE(m_sink.requests.empty());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(Text(m_objects.sky.settings.m_szTime), L"24:07:00");
-    EXPECT_EQ(Text(m_objects.sky.settings.m_szDate), L"00/02/2030");
+    EXPECT_EQ(Text(m_objects.sky.settings.m_time), L"24:07:00");
+    EXPECT_EQ(Text(m_objects.sky.settings.m_date), L"00/02/2030");
     // Only "S" is south and only "W" is west.
     EXPECT_NEAR(m_objects.sky.settings.m_dLatitude, (48 + 7.5 / 60) * RAD_PER_DEG, 1e-12);
     EXPECT_NEAR(m_objects.sky.settings.m_dLongitude, -(11 + 31.0 / 60) * RAD_PER_DEG, 1e-12);
     EXPECT_EQ(m_objects.sky.settings.m_nBaud, 9600);
-    EXPECT_STREQ(m_objects.sky.settings.m_szPort.Value().data(), L"COM3");
+    EXPECT_STREQ(m_objects.sky.settings.m_port.Value().data(), L"COM3");
 }
 
 TEST_F(SetUpDialog, SystemTimeAndTimeModeActAtOnceAndSurviveCancel) {
     CSetUpDlg dialog(m_objects.gpsRelay, 240, 268, nullptr);
     dialog.Button(IDC_SYSTEM_TIME)->click();
-    EXPECT_EQ(Text(m_objects.sky.settings.m_szTime), L"05:06:00");
-    EXPECT_EQ(Text(m_objects.sky.settings.m_szDate), L"04/03/2027");
+    EXPECT_EQ(Text(m_objects.sky.settings.m_time), L"05:06:00");
+    EXPECT_EQ(Text(m_objects.sky.settings.m_date), L"04/03/2027");
     EXPECT_EQ(FieldOf(dialog, IDC_HOUR), QStringLiteral("5"));
     EXPECT_EQ(FieldOf(dialog, IDC_YEAR), QStringLiteral("2027"));
     dialog.Button(IDC_TIME_MODE)->click();
@@ -255,16 +255,16 @@ TEST_F(SetUpDialog, SystemTimeAndTimeModeActAtOnceAndSurviveCancel) {
     auto* pPort = qobject_cast<QComboBox*>(dialog.Control(IDC_PORT));
     pPort->setCurrentIndex(7);
     dialog.OnControl(IDC_PORT);
-    EXPECT_STREQ(m_objects.sky.settings.m_szPort.Value().data(), L"COM8");
+    EXPECT_STREQ(m_objects.sky.settings.m_port.Value().data(), L"COM8");
     dialog.Button(IDC_SETUP_CANCEL)->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    EXPECT_EQ(Text(m_objects.sky.settings.m_szTime), L"05:06:00");
+    EXPECT_EQ(Text(m_objects.sky.settings.m_time), L"05:06:00");
     EXPECT_EQ(m_objects.sky.settings.m_bRealTime, 1);
     EXPECT_EQ(m_clock.SetCount(), 0);  // reading the clock never sets it
 }
 
 TEST_F(SetUpDialog, GpsOnAPortWithoutADeviceComesBackOff) {
-    m_objects.sky.settings.m_szPort.Set(L"COM6");
+    m_objects.sky.settings.m_port.Set(L"COM6");
     CSetUpDlg dialog(m_objects.gpsRelay, 240, 268, nullptr);
     // A thread that cannot be started: said, and nothing changes.
     CPlatformThread::FailNextStartsForTest(1);
