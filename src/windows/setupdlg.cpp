@@ -41,8 +41,17 @@ QString Letter(double angle, char negative, char positive) {
 CGpsRelay::CGpsRelay(CSkySettings& settings, CGpsReceiver& gps, CGpsThread& thread)
     : m_settings(settings), m_gps(gps), m_thread(thread), m_target(this) {}
 
+void CGpsRelay::Attach(CSetUpDlg* pDialog) {
+    if (m_pDialog != nullptr) {
+        disconnect(this, &CGpsRelay::notice, m_pDialog, nullptr);
+    }
+    m_pDialog = pDialog;
+    connect(this, &CGpsRelay::notice, pDialog, &CSetUpDlg::OnGpsMessage);
+}
+
 void CGpsRelay::Detach(const CSetUpDlg* pDialog) {
     if (m_pDialog == pDialog) {
+        disconnect(this, &CGpsRelay::notice, m_pDialog, nullptr);
         m_pDialog = nullptr;
     }
 }
@@ -54,7 +63,7 @@ bool CGpsRelay::event(QEvent* pEvent) {
     }
     const unsigned code = static_cast<CMessageEvent*>(pEvent)->Msg().code;
     if (m_pDialog != nullptr) {
-        m_pDialog->OnGpsMessage(code);
+        emit notice(code);
     } else if (code == WM_GPS_STOPPED) {
         m_thread.Stop();  // the thread is ending: join and release it
         m_settings.m_bGps = 0;

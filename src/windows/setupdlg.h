@@ -56,15 +56,23 @@ class CSetUpDlg;
 // closes reaches no released window: it is dropped or handed to the next
 // dialog.
 class CGpsRelay : public QObject {
+    Q_OBJECT
+
   public:
     CGpsRelay(CSkySettings& settings, CGpsReceiver& gps, CGpsThread& thread);
     WindowHandle Handle() { return &m_target; }
-    void Attach(CSetUpDlg* pDialog) { m_pDialog = pDialog; }
+    // The dialog takes every notice from now on (in place of any other);
+    // after Detach, or when it is gone, none does.
+    void Attach(CSetUpDlg* pDialog);
     void Detach(const CSetUpDlg* pDialog);
 
     CSkySettings& Settings() { return m_settings; }
     CGpsReceiver& Gps() { return m_gps; }
     CGpsThread& Thread() { return m_thread; }
+
+  signals:
+    // A notice of the GPS thread, for the Set Up dialog that is open.
+    void notice(unsigned code);
 
   protected:
     bool event(QEvent* pEvent) override;
