@@ -470,14 +470,7 @@ bool CStellaroDlg::OnTouch(QTouchEvent* pEvent) {
         } else {
             MovePress(mapFromGlobal(down[0]));
             m_ptTouch = down[0];
-            ReadClientSize();
-            const int dx = p.x() - m_ptLast.x();
-            const int dy = p.y() - m_ptLast.y();
-            m_ptLast = p;
-            if (m_pViews != nullptr) {
-                m_pViews->Pan(m_nView, dx, dy, m_nTick, m_nClientWidth, m_nClientHeight);
-            }
-            repaint();
+            DragTo(p);
         }
     } else if (bEnd) {
         const bool bWasPinch = m_pinch.Active();
@@ -564,12 +557,15 @@ void CStellaroDlg::mouseMoveEvent(QMouseEvent* pEvent) {
     if (!m_bDragging || (pEvent->buttons() & Qt::LeftButton) == 0) {
         return;  // the stylus reports moves only while it is down
     }
-    ReadClientSize();
     MovePress(pEvent->position());
-    const QPoint p = SkyPoint(pEvent->position());
-    const int dx = p.x() - m_ptLast.x();
-    const int dy = p.y() - m_ptLast.y();
-    m_ptLast = p;
+    DragTo(SkyPoint(pEvent->position()));
+}
+
+void CStellaroDlg::DragTo(const QPoint& skyPoint) {
+    ReadClientSize();
+    const int dx = skyPoint.x() - m_ptLast.x();
+    const int dy = skyPoint.y() - m_ptLast.y();
+    m_ptLast = skyPoint;
     if (m_pViews != nullptr) {
         m_pViews->Pan(m_nView, dx, dy, m_nTick, m_nClientWidth, m_nClientHeight);
     }

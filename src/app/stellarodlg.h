@@ -165,6 +165,8 @@ class CStellaroDlg : public QDialog {
     // nearest drawn object in a panel over the chart.
     void BeginPress(const QPointF& windowPoint);
     void MovePress(const QPointF& windowPoint);
+    // A drag's move to a sky pixel: the view pans by the move.
+    void DragTo(const QPoint& skyPoint);
     void EndPress(const QPointF& windowPoint);
     void OnTap(const QPoint& skyPoint);
     void DrawIdentifyPanel(QPainter& painter) const;

@@ -177,22 +177,22 @@ void CSkyProjection::ProjectEquatorial(const StarRecord& star) {
           star.magnitude, nSource);
 }
 
-void CSkyProjection::ProjectPolarNorth(const StarRecord& star) {
+template <bool NORTH>
+void CSkyProjection::ProjectPolar(const StarRecord& star) {
     const std::int32_t nSource = m_nInputPos++;
     if (m_nWritePos >= m_nCapacity) {
         return;
     }
-    const MapPoint p = PolarProjector<true>::Of(*this, star.ra, star.dec);
+    const MapPoint p = PolarProjector<NORTH>::Of(*this, star.ra, star.dec);
     Store(Trunc(p.x), Trunc(p.y), star.magnitude, nSource);
 }
 
+void CSkyProjection::ProjectPolarNorth(const StarRecord& star) {
+    ProjectPolar<true>(star);
+}
+
 void CSkyProjection::ProjectPolarSouth(const StarRecord& star) {
-    const std::int32_t nSource = m_nInputPos++;
-    if (m_nWritePos >= m_nCapacity) {
-        return;
-    }
-    const MapPoint p = PolarProjector<false>::Of(*this, star.ra, star.dec);
-    Store(Trunc(p.x), Trunc(p.y), star.magnitude, nSource);
+    ProjectPolar<false>(star);
 }
 
 // The Sky and Horizon routines compute the altitude h and azimuth A by the

@@ -140,6 +140,9 @@ class CSkyProjection : public CMapSize {
         SkyFrame frame;  // of the pass in the slot
     };
     void Store(std::int32_t x, std::int32_t y, double magnitude, std::int32_t nSource);
+    // The polar routines, of one hemisphere's projector each.
+    template <bool NORTH>
+    void ProjectPolar(const StarRecord& star);
     // The memo entry of the record at nSource in the pass, made good for the
     // star and the pass's observer: its declination's trigonometry, cos H and sin h.
     CStarMemo::Entry& EntryOf(const StarRecord& star, std::int32_t nSource);
