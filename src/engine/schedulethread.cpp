@@ -337,11 +337,10 @@ void RunSolarSystemStep(CSolarSystem& bodies, int nStep, const SkyMoment& moment
 
 bool StarOfPass(const Catalogues& catalogues, SkyView view, int nSource, StarRecord* pStar) {
     const CStarFile* tables[2] = {catalogues.northStars.get(), catalogues.southStars.get()};
-    const int nFirst = view == SkyView::PolarSouth ? 1 : 0;
-    const int nLast = view == SkyView::PolarNorth ? 0 : 1;
+    const bool bTaken[2] = {RowOf(view).bNorthTable, RowOf(view).bSouthTable};
     int nPlace = 0;
-    for (int t = nFirst; t <= nLast; ++t) {
-        if (tables[t] == nullptr) {
+    for (int t = 0; t < 2; ++t) {
+        if (!bTaken[t] || tables[t] == nullptr) {
             continue;
         }
         StarRecord star;

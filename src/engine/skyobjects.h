@@ -8,7 +8,7 @@
 #include "ephemeris/bodies.h"
 #include "gps/gpsreceiver.h"
 #include "platform/messages.h"
-#include "projection/skyprojection.h"
+#include "projection/skybuffers.h"
 #include "settings/skysettings.h"
 
 struct SkyObjects {

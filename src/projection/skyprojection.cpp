@@ -4,12 +4,14 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "base/horizontal.h"
 #include "base/numeric.h"
 #include "base/skyconstants.h"
 #include "catalogue/starfile.h"
 #include "projection/projectors.h"
+#include "projection/skybuffers.h"
 
 namespace {
 
@@ -85,14 +87,31 @@ void CSkyProjection::Reserve(int nRecords) {
     m_nMiddle.store(m_nMiddle.load(std::memory_order_relaxed) & 3, std::memory_order_relaxed);
 }
 
+namespace {
+
+// The views' buffers of their rows, in the views' order.
+std::array<std::unique_ptr<CSkyProjection>, SKY_VIEW_COUNT> BuffersOfRows(CStarMemo* pMemo) {
+    std::array<std::unique_ptr<CSkyProjection>, SKY_VIEW_COUNT> buffers;
+    for (int v = 0; v < SKY_VIEW_COUNT; ++v) {
+        const SkyViewRow& row = SKY_VIEW_ROWS[v];
+        buffers[static_cast<std::size_t>(v)] =
+            std::make_unique<CSkyProjection>(row.nCapacity, row.bMemo ? pMemo : nullptr);
+    }
+    return buffers;
+}
+
+}  // namespace
+
 CSkyBuffers::CSkyBuffers()
     : memo(2 * CStarFile::MAX_RECORDS),
-      equatorial(9200),
-      polarNorth(4430),
-      polarSouth(4670),
-      sky(6000, &memo),
-      horizon(6000, &memo),
-      m_all{&equatorial, &polarNorth, &polarSouth, &sky, &horizon} {}
+      m_buffers(BuffersOfRows(&memo)),
+      m_all{m_buffers[0].get(), m_buffers[1].get(), m_buffers[2].get(), m_buffers[3].get(),
+            m_buffers[4].get()},
+      equatorial(Of(SkyView::Equatorial)),
+      polarNorth(Of(SkyView::PolarNorth)),
+      polarSouth(Of(SkyView::PolarSouth)),
+      sky(Of(SkyView::Sky)),
+      horizon(Of(SkyView::Horizon)) {}
 
 void CSkyBuffers::FitToTables(const CStarFile* pNorth, const CStarFile* pSouth) {
     // Every record of a table's walk: its stars and the terminator.
@@ -101,11 +120,9 @@ void CSkyBuffers::FitToTables(const CStarFile* pNorth, const CStarFile* pSouth) 
     };
     const int nNorth = records(pNorth);
     const int nSouth = records(pSouth);
-    equatorial.Reserve(nNorth + nSouth);
-    polarNorth.Reserve(nNorth);
-    polarSouth.Reserve(nSouth);
-    sky.Reserve(nNorth + nSouth);
-    horizon.Reserve(nNorth + nSouth);
+    for (const SkyViewRow& row : SKY_VIEW_ROWS) {
+        Of(row.view).Reserve((row.bNorthTable ? nNorth : 0) + (row.bSouthTable ? nSouth : 0));
+    }
 }
 
 std::uint32_t CSkyProjection::GreyLevel(double magnitude) {

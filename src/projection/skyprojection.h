@@ -24,7 +24,6 @@
 #include "projection/skyframe.h"
 
 struct StarRecord;
-class CStarFile;
 
 struct ProjectedStar {
     std::int32_t x;       // horizontal, in the view's plane
@@ -186,34 +185,3 @@ constexpr bool IsSphereChart(SkyView view) {
     return view == SkyView::Equatorial || view == SkyView::PolarNorth ||
            view == SkyView::PolarSouth;
 }
-
-// The five projection buffers, with their fixed capacities, and the memo
-// the Sky and Horizon passes share: they repeat every cycle over both star
-// tables and share what they computed for each record.
-class CSkyBuffers {
-  public:
-    CSkyBuffers();
-    CSkyBuffers(const CSkyBuffers&) = delete;
-    CSkyBuffers& operator=(const CSkyBuffers&) = delete;
-
-    CSkyProjection& Of(SkyView view) { return *m_all[static_cast<std::size_t>(view)]; }
-    const CSkyProjection& Of(SkyView view) const { return *m_all[static_cast<std::size_t>(view)]; }
-    // In the views' order.
-    const std::array<CSkyProjection*, SKY_VIEW_COUNT>& All() const { return m_all; }
-
-    // Gives every buffer room for every record of the star tables (either
-    // may be absent; terminators included): the Equatorial, Sky and Horizon
-    // buffers for both, each polar buffer for its own hemisphere's. The
-    // fixed capacities stay the least. With the engine stopped.
-    void FitToTables(const CStarFile* pNorth, const CStarFile* pSouth);
-
-    CStarMemo memo;
-    CSkyProjection equatorial;
-    CSkyProjection polarNorth;
-    CSkyProjection polarSouth;
-    CSkyProjection sky;
-    CSkyProjection horizon;
-
-  private:
-    std::array<CSkyProjection*, SKY_VIEW_COUNT> m_all;
-};

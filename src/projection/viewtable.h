@@ -7,6 +7,7 @@
 // here, one projector and one renderer class (views/skyviews.h), which holds
 // its pan and zoom.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +21,14 @@ struct SkyViewRow {
     const wchar_t* title;  // the chart's corner title: L"Northern"
     const wchar_t* key;    // its key below Software\Orvane\Stellaro: L"North"
     bool bSphere;          // a chart of the whole sphere, whose stars stand still
+    // Its buffer: the star pass that fills it, the tables it takes (north,
+    // south), its least capacity, and whether it shares the memo of the
+    // passes that follow the observer.
     void (CSkyProjection::*pass)(const StarRecord& star);  // one star into its buffer
+    bool bNorthTable;
+    bool bSouthTable;
+    std::int32_t nCapacity;
+    bool bMemo;
     // The picture's layers:
     bool bSeam;                       // a figure stroke across the map's edge is two pieces
     int nNamedNameLevel;              // named objects' names below this zoom
@@ -31,15 +39,15 @@ struct SkyViewRow {
 
 inline constexpr SkyViewRow SKY_VIEW_ROWS[SKY_VIEW_COUNT] = {
     {SkyView::Equatorial, "equatorial", "Equatorial", L"Equatorial", L"Equatorial", true,
-     &CSkyProjection::ProjectEquatorial, true, 6, 3, false, false},
+     &CSkyProjection::ProjectEquatorial, true, true, 9200, false, true, 6, 3, false, false},
     {SkyView::PolarNorth, "north", "Polar - North", L"Northern", L"North", true,
-     &CSkyProjection::ProjectPolarNorth, false, 6, 1, false, false},
+     &CSkyProjection::ProjectPolarNorth, true, false, 4430, false, false, 6, 1, false, false},
     {SkyView::PolarSouth, "south", "Polar - South", L"Southern", L"South", true,
-     &CSkyProjection::ProjectPolarSouth, false, 6, 2, false, false},
-    {SkyView::Sky, "sky", "Sky", L"Sky View", L"Sky", false, &CSkyProjection::ProjectSky, false, 6,
-     3, true, true},
+     &CSkyProjection::ProjectPolarSouth, false, true, 4670, false, false, 6, 2, false, false},
+    {SkyView::Sky, "sky", "Sky", L"Sky View", L"Sky", false, &CSkyProjection::ProjectSky, true,
+     true, 6000, true, false, 6, 3, true, true},
     {SkyView::Horizon, "horizon", "Horizon", L"Horizon", L"Horizon", false,
-     &CSkyProjection::ProjectHorizon, false, 5, 3, true, false},
+     &CSkyProjection::ProjectHorizon, true, true, 6000, true, false, 5, 3, true, false},
 };
 
 constexpr const SkyViewRow& RowOf(SkyView view) {

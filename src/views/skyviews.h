@@ -30,6 +30,7 @@
 #include "platform/surface.h"
 #include "projection/mapsize.h"
 #include "projection/projectors.h"
+#include "projection/skybuffers.h"
 #include "projection/skyprojection.h"
 #include "projection/viewtable.h"
 #include "settings/skysettings.h"

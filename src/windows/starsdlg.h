@@ -5,6 +5,7 @@
 // and the View switches act on the table at once; the magnitude only on OK.
 
 #include "catalogue/catalogues.h"
+#include "projection/skybuffers.h"
 #include "projection/skyprojection.h"
 #include "windows/marklist.h"
 

@@ -217,9 +217,13 @@ TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
                     });
                 EXPECT_TRUE(bNamed);
                 // The Moon, and two planets a few pixels apart: the nearer.
-                const SurfacePoint moon =
-                    screen(m_objects.Bodies().Moon().m_dRA, m_objects.Bodies().Moon().m_dDec);
-                if (inside(moon)) {
+                const double moonDec = m_objects.Bodies().Moon().m_dDec;
+                const SurfacePoint moon = screen(m_objects.Bodies().Moon().m_dRA, moonDec);
+                // A polar view marks a body on its own side of the equator only.
+                const bool bMarked = view == SkyView::PolarNorth   ? moonDec > -0.0001
+                                     : view == SkyView::PolarSouth ? moonDec < 0.0001
+                                                                   : true;
+                if (inside(moon) && bMarked) {
                     const std::vector<std::wstring> lines = tap(moon);
                     ASSERT_GE(lines.size(), 2U);
                     EXPECT_EQ(lines[0], L"Moon");
