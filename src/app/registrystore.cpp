@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <string>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -176,11 +177,17 @@ bool ReadPosition(const wchar_t* text, const wchar_t* szHemispheres, double dMax
            degrees <= dMaxDegrees;
 }
 
+// "%02d %02.4f%lc" (three degree digits for a longitude) as the C locale
+// writes it, whatever the process's locale: the minutes with a point.
 void FormatPosition(double angle, bool bLongitude, wchar_t* pText, std::size_t nCapacity) {
     const DegreesMinutes dm = SplitDegreesMinutes(angle);
     const wchar_t letter = bLongitude ? (dm.bNegative ? L'W' : L'E') : (dm.bNegative ? L'S' : L'N');
-    std::swprintf(pText, nCapacity, bLongitude ? L"%03d %02.4f%lc" : L"%02d %02.4f%lc", dm.degrees,
-                  dm.minutes, static_cast<wint_t>(letter));
+    char minutes[64];
+    const std::to_chars_result end = std::to_chars(minutes, minutes + sizeof(minutes) - 1,
+                                                   dm.minutes, std::chars_format::fixed, 4);
+    *end.ptr = '\0';
+    std::swprintf(pText, nCapacity, bLongitude ? L"%03d %s%lc" : L"%02d %s%lc", dm.degrees, minutes,
+                  static_cast<wint_t>(letter));
 }
 
 // The view state of one renderer: "XPos", "YPos", "Scale". Values that would

@@ -1,5 +1,6 @@
 #include "base/timebase.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -154,7 +155,14 @@ bool ReadDegreesMinutes(const wchar_t* text, const wchar_t* szHemispheres, int* 
         return false;
     }
     *pnDegrees = static_cast<int>(bNegative ? -degrees : degrees);
-    *pdMinutes = std::strtod(minutes, nullptr);
+    // The C locale's reading whatever the process's locale: a point is the
+    // decimal point, and a "+" sign says nothing.
+    const char* pFirst = minutes[0] == '+' ? minutes + 1 : minutes;
+    double dMinutes = 0;
+    if (std::from_chars(pFirst, minutes + n, dMinutes).ec != std::errc()) {
+        return false;
+    }
+    *pdMinutes = dMinutes;
     *pLetter = letter;
     return true;
 }

@@ -11,6 +11,7 @@
 
 #include <QGuiApplication>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -380,6 +381,30 @@ TEST_F(StoreTest, EdgeCases) {
                           "00,30,00,45,00,00,00"),
               std::string::npos)
         << Hive();
+}
+
+// The toolkit takes the user's locale for the C library too: in one whose
+// decimal mark is a comma the position must still be stored with a point
+// and read back, or every start would lose it.
+TEST_F(StoreTest, APositionKeepsItsPointInACommaLocale) {
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
+        if (RunningInCi()) {
+            FAIL() << "the de_DE.UTF-8 locale is missing: the locales-all package is not installed";
+        }
+        GTEST_SKIP() << "no de_DE.UTF-8 locale here (Debian's locales-all)";
+    }
+    m_sky.settings.SetLatitude(33, 51.5, L'S');
+    m_sky.settings.SetLongitude(151, 12.25, L'E');
+    Save();
+    const std::string hive = Hive();
+    const double latitude = m_sky.settings.m_dLatitude;
+    const double longitude = m_sky.settings.m_dLongitude;
+    Load();
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_NE(hive.find("\"PosLat\"=\"33 51.5000S\"\n"), std::string::npos) << hive;
+    EXPECT_DOUBLE_EQ(m_sky.settings.m_dLatitude, latitude);
+    EXPECT_DOUBLE_EQ(m_sky.settings.m_dLongitude, longitude);
 }
 
 TEST_F(StoreTest, EveryPersistedFieldRoundTrips) {
