@@ -42,7 +42,7 @@ enum Twilight { TWILIGHT_CIVIL, TWILIGHT_NAUTICAL, TWILIGHT_ASTRONOMICAL, TWILIG
 extern const double TWILIGHT_ALTITUDES[TWILIGHT_COUNT];
 
 struct RiseSetDay {
-    DayCrossings bodies[BODY_COUNT];         // in the order of g_bodies.All()
+    DayCrossings bodies[BODY_COUNT];         // in the order of CSolarSystem::All()
     DayCrossings twilights[TWILIGHT_COUNT];  // the Sun's centre through each twilight's altitude
 };
 

@@ -13,7 +13,6 @@
 // one atomic swap each, so neither side ever waits and a walk always reads
 // one complete pass: the one before, or the new one.
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>

@@ -20,8 +20,6 @@
 
 #include <optional>
 
-#include <memory>
-
 #include "base/horizontal.h"
 #include "base/numeric.h"
 #include "catalogue/catalogues.h"

@@ -56,6 +56,6 @@ constexpr int IDB_MOON_DARK = 175;    // the same, about one sixth as bright
 // observer, and the constellation's full name when the table has it.
 std::vector<std::wstring> DescribeStar(const StarRecord& star, const Observer& observer,
                                        CNamedObjectFile* pNamed, CConstellationFile* pFigures);
-// A body by its index in g_bodies.All().
+// A body by its index in CSolarSystem::All().
 std::vector<std::wstring> DescribeBody(int nBody, const BodyPlace& place, double moonPhaseAngle,
                                        const Observer& observer);

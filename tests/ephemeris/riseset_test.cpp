@@ -29,7 +29,7 @@ constexpr double DEG = ERFA_DD2R;
 constexpr double EARTH_RADIUS_M = 6378137.0;
 constexpr double MOON_RADIUS_M = 1737400.0;
 
-// ERFA's body numbers in the order of g_bodies.All().
+// ERFA's body numbers in the order of CSolarSystem::All().
 constexpr int ERFA_BODIES[BODY_COUNT] = {1, 2, 4, 5, 6, 7, 8, erfaref::MOON, erfaref::SUN};
 
 struct Place {
