@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "catalogue/catalogues.h"
-#include "engine/schedmessages.h"
+#include "engine/enginemessages.h"
 #include "engine/schedulethread.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -64,7 +64,7 @@ void BM_IdleRealTime(benchmark::State& state) {
         CPlatformThread* pThread =
             CPlatformThread::Start(&ScheduleThreadProc, &start, THREAD_NICE_SCHEDULE);
         std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
-        pThread->PostThreadMessage(WM_SCHED_QUIT);
+        pThread->PostThreadMessage(ENGINE_QUIT);
         pThread->Join();
         delete pThread;
         dCpu = ProcessCpuSeconds() - dStart;
@@ -123,7 +123,7 @@ void RunEngineCycles(benchmark::State& state, CClock* pClock) {
         state.SetIterationTime(static_cast<double>(nNow - nPrevious) / 1e9);
         nPrevious = nNow;
     }
-    pThread->PostThreadMessage(WM_SCHED_QUIT);
+    pThread->PostThreadMessage(ENGINE_QUIT);
     pThread->Join();
     delete pThread;
     SetPlatformClock(nullptr);

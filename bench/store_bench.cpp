@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/registrystore.h"
+#include "app/settingsfile.h"
 #include "catalogue/catalogues.h"
 #include "platform/hive.h"
 #include "platform/paths.h"
@@ -34,7 +34,7 @@ std::unique_ptr<BenchObjects> g_pObjects;
 
 void BM_SaveAll(benchmark::State& state) {
     for (auto _ : state) {
-        CRegistryStore store(g_pObjects->Stored());
+        SettingsFile store(g_pObjects->Stored());
         store.SaveAll(3);
     }
 }
@@ -45,7 +45,7 @@ void BM_LoadAll(benchmark::State& state) {
     for (auto _ : state) {
         // Each start reads the hive from its file.
         RegConfigure(UserHivePath(), MachineHivePath(), UserHiveTemplatePath());
-        CRegistryStore store(g_pObjects->Stored());
+        SettingsFile store(g_pObjects->Stored());
         store.LoadAll(&nView);
     }
     benchmark::DoNotOptimize(nView);
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     sky.catalogues.Read(sky.settings);
     g_pObjects->pViews = std::make_unique<CSkyViews>(sky.Views(nullptr), false);
     {
-        CRegistryStore store(g_pObjects->Stored());
+        SettingsFile store(g_pObjects->Stored());
         store.SaveAll(0);  // the hive as a normal exit leaves it
     }
     benchmark::Initialize(&argc, argv);

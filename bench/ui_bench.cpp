@@ -33,10 +33,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/commandids.h"
+#include "app/commands.h"
+#include "app/mainwindow.h"
 #include "app/programobjects.h"
 #include "app/rendercommand.h"
-#include "app/stellarodlg.h"
 #include "engine/schedulethread.h"
 #include "platform/paths.h"
 #include "platform/qt/chartexport.h"
@@ -105,12 +105,12 @@ void BM_IdleSkyViewOverMinutes(benchmark::State& state) {
     int nMinutes = 0;
     for (auto _ : state) {
         settings.m_bRealTime = 1;
-        CStellaroDlg dlg(objects, false);
+        MainWindow dlg(objects, false);
         dlg.show();
         while (!dlg.IsDataReady()) {
             RunEventLoopFor(10);
         }
-        dlg.OnCommand(ID_VIEW_SKY);
+        dlg.Trigger(Command::ViewSky);
         RunEventLoopFor(2000);  // settle
         const int nPaints0 = dlg.PaintCount();
         const double process0 = ProcCpuSeconds();
@@ -129,7 +129,7 @@ void BM_IdleSkyViewOverMinutes(benchmark::State& state) {
             (ProcessCpuSeconds() - clock0) * 1000 * 60 / nSeconds;
         state.counters["ui_cpu_ms_per_min"] = (ThreadCpuSeconds() - ui0) * 1000 * 60 / nSeconds;
         state.counters["paints_per_min"] = (dlg.PaintCount() - nPaints0) * 60.0 / nSeconds;
-        dlg.OnCancel();
+        dlg.EndWithoutSaving();
         dlg.StopThreadsAndRelease();
     }
     std::remove(user.c_str());
@@ -158,18 +158,18 @@ class CDisplayWindow {
         m_user = UseFreshSettings(m_pObjects->Settings());
         m_pObjects->SetCyclePeriodMs(3600 * 1000);
         m_pObjects->Settings().m_bRealTime = 0;
-        m_pDlg = std::make_unique<CStellaroDlg>(*m_pObjects, false);
+        m_pDlg = std::make_unique<MainWindow>(*m_pObjects, false);
         m_pDlg->show();
         while (!m_pDlg->IsDataReady() || !m_pDlg->windowHandle()->isExposed()) {
             RunEventLoopFor(10);
         }
-        m_pDlg->OnCommand(VIEW_COMMANDS[state.range(0)]);
-        m_pDlg->OnCommand(ID_ZOOM_IN);
+        m_pDlg->Trigger(ViewCommand(static_cast<int>(state.range(0))));
+        m_pDlg->Trigger(Command::ZoomIn);
         RunEventLoopFor(200);
     }
     ~CDisplayWindow() {
         if (m_pDlg != nullptr) {
-            m_pDlg->OnCancel();
+            m_pDlg->EndWithoutSaving();
             m_pDlg->StopThreadsAndRelease();
             m_pDlg.reset();
             std::remove(m_user.c_str());
@@ -178,18 +178,18 @@ class CDisplayWindow {
     CDisplayWindow(const CDisplayWindow&) = delete;
     CDisplayWindow& operator=(const CDisplayWindow&) = delete;
 
-    CStellaroDlg* Window() { return m_pDlg.get(); }
+    MainWindow* Window() { return m_pDlg.get(); }
     void RoundTrip() { (void)m_pDlg->screen()->grabWindow(m_pDlg->winId(), 0, 0, 1, 1); }
     void Mouse(QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, QPointF(p), QPointF(m_pDlg->mapToGlobal(p)), Qt::LeftButton,
-                          buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(m_pDlg.get(), &event);
+        QMouseEvent event(type, QPointF(p), QPointF(m_pDlg->Chart()->mapToGlobal(p)),
+                          Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_pDlg->Chart(), &event);
     }
 
   private:
     std::string m_user;
     std::unique_ptr<CProgramObjects> m_pObjects;
-    std::unique_ptr<CStellaroDlg> m_pDlg;
+    std::unique_ptr<MainWindow> m_pDlg;
 };
 
 // The round trip alone, for comparison: one pixel read back.
@@ -212,7 +212,7 @@ void BM_DisplayZoomRepaint(benchmark::State& state) {
     }
     bool bIn = false;
     for (auto _ : state) {
-        display.Window()->OnCommand(bIn ? ID_ZOOM_IN : ID_ZOOM_OUT);
+        display.Window()->Trigger(bIn ? Command::ZoomIn : Command::ZoomOut);
         bIn = !bIn;
         display.RoundTrip();
     }

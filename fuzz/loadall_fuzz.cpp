@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/registrystore.h"
+#include "app/settingsfile.h"
 #include "catalogue/catalogues.h"
 #include "fuzzsupport.h"
 #include "platform/hive.h"
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nBy
 
     int nView = 0;
     {
-        CRegistryStore store(program.Stored());
+        SettingsFile store(program.Stored());
         store.LoadAll(&nView);
     }
     // Every view draws what was loaded; one of them, chosen by the input,
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nBy
     program.pViews->Zoom(moved, 1, 3, 240, 268);
     program.pViews->Zoom(moved, -1, 4, 240, 268);
     program.pViews->Draw(moved, 5, 240, 268);
-    CRegistryStore store(program.Stored());
+    SettingsFile store(program.Stored());
     FUZZ_CHECK(store.SaveAll(nView));
     return 0;
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/registrystore.h"
+#include "app/settingsfile.h"
 #include "catalogue/catalogues.h"
 #include "catalogue/constellationfile.h"
 #include "catalogue/namedobjectfile.h"
@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
         // The saved paths name an installed program's catalogues, not this build's.
         SetInstallFolder("/usr/share/stellaro");
         SetDefaultCataloguePaths(sky.settings);
-        CRegistryStore store(StoredObjectsOf(sky.Objects(), &views));
+        SettingsFile store(StoredObjectsOf(sky.Objects(), &views));
         store.SaveAll(3);
     }
     const std::string saved = ReadFile(user);

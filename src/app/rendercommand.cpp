@@ -4,9 +4,9 @@
 #include <QGuiApplication>
 #include <cstdio>
 
+#include "app/mainwindow.h"
 #include "app/programobjects.h"
-#include "app/registrystore.h"
-#include "app/stellarodlg.h"
+#include "app/settingsfile.h"
 #include "catalogue/catalogues.h"
 #include "engine/schedulethread.h"
 #include "platform/clock.h"
@@ -47,9 +47,9 @@ void ApplyMoment(CSkySettings& settings, const RenderOptions& options) {
 bool RenderChart(CProgramObjects& objects, const RenderOptions& options, RenderedChart* pChart,
                  std::string* pError) {
     const int nWidth =
-        options.bLandscape ? CStellaroDlg::LANDSCAPE_WIDTH : CStellaroDlg::PORTRAIT_WIDTH;
+        options.bLandscape ? MainWindow::LANDSCAPE_WIDTH : MainWindow::PORTRAIT_WIDTH;
     const int nHeight =
-        options.bLandscape ? CStellaroDlg::LANDSCAPE_HEIGHT : CStellaroDlg::PORTRAIT_HEIGHT;
+        options.bLandscape ? MainWindow::LANDSCAPE_HEIGHT : MainWindow::PORTRAIT_HEIGHT;
     // As the main window starts: the buffers' size, the renderers, the
     // catalogues, then every stored setting.
     const SkyObjects sky = objects.Sky();
@@ -59,7 +59,7 @@ bool RenderChart(CProgramObjects& objects, const RenderOptions& options, Rendere
     CSkyViews views(ViewSourcesOf(sky, &objects.Fonts()), options.bLandscape);
     int nView = 0;
     {
-        CRegistryStore store(StoredObjectsOf(sky, &views));
+        SettingsFile store(StoredObjectsOf(sky, &views));
         store.LoadFilePaths();
         sky.catalogues.Read(sky.settings);
         sky.buffers.FitToTables(sky.catalogues.northStars.get(), sky.catalogues.southStars.get());

@@ -12,7 +12,7 @@
 #include "catalogue/catalogues.h"
 #include "catalogue/constellationfile.h"
 #include "catalogue/starfile.h"
-#include "engine/schedmessages.h"
+#include "engine/enginemessages.h"
 #include "engine/yieldcounter.h"
 #include "ephemeris/bodies.h"
 #include "ephemeris/moon.h"
@@ -161,10 +161,10 @@ class CScheduleLoop {
         ProjectStaticViews(m_sky.catalogues, m_sky.buffers);
         for (;;) {
             Message msg;
-            if (PeekThreadMessage(WM_SCHED_FIRST_CODE, WM_SCHED_LAST_CODE, &msg)) {
-                if (msg.code == WM_SCHED_QUIT) {
+            if (PeekThreadMessage(ENGINE_FIRST_CODE, ENGINE_LAST_CODE, &msg)) {
+                if (msg.code == ENGINE_QUIT) {
                     // The last act: nothing shared is touched after this post.
-                    PostWindowMessage(m_hTarget, WM_SCHED_QUIT);
+                    PostWindowMessage(m_hTarget, ENGINE_QUIT);
                     return 0;
                 }
                 TakeRequest(msg);
@@ -172,7 +172,7 @@ class CScheduleLoop {
             if (m_bPacing) {
                 const auto now = SteadyClock::now();
                 if (now < m_nextCycle) {
-                    WaitThreadMessage(m_nextCycle, WM_SCHED_FIRST_CODE, WM_SCHED_LAST_CODE);
+                    WaitThreadMessage(m_nextCycle, ENGINE_FIRST_CODE, ENGINE_LAST_CODE);
                     continue;
                 }
                 m_bPacing = false;
@@ -192,11 +192,11 @@ class CScheduleLoop {
 
     void TakeRequest(const Message& msg) {
         switch (msg.code) {
-            case WM_SCHED_TARGET:
+            case ENGINE_TARGET:
                 m_hTarget = ParamToWindow(msg.wParam);
                 PostHeldReports();
                 break;
-            case WM_SCHED_REFRESH:
+            case ENGINE_REFRESH:
                 m_nStep = STEP_TIME;
                 m_bRefreshRequested = true;
                 m_bPacing = false;
@@ -221,7 +221,7 @@ class CScheduleLoop {
                 if (bUnchanged) {
                     // Straight to the end of the cycle, in the same turn: no
                     // yield and no second wake-up for a cycle with no work.
-                    Notify(WM_SCHED_UNCHANGED);
+                    Notify(ENGINE_UNCHANGED);
                     EndOfCycle();
                     m_nStep = STEP_TIME;
                     return;
@@ -237,12 +237,12 @@ class CScheduleLoop {
             case STEP_SKY_PASS:
                 TimedPass(m_sky.catalogues, m_sky.buffers.sky, RowOf(SkyView::Sky).pass, m_frame,
                           [this] { m_yield.Tick(); });
-                Notify(WM_SCHED_SKY_READY);
+                Notify(ENGINE_SKY_READY);
                 break;
             case STEP_HORIZON_PASS:
                 TimedPass(m_sky.catalogues, m_sky.buffers.horizon, RowOf(SkyView::Horizon).pass,
                           m_frame, [this] { m_yield.Tick(); });
-                Notify(WM_SCHED_HORIZON_READY);
+                Notify(ENGINE_HORIZON_READY);
                 break;
             case STEP_END_OF_CYCLE:
                 m_bComputed = true;
@@ -256,7 +256,7 @@ class CScheduleLoop {
                     // the Sky and Horizon views with their passes.
                     m_frame = SkyFrameOf(m_sky, m_moment);
                     PublishSphereFrame(m_sky.buffers, m_frame);
-                    Notify(WM_SCHED_PLANETS_READY);
+                    Notify(ENGINE_PLANETS_READY);
                 }
                 break;
         }
@@ -296,11 +296,11 @@ class CScheduleLoop {
         }
         if (m_bFirstHeld) {
             m_bFirstHeld = false;
-            PostWindowMessage(m_hTarget, WM_SCHED_FIRST_CYCLE);
+            PostWindowMessage(m_hTarget, ENGINE_FIRST_CYCLE);
         }
         if (m_bRefreshHeld) {
             m_bRefreshHeld = false;
-            PostWindowMessage(m_hTarget, WM_SCHED_REFRESH);
+            PostWindowMessage(m_hTarget, ENGINE_REFRESH);
         }
     }
 

@@ -4,7 +4,7 @@
 // It recomputes the time base, the Sun, the Moon, the planets, the
 // constellation visibility and the Sky and Horizon star projections in a
 // cycle of fifteen steps, one step per turn of its loop, and tells its target
-// window when a view's data is new (schedmessages.h). Between two steps it
+// window when a view's data is new (enginemessages.h). Between two steps it
 // takes at most one request from its queue and yields the processor.
 //
 // After a cycle it waits (CycleWaitMilliseconds) and stops waiting as soon
@@ -23,7 +23,7 @@
 
 // The thread entry. pParam is its ScheduleStart (skyobjects.h): the objects
 // it computes and its first target window.
-// Returns 0 when a WM_SCHED_QUIT request has been taken and reported.
+// Returns 0 when a ENGINE_QUIT request has been taken and reported.
 unsigned ScheduleThreadProc(void* pParam);
 
 // The wait from the start of a cycle to the start of the next, for a cycle

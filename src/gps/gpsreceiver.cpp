@@ -168,7 +168,7 @@ void CGpsReceiver::UpdateStatus() {
                                   : std::wstring();
     m_szStatus.Set(text.c_str());  // before the number, so the text is there when it is read
     m_nStatus.store(status);
-    PostWindowMessage(m_hNotifyWindow.load(), WM_GPS_STATUS);
+    PostWindowMessage(m_hNotifyWindow.load(), GPS_STATUS);
 }
 
 void CGpsReceiver::WatchSilence(std::chrono::steady_clock::time_point now) {
@@ -195,7 +195,7 @@ void CGpsReceiver::RefuseClock(const NmeaDate& date, const NmeaTime& time) {
                   L"the system clock was not set.",
                   date.day, date.month, date.year, time.hour, time.minute, time.second);
     m_szClockRefusal.Set(text);
-    PostWindowMessage(m_hNotifyWindow.load(), WM_GPS_CLOCK_REFUSED);
+    PostWindowMessage(m_hNotifyWindow.load(), GPS_CLOCK_REFUSED);
 }
 
 void CGpsReceiver::Apply(const GpsReport& report) {
@@ -263,10 +263,10 @@ void CGpsReceiver::Apply(const GpsReport& report) {
         if (!IsClockMoment(*report.date, *report.time)) {
             RefuseClock(*report.date, *report.time);
         } else if (SetClockFromGps(*report.date, *report.time)) {
-            PostWindowMessage(m_hNotifyWindow.load(), WM_GPS_CLOCK_SET);
+            PostWindowMessage(m_hNotifyWindow.load(), GPS_CLOCK_SET);
         } else {
             m_szClockRefusal.Set(L"");  // the system's refusal: the plain message says it
-            PostWindowMessage(m_hNotifyWindow.load(), WM_GPS_CLOCK_REFUSED);
+            PostWindowMessage(m_hNotifyWindow.load(), GPS_CLOCK_REFUSED);
         }
     }
 }
@@ -283,7 +283,7 @@ void CGpsReceiver::ForgetSource() {
 }
 
 void CGpsReceiver::PostActivity() {
-    PostWindowMessage(m_hNotifyWindow.load(), WM_GPS_RMC);  // nothing without a window
+    PostWindowMessage(m_hNotifyWindow.load(), GPS_RMC);  // nothing without a window
 }
 
 void CGpsReceiver::SetPosition(const wchar_t* latitude, const wchar_t* longitude) {

@@ -141,7 +141,7 @@ class CGpsReceiver {
     // Why the last clock request was refused ("The GPS gives the date
     // 22/08/1999 ..."); empty when the system refused to be set.
     void GetClockRefusalText(wchar_t* pText, std::size_t nCapacity) const;
-    // What is to be said of the receiver (WM_GPS_STATUS tells each change),
+    // What is to be said of the receiver (GPS_STATUS tells each change),
     // and that as a text: "No data from the GPS receiver on COM2."; empty
     // while it is receiving.
     GpsStatus Status() const { return static_cast<GpsStatus>(m_nStatus.load()); }
@@ -223,7 +223,7 @@ class CGpsReceiver {
     void StoreTexts(const wchar_t* time, const wchar_t* date, const wchar_t* latitude,
                     const wchar_t* longitude, std::optional<GpsPlace> place);
     void PostActivity();
-    // Sets what is said of the receiver; posts WM_GPS_STATUS when it changed.
+    // Sets what is said of the receiver; posts GPS_STATUS when it changed.
     void UpdateStatus();
     void RefuseClock(const NmeaDate& date, const NmeaTime& time);
 

@@ -144,7 +144,7 @@ unsigned CGpsThread::Proc(void* pParam) {
             const int n = receiver.Poll();
             if (n < 0) {
                 bQuit = true;  // gpsd went away: say so, then end as after a failed opening
-                pending = WM_GPS_LOST;
+                pending = GPS_LOST;
             }
             bBacklog = n == static_cast<int>(CGpsReceiver::NMEA_READ_BYTES);
             if (n >= 0) {
@@ -152,22 +152,22 @@ unsigned CGpsThread::Proc(void* pParam) {
             }
         } else if (receiver.OpenPort(start.port.c_str(), start.nBaud)) {
             bOpen = true;
-            pending = WM_GPS_OPENED;
+            pending = GPS_OPENED;
         } else {
-            pending = WM_GPS_OPEN_FAILED;
+            pending = GPS_OPEN_FAILED;
             bQuit = true;
         }
         Message msg;
-        if (PeekThreadMessage(WM_GPS_EXIT, WM_GPS_SET_WINDOW, &msg)) {
+        if (PeekThreadMessage(GPS_EXIT, GPS_SET_WINDOW, &msg)) {
             switch (msg.code) {
-                case WM_GPS_EXIT:
-                case WM_GPS_STOP:
+                case GPS_EXIT:
+                case GPS_STOP:
                     bQuit = true;
                     break;
-                case WM_GPS_SYNC_CLOCK:
+                case GPS_SYNC_CLOCK:
                     receiver.RequestClockSync();
                     break;
-                case WM_GPS_SET_WINDOW:
+                case GPS_SET_WINDOW:
                     receiver.SetNotifyWindow(ParamToWindow(msg.wParam));
                     break;
                 default:
@@ -187,7 +187,7 @@ unsigned CGpsThread::Proc(void* pParam) {
     receiver.m_bSyncClockRequest.store(0);  // a request ends with its thread
     const WindowHandle hWindow = receiver.m_hNotifyWindow.load();
     if (hWindow != nullptr) {
-        PostWindowMessage(hWindow, WM_GPS_STOPPED);
+        PostWindowMessage(hWindow, GPS_STOPPED);
     }
     receiver.ClosePort();
     return 1;
@@ -216,11 +216,11 @@ bool CGpsThread::ReapEnded() {
 }
 
 void CGpsThread::Stop() {
-    StopWith(WM_GPS_STOP);
+    StopWith(GPS_STOP);
 }
 
 void CGpsThread::Exit() {
-    StopWith(WM_GPS_EXIT);
+    StopWith(GPS_EXIT);
 }
 
 void CGpsThread::StopWith(unsigned code) {

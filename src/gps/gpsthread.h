@@ -2,12 +2,12 @@
 // The GPS thread: owns the serial port while the GPS is on, reads and parses
 // the receiver's sentences into its receiver, and reports to one notify window (the
 // Set Up dialog while it is open). With the port "gpsd" it reads gpsd's
-// reports instead; when gpsd goes away it posts WM_GPS_LOST and ends.
+// reports instead; when gpsd goes away it posts GPS_LOST and ends.
 //
 // It is started at THREAD_NICE_GPS with a 128 KiB stack and its parameter
-// the notify window, takes WM_GPS_EXIT, WM_GPS_STOP, WM_GPS_SYNC_CLOCK and WM_GPS_SET_WINDOW
-// from its queue between reads, and posts WM_GPS_OPEN_FAILED, WM_GPS_OPENED,
-// WM_GPS_RMC and WM_GPS_STOPPED. It ends after a stop request or a failed
+// the notify window, takes GPS_EXIT, GPS_STOP, GPS_SYNC_CLOCK and GPS_SET_WINDOW
+// from its queue between reads, and posts GPS_OPEN_FAILED, GPS_OPENED,
+// GPS_RMC and GPS_STOPPED. It ends after a stop request or a failed
 // opening; a read that fails after opening (an unplugged receiver) yields no
 // data and the thread goes on until it is stopped.
 
@@ -46,9 +46,9 @@ class CGpsThread {
     // window to tell), joins and releases it and switches the settings' GPS
     // off. True when a thread was reaped.
     bool ReapEnded();
-    // Asks a running thread to stop (WM_GPS_STOP), waits for it and releases it.
+    // Asks a running thread to stop (GPS_STOP), waits for it and releases it.
     void Stop();
-    // The same with WM_GPS_EXIT, the program's end.
+    // The same with GPS_EXIT, the program's end.
     void Exit();
     // A thread was started and not yet released.
     bool IsStarted() const { return m_pThread != nullptr; }

@@ -1,15 +1,14 @@
 #pragma once
 // Posted messages: the one way the program's threads talk to each other.
 //
-// A message is a code and two parameters, as on the window systems the
-// program's design comes from. A message posted to a thread waits in that
+// A message is a code and two parameters. A message posted to a thread waits in that
 // thread's own queue (threadqueue.h); a message posted to a window goes to a
 // CMessageTarget, which delivers it on the thread that owns the window.
 
 #include <cstdint>
 
-// The first private message number; every message code of the program lies above it.
-constexpr unsigned WM_USER = 1024;
+// Every message code of the program lies above this one.
+constexpr unsigned FIRST_MESSAGE_CODE = 1024;
 
 struct Message {
     unsigned code = 0;

@@ -21,8 +21,8 @@
 #include <sstream>
 #include <type_traits>
 
-#include "app/commandids.h"
-#include "app/stellarodlg.h"
+#include "app/commands.h"
+#include "app/mainwindow.h"
 #include "base/skyconstants.h"
 #include "catalogue/catalogues.h"
 #include "catalogue/constellationfile.h"
@@ -59,14 +59,17 @@ struct Name {
     int nValue;
 };
 
-constexpr Name WINDOW_NAMES[] = {{"constellations", ID_VIEW_CONSTELLATIONS},
-                                 {"stars", ID_VIEW_STARS},
-                                 {"planets", ID_VIEW_PLANETS},
-                                 {"sunmoon", ID_VIEW_SUNMOON},
-                                 {"riseset", ID_VIEW_RISESET},
-                                 {"scale", ID_VIEW_SCALE},
-                                 {"setup", ID_SETUP_BASIC},
-                                 {"files", ID_SETUP_FILES}};
+constexpr int CommandValue(Command command) {
+    return static_cast<int>(command);
+}
+constexpr Name WINDOW_NAMES[] = {{"constellations", CommandValue(Command::Constellations)},
+                                 {"stars", CommandValue(Command::Stars)},
+                                 {"planets", CommandValue(Command::Planets)},
+                                 {"sunmoon", CommandValue(Command::SunMoon)},
+                                 {"riseset", CommandValue(Command::RiseSet)},
+                                 {"scale", CommandValue(Command::Scale)},
+                                 {"setup", CommandValue(Command::SetUpBasic)},
+                                 {"files", CommandValue(Command::SetUpFiles)}};
 constexpr Name KEY_NAMES[] = {{"enter", Qt::Key_Return}, {"escape", Qt::Key_Escape},
                               {"plus", Qt::Key_Plus},    {"minus", Qt::Key_Minus},
                               {"left", Qt::Key_Left},    {"right", Qt::Key_Right},
@@ -181,7 +184,7 @@ bool ParseLine(const std::vector<std::string>& words, const std::string& rest, P
                    &nValue)) {
             return false;
         }
-        *pAction = play::Open{nValue};
+        *pAction = play::Open{static_cast<Command>(nValue)};
         return true;
     }
     if (op == "key") {
@@ -374,7 +377,7 @@ bool LoadPlayScript(const std::string& path, PlayScript* pScript, std::string* p
     return true;
 }
 
-CInputPlayer::CInputPlayer(CStellaroDlg& dlg, PlayScript script, bool* pbFailed)
+CInputPlayer::CInputPlayer(MainWindow& dlg, PlayScript script, bool* pbFailed)
     : m_dlg(dlg), m_script(std::move(script)), m_pbFailed(pbFailed) {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);  // a wait lasts no less than it says
@@ -496,14 +499,14 @@ bool CInputPlayer::Do(const PlayStep& step, const play::Reload& reload) {
 
 bool CInputPlayer::Do(const PlayStep& step, const play::View& view) {
     (void)step;
-    m_dlg.OnCommand(VIEW_COMMANDS[static_cast<int>(view.view)]);
+    m_dlg.Trigger(ViewCommand(static_cast<int>(view.view)));
     return true;
 }
 
 bool CInputPlayer::Do(const PlayStep& step, const play::Zoom& zoom) {
     (void)step;
     for (int i = 0; i < zoom.nCount; ++i) {
-        m_dlg.OnCommand(zoom.nDirection > 0 ? ID_ZOOM_IN : ID_ZOOM_OUT);
+        m_dlg.Trigger(zoom.nDirection > 0 ? Command::ZoomIn : Command::ZoomOut);
     }
     return true;
 }
@@ -511,9 +514,9 @@ bool CInputPlayer::Do(const PlayStep& step, const play::Zoom& zoom) {
 bool CInputPlayer::Do(const PlayStep& step, const play::Drag& drag) {
     (void)step;
     auto send = [this](QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, QPointF(p), QPointF(m_dlg.mapToGlobal(p)), Qt::LeftButton, buttons,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(&m_dlg, &event);
+        QMouseEvent event(type, QPointF(p), QPointF(m_dlg.Chart()->mapToGlobal(p)), Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_dlg.Chart(), &event);
     };
     const QPoint from(drag.x1, drag.y1);
     const QPoint to(drag.x2, drag.y2);
@@ -529,10 +532,10 @@ bool CInputPlayer::Do(const PlayStep& step, const play::Tap& tap) {
     (void)step;
     const QPoint at(tap.x, tap.y);
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, QPointF(at), QPointF(m_dlg.mapToGlobal(at)), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(&m_dlg, &event);
+        QMouseEvent event(
+            type, QPointF(at), QPointF(m_dlg.Chart()->mapToGlobal(at)), Qt::LeftButton,
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_dlg.Chart(), &event);
     }
     std::string line = "tap:";
     const char* separator = " ";
@@ -547,12 +550,12 @@ bool CInputPlayer::Do(const PlayStep& step, const play::Tap& tap) {
 
 bool CInputPlayer::Do(const PlayStep& step, const play::Wheel& wheel) {
     (void)step;
-    const QPoint centre(m_dlg.width() / 2, m_dlg.height() / 2);
+    const QPoint centre(m_dlg.Chart()->width() / 2, m_dlg.Chart()->height() / 2);
     for (int i = 0; i < wheel.nCount; ++i) {
-        QWheelEvent event(QPointF(centre), QPointF(m_dlg.mapToGlobal(centre)), QPoint(),
+        QWheelEvent event(QPointF(centre), QPointF(m_dlg.Chart()->mapToGlobal(centre)), QPoint(),
                           QPoint(0, wheel.nDirection * 120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(&m_dlg, &event);
+        QCoreApplication::sendEvent(m_dlg.Chart(), &event);
     }
     return true;
 }
@@ -564,13 +567,14 @@ bool CInputPlayer::Do(const PlayStep& step, const play::Pinch& pinch) {
     static const QPointingDevice s_screen(
         QStringLiteral("script touch screen"), 4242, QInputDevice::DeviceType::TouchScreen,
         QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 2, 0);
-    const QPointF centre = m_dlg.mapToGlobal(QPointF(m_dlg.width() / 2.0, m_dlg.height() / 2.0));
+    const QPointF centre = m_dlg.Chart()->mapToGlobal(
+        QPointF(m_dlg.Chart()->width() / 2.0, m_dlg.Chart()->height() / 2.0));
     auto send = [this, centre](QEvent::Type type, QEventPoint::State state, double dHalf) {
         const QList<QEventPoint> points = {
             QEventPoint(1, state, centre - QPointF(dHalf, 0), centre - QPointF(dHalf, 0)),
             QEventPoint(2, state, centre + QPointF(dHalf, 0), centre + QPointF(dHalf, 0))};
         QTouchEvent event(type, &s_screen, Qt::NoModifier, points);
-        QCoreApplication::sendEvent(&m_dlg, &event);
+        QCoreApplication::sendEvent(m_dlg.Chart(), &event);
     };
     for (int n = 0; n < pinch.nCount; ++n) {
         const double dFrom = pinch.nDirection > 0 ? 20.0 : 50.0;
@@ -586,7 +590,7 @@ bool CInputPlayer::Do(const PlayStep& step, const play::Pinch& pinch) {
 
 bool CInputPlayer::Do(const PlayStep& step, const play::Open& open) {
     (void)step;
-    m_dlg.OnCommand(open.nCommand);  // runs until a later step closes it
+    m_dlg.Trigger(open.command);  // runs until a later step closes it
     return true;
 }
 
@@ -698,12 +702,12 @@ void CInputPlayer::CloseAll() {
     // The open windows one at a time, each left to end its own loop, then
     // the main window without saving.
     auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (pDialog != nullptr && pDialog != &m_dlg) {
+    if (pDialog != nullptr) {
         pDialog->done(QDialog::Rejected);
         QTimer::singleShot(0, this, [this] { CloseAll(); });
         return;
     }
-    m_dlg.OnCancel();
+    m_dlg.EndWithoutSaving();
 }
 
 bool CInputPlayer::Do(const PlayStep& step, const play::Report& report) {

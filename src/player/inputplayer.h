@@ -49,10 +49,11 @@
 #include <variant>
 #include <vector>
 
+#include "app/commands.h"
 #include "platform/messagebox.h"
 #include "projection/skyprojection.h"
 
-class CStellaroDlg;
+class MainWindow;
 class QWidget;
 
 // The steps of a script, one type each, with what that step needs.
@@ -85,7 +86,7 @@ struct Drag {
     int nMoves;
 };
 struct Open {
-    int nCommand;  // the main window's command that opens the window
+    Command command;  // the main window's command that opens the window
 };
 struct Menu {
     std::string text;
@@ -140,7 +141,7 @@ bool LoadPlayScript(const std::string& path, PlayScript* pScript, std::string* p
 class CInputPlayer : public QObject, private IMessageSink {
   public:
     // *pbFailed becomes true when a step fails; it must outlive the player.
-    CInputPlayer(CStellaroDlg& dlg, PlayScript script, bool* pbFailed);
+    CInputPlayer(MainWindow& dlg, PlayScript script, bool* pbFailed);
     ~CInputPlayer() override;
     CInputPlayer(const CInputPlayer&) = delete;
     CInputPlayer& operator=(const CInputPlayer&) = delete;
@@ -181,7 +182,7 @@ class CInputPlayer : public QObject, private IMessageSink {
     void CloseAll();
     QWidget* ActiveWindow() const;
 
-    CStellaroDlg& m_dlg;
+    MainWindow& m_dlg;
     PlayScript m_script;
     bool* m_pbFailed;
     std::size_t m_nNext = 0;

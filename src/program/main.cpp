@@ -11,10 +11,10 @@
 #include <string>
 #include <utility>
 
+#include "app/application.h"
+#include "app/mainwindow.h"
 #include "app/rendercommand.h"
 #include "app/startoptions.h"
-#include "app/stellaroapp.h"
-#include "app/stellarodlg.h"
 #include "platform/instancelock.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
@@ -49,8 +49,8 @@ int ScaleForScreen(const StartOptions& options) {
                             pScreen->devicePixelRatio(), pScreen->availableGeometry().height()};
     // The window with its menu bar, and room for a title bar.
     const int nWindowHeight =
-        (options.bLandscape ? CStellaroDlg::LANDSCAPE_HEIGHT : CStellaroDlg::PORTRAIT_HEIGHT) +
-        CStellaroDlg::MENU_BAR_HEIGHT + 40;
+        (options.bLandscape ? MainWindow::LANDSCAPE_HEIGHT : MainWindow::PORTRAIT_HEIGHT) +
+        MainWindow::MENU_BAR_HEIGHT + 40;
     const int nScale = AutomaticScale(facts, nWindowHeight);
     if (options.bTraceStartup) {
         std::fprintf(stderr,
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     // comes to the front.
     CInstanceBell bell(UserHivePath(), [] {
         for (QWidget* pWindow : QApplication::topLevelWidgets()) {
-            if (dynamic_cast<CStellaroDlg*>(pWindow) != nullptr && pWindow->isVisible()) {
+            if (dynamic_cast<MainWindow*>(pWindow) != nullptr && pWindow->isVisible()) {
                 if (pWindow->isMinimized()) {
                     pWindow->showNormal();
                 }
@@ -188,13 +188,13 @@ int main(int argc, char** argv) {
     MainWindowDriver player;
     bool bPlayFailed = false;
     if (!options.playFile.empty()) {
-        player = [&script, &bPlayFailed](CStellaroDlg& dlg) {
+        player = [&script, &bPlayFailed](MainWindow& dlg) {
             auto pPlayer = std::make_shared<CInputPlayer>(dlg, script, &bPlayFailed);
             pPlayer->Start();
             return std::shared_ptr<void>(std::move(pPlayer));
         };
     }
-    CStellaroApp app;
-    app.InitInstance(options, player);
+    Application app;
+    app.Run(options, player);
     return bPlayFailed ? 3 : 0;
 }

@@ -64,7 +64,7 @@ bool CGpsRelay::event(QEvent* pEvent) {
     const unsigned code = static_cast<CMessageEvent*>(pEvent)->Msg().code;
     if (m_pDialog != nullptr) {
         emit notice(code);
-    } else if (code == WM_GPS_STOPPED) {
+    } else if (code == GPS_STOPPED) {
         m_thread.Stop();  // the thread is ending: join and release it
         m_settings.m_bGps = 0;
     }
@@ -167,7 +167,7 @@ CSetUpDlg::CSetUpDlg(CGpsRelay& gps, int nClientWidth, int nClientHeight, QWidge
     // 6. A running GPS thread reports here from now on.
     m_relay.Attach(this);
     if (m_gpsThread.IsStarted()) {
-        m_gpsThread.Post(WM_GPS_SET_WINDOW, WindowToParam(m_relay.Handle()));
+        m_gpsThread.Post(GPS_SET_WINDOW, WindowToParam(m_relay.Handle()));
         ShowGpsStatus();
     }
     // 7.
@@ -286,7 +286,7 @@ void CSetUpDlg::OnSystemTime() {
 
 void CSetUpDlg::OnGpsSwitch() {
     if (m_gpsThread.IsStarted()) {
-        m_gpsThread.Post(WM_GPS_STOP);  // the label follows WM_GPS_STOPPED
+        m_gpsThread.Post(GPS_STOP);  // the label follows GPS_STOPPED
         return;
     }
     if (!m_gpsThread.Start(m_relay.Handle())) {
@@ -301,7 +301,7 @@ void CSetUpDlg::OnGpsSwitch() {
 void CSetUpDlg::OnCommand(int nId) {
     if (nId == ID_GPS_SYNC_CLOCK) {
         if (m_gpsThread.IsStarted()) {
-            m_gpsThread.Post(WM_GPS_SYNC_CLOCK);
+            m_gpsThread.Post(GPS_SYNC_CLOCK);
             CheckItem(ID_GPS_SYNC_CLOCK, true);  // waiting for a complete date and time
         } else {
             CheckItem(ID_GPS_SYNC_CLOCK, false);
@@ -317,11 +317,11 @@ void CSetUpDlg::OnCommand(int nId) {
 
 void CSetUpDlg::OnGpsMessage(unsigned code) {
     switch (code) {
-        case WM_GPS_OPENED:
+        case GPS_OPENED:
             Button(IDC_GPS)->setText(QStringLiteral("GPS on"));
             break;
-        case WM_GPS_OPEN_FAILED:
-        case WM_GPS_LOST: {
+        case GPS_OPEN_FAILED:
+        case GPS_LOST: {
             // The receiver's own reason where it has one (gpsd), else the plain one.
             wchar_t text[160];
             m_gps.GetFailureText(text, 160);
@@ -329,10 +329,10 @@ void CSetUpDlg::OnGpsMessage(unsigned code) {
                            MB_OK | MB_ICONEXCLAMATION);
             break;
         }
-        case WM_GPS_CLOCK_SET:
+        case GPS_CLOCK_SET:
             CheckItem(ID_GPS_SYNC_CLOCK, false);
             break;
-        case WM_GPS_CLOCK_REFUSED: {
+        case GPS_CLOCK_REFUSED: {
             CheckItem(ID_GPS_SYNC_CLOCK, false);
             // The receiver's date when it was the fault, else the system's refusal.
             wchar_t text[160];
@@ -342,16 +342,16 @@ void CSetUpDlg::OnGpsMessage(unsigned code) {
                 nullptr, MB_OK | MB_ICONEXCLAMATION);
             break;
         }
-        case WM_GPS_STATUS:
+        case GPS_STATUS:
             ShowGpsStatus();
             break;
-        case WM_GPS_RMC: {
+        case GPS_RMC: {
             // Steps of ten, starting again from empty past the end.
             const int nNext = m_pActivity->value() + 10;
             m_pActivity->setValue(nNext > m_pActivity->maximum() ? 0 : nNext);
             break;
         }
-        case WM_GPS_STOPPED:
+        case GPS_STOPPED:
             m_pStatus->hide();  // nothing is said of a receiver no thread reads
             Button(IDC_GPS)->setText(QStringLiteral("GPS off"));
             CheckItem(ID_GPS_SYNC_CLOCK, false);  // a request ends with its thread
@@ -372,7 +372,7 @@ void CSetUpDlg::ShowGpsStatus() {
 
 void CSetUpDlg::DetachFromGps() {
     if (m_gpsThread.IsStarted()) {
-        m_gpsThread.Post(WM_GPS_SET_WINDOW, WindowToParam(nullptr));
+        m_gpsThread.Post(GPS_SET_WINDOW, WindowToParam(nullptr));
     }
     m_relay.Detach(this);
 }

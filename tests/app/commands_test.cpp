@@ -12,14 +12,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/commandids.h"
+#include "app/commands.h"
+#include "app/mainwindow.h"
 #include "app/programobjects.h"
 #include "app/scaledlg.h"
-#include "app/stellarodlg.h"
 #include "base/skyconstants.h"
 #include "catalogue/catalogues.h"
 #include "catalogue/namedobjectfile.h"
-#include "engine/schedmessages.h"
+#include "engine/enginemessages.h"
 #include "engine/schedulethread.h"
 #include "ephemeris/bodies.h"
 #include "platform/clock.h"
@@ -52,19 +52,19 @@ class CommandsTest : public ::testing::Test {
     }
     // A started window whose engine waits an hour after its first cycle, so
     // that only the test's own messages arrive afterwards.
-    void Start(CStellaroDlg& dlg) {
+    void Start(MainWindow& dlg) {
         m_objects.SetCyclePeriodMs(3600 * 1000);
         dlg.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
     }
-    static void Send(CStellaroDlg& dlg, unsigned code) {
+    static void Send(MainWindow& dlg, unsigned code) {
         CMessageEvent event(Message{code, 0, 0});
-        QCoreApplication::sendEvent(&dlg, &event);
+        QCoreApplication::sendEvent(&dlg.EngineReports(), &event);
     }
-    static void Mouse(CStellaroDlg& dlg, QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, QPointF(p), QPointF(dlg.mapToGlobal(p)), Qt::LeftButton, buttons,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(&dlg, &event);
+    static void Mouse(MainWindow& dlg, QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(p), QPointF(dlg.Chart()->mapToGlobal(p)), Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(dlg.Chart(), &event);
     }
     // Pixels in a star's grey that no other layer uses.
     static int StarPixels(const CSurface& surface) {
@@ -80,13 +80,8 @@ class CommandsTest : public ::testing::Test {
         }
         return n;
     }
-    bool ViewChecked(const CStellaroDlg& dlg, int nCommand) const {
-        for (QAction* pAction : dlg.findChildren<QAction*>()) {
-            if (pAction->data().toInt() == nCommand) {
-                return pAction->isChecked();
-            }
-        }
-        return false;
+    static bool ViewChecked(const MainWindow& dlg, Command command) {
+        return dlg.Action(command)->isChecked();
     }
 
     CProgramObjects m_objects;
@@ -103,13 +98,13 @@ TEST_F(CommandsTest, AnUnchangedSkyMovesOnlyTheActivityIndicator) {
     SetPlatformClock(&clock);
     m_objects.Settings().m_bRealTime = 1;
     {
-        CStellaroDlg dlg(m_objects, false);
+        MainWindow dlg(m_objects, false);
         Start(dlg);
         for (int nView = 0; nView < SKY_VIEW_COUNT; ++nView) {
-            dlg.OnCommand(VIEW_COMMANDS[nView]);
+            dlg.Trigger(ViewCommand(nView));
             QImage before = SurfaceImage(*dlg.Views()->Surface(nView)).copy();
             for (int i = 0; i < 2 * ACTIVITY_STEPS; ++i) {  // each step drawn, then kept
-                Send(dlg, WM_SCHED_UNCHANGED);
+                Send(dlg, ENGINE_UNCHANGED);
                 const QImage stepped = SurfaceImage(*dlg.Views()->Surface(nView)).copy();
                 int nOutside = 0;
                 int nInside = 0;
@@ -128,7 +123,7 @@ TEST_F(CommandsTest, AnUnchangedSkyMovesOnlyTheActivityIndicator) {
                 before = stepped;
             }
         }
-        dlg.OnCancel();
+        dlg.EndWithoutSaving();
     }
     SetPlatformClock(nullptr);
 }
@@ -143,10 +138,10 @@ TEST_F(CommandsTest, TheHeartbeatStepsTheIndicatorWhileTheEngineSleeps) {
     m_objects.Settings().m_bRealTime = 1;
     m_objects.SetCyclePeriodMs(50);
     {
-        CStellaroDlg dlg(m_objects, false);
+        MainWindow dlg(m_objects, false);
         dlg.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
-        dlg.OnCommand(ID_VIEW_SKY);
+        dlg.Trigger(Command::ViewSky);
         EXPECT_TRUE(dlg.IsHeartbeatRunning());
         const int nTick = dlg.Tick();
         const int nPaints = dlg.PaintCount();
@@ -158,12 +153,12 @@ TEST_F(CommandsTest, TheHeartbeatStepsTheIndicatorWhileTheEngineSleeps) {
         EXPECT_FALSE(dlg.IsHeartbeatRunning());
         m_objects.Settings().m_bGps = 0;
         m_objects.Settings().m_bRealTime = 0;
-        Send(dlg, WM_SCHED_UNCHANGED);
+        Send(dlg, ENGINE_UNCHANGED);
         EXPECT_FALSE(dlg.IsHeartbeatRunning());
         m_objects.Settings().m_bRealTime = 1;
-        Send(dlg, WM_SCHED_UNCHANGED);
+        Send(dlg, ENGINE_UNCHANGED);
         EXPECT_TRUE(dlg.IsHeartbeatRunning());
-        dlg.OnCancel();
+        dlg.EndWithoutSaving();
         EXPECT_FALSE(dlg.IsHeartbeatRunning());
     }
     SetPlatformClock(nullptr);
@@ -174,14 +169,14 @@ TEST_F(CommandsTest, TheHeartbeatStepsTheIndicatorWhileTheEngineSleeps) {
 // two planets, and empty sky as nothing.
 TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
     for (const bool bLandscape : {false, true}) {
-        CStellaroDlg dlg(m_objects, bLandscape);
+        MainWindow dlg(m_objects, bLandscape);
         Start(dlg);
         for (CPlanet* pBody : m_objects.Bodies().All()) {
             pBody->m_bShow = 1;
             pBody->m_bShowCross = 1;
         }
         for (int nView = 0; nView < SKY_VIEW_COUNT; ++nView) {
-            dlg.OnCommand(VIEW_COMMANDS[nView]);
+            dlg.Trigger(ViewCommand(nView));
             for (int nZoomSteps = 0; nZoomSteps < 2; ++nZoomSteps) {
                 SCOPED_TRACE(testing::Message() << (bLandscape ? "landscape" : "portrait")
                                                 << " view " << nView << " zoom in " << nZoomSteps);
@@ -239,10 +234,10 @@ TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
                         }
                     }
                 }
-                dlg.OnCommand(ID_ZOOM_IN);
+                dlg.Trigger(Command::ZoomIn);
             }
             for (int i = 0; i < 2; ++i) {
-                dlg.OnCommand(ID_ZOOM_OUT);
+                dlg.Trigger(Command::ZoomOut);
             }
         }
         // Two planets 5 pixels apart on the Equatorial chart, both within the
@@ -256,7 +251,7 @@ TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
         jupiter.m_dRA = 3.0 - 5.0 / (dlg.m_nClientWidth / sky::TWO_PI);  // 5 pixels east
         jupiter.m_dDec = 0.2;
         PublishSettingsFrame(m_objects.Sky());
-        dlg.OnCommand(VIEW_COMMANDS[0]);
+        dlg.Trigger(ViewCommand(0));
         const SurfacePoint a = dlg.Views()->Equatorial().SkyToScreen(3.0, 0.2);
         const SurfacePoint b = dlg.Views()->Equatorial().SkyToScreen(jupiter.m_dRA, 0.2);
         ASSERT_GE(b.x - a.x, 4);
@@ -264,55 +259,55 @@ TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
         EXPECT_EQ(dlg.IdentifiedText().front(), L"Mars");
         dlg.TapAt(QPoint(b.x, b.y));
         EXPECT_EQ(dlg.IdentifiedText().front(), L"Jupiter");
-        dlg.OnCancel();
+        dlg.EndWithoutSaving();
         dlg.StopThreadsAndRelease();
     }
 }
 
 TEST_F(CommandsTest, PlanetsReportRedrawsOnlyInRealTime) {
-    CStellaroDlg dlg(m_objects, false);
+    MainWindow dlg(m_objects, false);
     Start(dlg);
     dlg.Views()->Equatorial().Surface().SetPixel(5, 200, MARK);
     const int tick = dlg.Tick();
-    Send(dlg, WM_SCHED_PLANETS_READY);
+    Send(dlg, ENGINE_PLANETS_READY);
     EXPECT_EQ(dlg.Tick(), (tick + 1) % 8);
     EXPECT_EQ(dlg.Views()->Equatorial().Surface().GetPixel(5, 200), MARK);  // fixed time: no redraw
     m_objects.Settings().m_bRealTime = 1;
-    Send(dlg, WM_SCHED_PLANETS_READY);
+    Send(dlg, ENGINE_PLANETS_READY);
     EXPECT_NE(dlg.Views()->Equatorial().Surface().GetPixel(5, 200), MARK);
     for (int i = 0; i < 8; ++i) {
-        Send(dlg, WM_SCHED_PLANETS_READY);
+        Send(dlg, ENGINE_PLANETS_READY);
     }
     EXPECT_EQ(dlg.Tick(), (tick + 10) % 8);  // wraps through 0..7
-    dlg.OnCancel();
+    dlg.EndWithoutSaving();
 }
 
 TEST_F(CommandsTest, ViewSwitchingAndZoom) {
-    CStellaroDlg dlg(m_objects, false);
+    MainWindow dlg(m_objects, false);
     Start(dlg);
-    EXPECT_TRUE(ViewChecked(dlg, ID_VIEW_EQUATORIAL));
-    dlg.OnCommand(ID_VIEW_SKY);
+    EXPECT_TRUE(ViewChecked(dlg, Command::ViewEquatorial));
+    dlg.Trigger(Command::ViewSky);
     EXPECT_EQ(dlg.CurrentView(), 3);
-    EXPECT_TRUE(ViewChecked(dlg, ID_VIEW_SKY));
-    EXPECT_FALSE(ViewChecked(dlg, ID_VIEW_EQUATORIAL));
+    EXPECT_TRUE(ViewChecked(dlg, Command::ViewSky));
+    EXPECT_FALSE(ViewChecked(dlg, Command::ViewEquatorial));
     // The view already shown, chosen again, is drawn anew; the marks stay.
     dlg.Views()->Sky().Surface().SetPixel(5, 200, MARK);
-    dlg.OnCommand(ID_VIEW_SKY);
+    dlg.Trigger(Command::ViewSky);
     EXPECT_NE(dlg.Views()->Sky().Surface().GetPixel(5, 200), MARK);
-    EXPECT_TRUE(ViewChecked(dlg, ID_VIEW_SKY));
+    EXPECT_TRUE(ViewChecked(dlg, Command::ViewSky));
     // Zoom; at a limit the zoom stays but the window is painted all the same.
-    dlg.OnCommand(ID_ZOOM_IN);
+    dlg.Trigger(Command::ZoomIn);
     EXPECT_EQ(dlg.Views()->Sky().m_nZoom, 6);
-    dlg.OnCommand(ID_ZOOM_OUT);
+    dlg.Trigger(Command::ZoomOut);
     const int paints = dlg.PaintCount();
-    dlg.OnCommand(ID_ZOOM_OUT);
+    dlg.Trigger(Command::ZoomOut);
     EXPECT_EQ(dlg.Views()->Sky().m_nZoom, 7);
     EXPECT_GT(dlg.PaintCount(), paints);
-    dlg.OnCancel();
+    dlg.EndWithoutSaving();
 }
 
 TEST_F(CommandsTest, DragPansOutsideTheClientAreaAndReleaseDrawsInFull) {
-    CStellaroDlg dlg(m_objects, false);
+    MainWindow dlg(m_objects, false);
     Start(dlg);
     const double panX = dlg.Views()->Equatorial().m_dPanX;
     Mouse(dlg, QEvent::MouseButtonPress, QPoint(120, 100), Qt::LeftButton);
@@ -322,7 +317,7 @@ TEST_F(CommandsTest, DragPansOutsideTheClientAreaAndReleaseDrawsInFull) {
     EXPECT_LT(StarPixels(dlg.Views()->Equatorial().Surface()), 50);  // the reduced set has no stars
     Mouse(dlg, QEvent::MouseButtonRelease, QPoint(-40, 100), Qt::NoButton);
     EXPECT_GT(StarPixels(dlg.Views()->Equatorial().Surface()), 500);
-    dlg.OnCancel();
+    dlg.EndWithoutSaving();
 }
 
 TEST_F(CommandsTest, ScaleDialogLayoutsAndResult) {
@@ -343,25 +338,25 @@ TEST_F(CommandsTest, ScaleDialogLayoutsAndResult) {
 }
 
 TEST_F(CommandsTest, SetUpSequenceRefreshesOnlyAfterOk) {
-    CStellaroDlg dlg(m_objects, false);
+    MainWindow dlg(m_objects, false);
     Start(dlg);
     int tick = dlg.Tick();
     dlg.RunSetUp([] { return static_cast<int>(QDialog::Rejected); });
     QTest::qWait(200);
     EXPECT_EQ(dlg.Tick(), tick);  // Cancel: no new cycle
     // ... and the target comes back: a cycle asked for now reports to it.
-    const_cast<CPlatformThread*>(dlg.EngineThread())->PostThreadMessage(WM_SCHED_REFRESH);
+    const_cast<CPlatformThread*>(dlg.EngineThread())->PostThreadMessage(ENGINE_REFRESH);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.Tick() != tick; }, 20000))
         << "the notification target was not restored after Cancel";
     tick = dlg.Tick();
     dlg.RunSetUp([] { return static_cast<int>(QDialog::Accepted); });
     // The restarted cycle reports its planets to the restored target.
     EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.Tick() != tick; }, 20000));
-    dlg.OnCancel();
+    dlg.EndWithoutSaving();
 }
 
 TEST_F(CommandsTest, FilesSequenceRestartsOnlyForAChangedPath) {
-    CStellaroDlg dlg(m_objects, false);
+    MainWindow dlg(m_objects, false);
     Start(dlg);
     const CPlatformThread* pFirst = dlg.EngineThread();
     dlg.RunFiles([](bool* pbChanged) {
@@ -381,24 +376,25 @@ TEST_F(CommandsTest, FilesSequenceRestartsOnlyForAChangedPath) {
     EXPECT_NE(ReadTextFile(m_folder.File("user.reg")).find("\"North\"="), std::string::npos);
     EXPECT_TRUE(dlg.IsEngineRunning());
     EXPECT_TRUE(dlg.isVisible());
-    dlg.OnCancel();
+    dlg.EndWithoutSaving();
 }
 
 // The whole program as a user meets it: every view, zoom, drag, the Scale
 // dialog and the exit; an image of each view is kept for the README.
 TEST_F(CommandsTest, SmokeEveryViewThenExit) {
     m_objects.SetCyclePeriodMs(0);
-    CStellaroDlg dlg(m_objects, false);
+    MainWindow dlg(m_objects, false);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
     QDir().mkpath(QStringLiteral(STELLARO_SCREENSHOT_FOLDER));
-    const int commands[VIEW_COUNT] = {ID_VIEW_EQUATORIAL, ID_VIEW_POLAR_NORTH, ID_VIEW_POLAR_SOUTH,
-                                      ID_VIEW_SKY, ID_VIEW_HORIZON};
+    const Command commands[VIEW_COUNT] = {Command::ViewEquatorial, Command::ViewPolarNorth,
+                                          Command::ViewPolarSouth, Command::ViewSky,
+                                          Command::ViewHorizon};
     const char* const names[VIEW_COUNT] = {"equatorial", "polar-north", "polar-south", "sky",
                                            "horizon"};
     for (int v = 0; v < VIEW_COUNT; ++v) {
-        dlg.OnCommand(commands[v]);
-        dlg.OnCommand(ID_ZOOM_IN);
+        dlg.Trigger(commands[v]);
+        dlg.Trigger(Command::ZoomIn);
         Mouse(dlg, QEvent::MouseButtonPress, QPoint(120, 130), Qt::LeftButton);
         Mouse(dlg, QEvent::MouseMove, QPoint(110, 125), Qt::LeftButton);
         Mouse(dlg, QEvent::MouseButtonRelease, QPoint(110, 125), Qt::NoButton);
@@ -406,15 +402,15 @@ TEST_F(CommandsTest, SmokeEveryViewThenExit) {
         QImage image(dlg.size(), QImage::Format_RGB32);
         dlg.render(&image);
         EXPECT_TRUE(image.save(QStringLiteral(STELLARO_SCREENSHOT_FOLDER "/%1.png").arg(names[v])));
-        dlg.OnCommand(ID_ZOOM_OUT);
+        dlg.Trigger(Command::ZoomOut);
     }
     // The side windows and the Set Up dialog: an image of each,
     // closed with OK.
     for (const auto& [command, name] :
-         {std::pair{ID_VIEW_PLANETS, "planets"}, std::pair{ID_VIEW_SUNMOON, "sunmoon"},
-          std::pair{ID_VIEW_RISESET, "riseset"},
-          std::pair{ID_VIEW_CONSTELLATIONS, "constellations"}, std::pair{ID_VIEW_STARS, "stars"},
-          std::pair{ID_SETUP_BASIC, "setup"}, std::pair{ID_SETUP_FILES, "files"}}) {
+         {std::pair{Command::Planets, "planets"}, std::pair{Command::SunMoon, "sunmoon"},
+          std::pair{Command::RiseSet, "riseset"},
+          std::pair{Command::Constellations, "constellations"}, std::pair{Command::Stars, "stars"},
+          std::pair{Command::SetUpBasic, "setup"}, std::pair{Command::SetUpFiles, "files"}}) {
         const QString file = QStringLiteral(STELLARO_SCREENSHOT_FOLDER "/%1.png").arg(name);
         QTimer::singleShot(100, [file] {
             if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
@@ -424,7 +420,7 @@ TEST_F(CommandsTest, SmokeEveryViewThenExit) {
                 pDialog->accept();
             }
         });
-        dlg.OnCommand(command);
+        dlg.Trigger(command);
         EXPECT_TRUE(QFile::exists(file)) << name;
     }
     // The Scale dialog: switch the grid off and close it with OK.
@@ -437,11 +433,11 @@ TEST_F(CommandsTest, SmokeEveryViewThenExit) {
             pDialog->reject();
         }
     });
-    dlg.OnCommand(ID_VIEW_SCALE);
+    dlg.Trigger(Command::Scale);
     EXPECT_EQ(m_objects.Settings().m_scales[SCALE_CELESTIAL_GRID], 0);
-    dlg.OnOK();
+    dlg.RequestExit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg.isVisible(); }, 20000));
-    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.Ended(), MainWindow::Ending::Exited);
     // The only box was the exit question.
     ASSERT_EQ(m_sink.requests.size(), 1U);
     EXPECT_EQ(m_sink.requests[0].text, L"OK to Exit Stellaro?");

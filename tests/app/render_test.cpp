@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/commandids.h"
+#include "app/commands.h"
+#include "app/mainwindow.h"
 #include "app/programobjects.h"
 #include "app/rendercommand.h"
-#include "app/stellarodlg.h"
 #include "catalogue/namedobjectfile.h"
-#include "engine/schedmessages.h"
+#include "engine/enginemessages.h"
 #include "engine/schedulethread.h"
 #include "platform/paths.h"
 #include "platform/qt/chartexport.h"
@@ -159,7 +159,7 @@ TEST_F(RenderTest, SvgOfEveryViewIsXmlWhateverTheNames) {
 TEST_F(RenderTest, PictureEqualsTheWindowsOnEveryView) {
     QImage window[VIEW_COUNT];
     {
-        CStellaroDlg dlg(m_objects, false);
+        MainWindow dlg(m_objects, false);
         m_objects.SetCyclePeriodMs(3600 * 1000);
         dlg.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
@@ -169,17 +169,16 @@ TEST_F(RenderTest, PictureEqualsTheWindowsOnEveryView) {
         m_objects.Settings().SetLatitude(51, 28.9, L'N');
         m_objects.Settings().SetLongitude(0, 0.2, L'W');
         const int tick = dlg.Tick();
-        const_cast<CPlatformThread*>(dlg.EngineThread())->PostThreadMessage(WM_SCHED_REFRESH);
+        const_cast<CPlatformThread*>(dlg.EngineThread())->PostThreadMessage(ENGINE_REFRESH);
         ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.Tick() != tick; }, 20000));
         QTest::qWait(100);  // the cycle's last notifications
         for (int v = 0; v < VIEW_COUNT; ++v) {
-            dlg.OnCommand(VIEW_COMMANDS[v]);
+            dlg.Trigger(ViewCommand(v));
             QImage image(dlg.size(), QImage::Format_RGB32);
             dlg.render(&image);
-            window[v] =
-                image.copy(0, 0, CStellaroDlg::PORTRAIT_WIDTH, CStellaroDlg::PORTRAIT_HEIGHT);
+            window[v] = image.copy(0, 0, MainWindow::PORTRAIT_WIDTH, MainWindow::PORTRAIT_HEIGHT);
         }
-        dlg.OnCancel();
+        dlg.EndWithoutSaving();
         dlg.StopThreadsAndRelease();
     }
     for (int v = 0; v < VIEW_COUNT; ++v) {
@@ -272,11 +271,11 @@ TEST_F(RenderTest, SvgHoldsEveryStarAsACircleAndEveryTextAsText) {
 // vectors (a text a PDF reader can find, not only an image).
 TEST_F(RenderTest, PrintPutsTheViewOnThePage) {
     {
-        CStellaroDlg dlg(m_objects, false);
+        MainWindow dlg(m_objects, false);
         m_objects.SetCyclePeriodMs(3600 * 1000);
         dlg.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
-        dlg.OnCommand(ID_VIEW_SKY);
+        dlg.Trigger(Command::ViewSky);
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
@@ -290,7 +289,7 @@ TEST_F(RenderTest, PrintPutsTheViewOnThePage) {
         EXPECT_TRUE(bytes.startsWith("%PDF"));
         EXPECT_GT(bytes.size(), 20000) << "a page of some thousand stars and lines";
         EXPECT_FALSE(bytes.contains("/Subtype /Image")) << "vectors, not a picture";
-        dlg.OnCancel();
+        dlg.EndWithoutSaving();
         dlg.StopThreadsAndRelease();
     }
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/skyconstants.h"
-#include "engine/schedmessages.h"
+#include "engine/enginemessages.h"
 #include "ephemeris/bodies.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"
@@ -77,12 +77,12 @@ std::vector<int> StepsUpTo(int nLast) {
     return steps;
 }
 
-constexpr unsigned P = WM_SCHED_PLANETS_READY;
-constexpr unsigned S = WM_SCHED_SKY_READY;
-constexpr unsigned H = WM_SCHED_HORIZON_READY;
-constexpr unsigned F = WM_SCHED_FIRST_CYCLE;
-constexpr unsigned R = WM_SCHED_REFRESH;
-constexpr unsigned Q = WM_SCHED_QUIT;
+constexpr unsigned P = ENGINE_PLANETS_READY;
+constexpr unsigned S = ENGINE_SKY_READY;
+constexpr unsigned H = ENGINE_HORIZON_READY;
+constexpr unsigned F = ENGINE_FIRST_CYCLE;
+constexpr unsigned R = ENGINE_REFRESH;
+constexpr unsigned Q = ENGINE_QUIT;
 
 class ScheduleThreadTest : public ::testing::Test {
   protected:
@@ -161,8 +161,8 @@ TEST_F(ScheduleThreadTest, StepsAndNotificationsInOrder) {
 // step 0 says the sky is unchanged and ends the cycle. Fixed time leaves the
 // moment as it is; a refresh computes it all again.
 TEST_F(ScheduleThreadTest, AnUnchangedSkyIsNotComputedAgain) {
-    constexpr unsigned U = WM_SCHED_UNCHANGED;
-    m_log.actions.push_back({2, 0, WM_SCHED_REFRESH});
+    constexpr unsigned U = ENGINE_UNCHANGED;
+    m_log.actions.push_back({2, 0, ENGINE_REFRESH});
     QuitAt(4, 0);
     EXPECT_EQ(Run(&m_target), 0U);
     EXPECT_EQ(m_log.steps, Concat(Concat(Concat({-1}, Cycles(1)), {0, 0}), Concat(Cycles(1), {0})));
@@ -194,7 +194,7 @@ TEST_F(ScheduleThreadTest, StopAtAnyStepEndsBeforeTheNextStepWithTheReportLast) 
 TEST_F(ScheduleThreadTest, NoTargetNoNotificationsReportsHeldUntilATargetIsSet) {
     EveryCycleNew();
     // Silent for a whole cycle, then the target comes back at cycle 1 step 3.
-    m_log.actions.push_back({1, 3, WM_SCHED_TARGET, WindowToParam(&m_target)});
+    m_log.actions.push_back({1, 3, ENGINE_TARGET, WindowToParam(&m_target)});
     QuitAt(1, 15);
     EXPECT_EQ(Run(nullptr), 0U);
     // The first-cycle report was held and is posted when the target returns;
@@ -206,16 +206,16 @@ TEST_F(ScheduleThreadTest, SilencedThenRestoredAroundAnEndOfCycle) {
     EveryCycleNew();
     // Silenced during cycle 0, a refresh at step 14 of cycle 1 while still
     // silent, restored in cycle 3: both reports come once, first-cycle first.
-    m_log.actions.push_back({0, 2, WM_SCHED_TARGET, 0});
-    m_log.actions.push_back({1, 14, WM_SCHED_REFRESH});
-    m_log.actions.push_back({3, 1, WM_SCHED_TARGET, WindowToParam(&m_target)});
+    m_log.actions.push_back({0, 2, ENGINE_TARGET, 0});
+    m_log.actions.push_back({1, 14, ENGINE_REFRESH});
+    m_log.actions.push_back({3, 1, ENGINE_TARGET, WindowToParam(&m_target)});
     QuitAt(3, 15);
     EXPECT_EQ(Run(&m_target), 0U);
     EXPECT_EQ(m_target.Codes(), (std::vector<unsigned>{F, R, P, S, H, Q}));
 }
 
 TEST_F(ScheduleThreadTest, RefreshDuringSkyPassTakesEffectAfterIt) {
-    m_log.actions.push_back({0, 13, WM_SCHED_REFRESH});
+    m_log.actions.push_back({0, 13, ENGINE_REFRESH});
     QuitAt(1, 15);
     EXPECT_EQ(Run(&m_target), 0U);
     // Step 13 finishes and notifies, then the cycle restarts at step 0.
@@ -226,9 +226,9 @@ TEST_F(ScheduleThreadTest, RefreshDuringSkyPassTakesEffectAfterIt) {
 }
 
 TEST_F(ScheduleThreadTest, TwoRefreshesInOneCycleGiveOneReport) {
-    m_log.actions.push_back({0, 5, WM_SCHED_REFRESH});
-    m_log.actions.push_back({0, 5, WM_SCHED_REFRESH});
-    m_log.actions.push_back({2, 8, WM_SCHED_REFRESH});
+    m_log.actions.push_back({0, 5, ENGINE_REFRESH});
+    m_log.actions.push_back({0, 5, ENGINE_REFRESH});
+    m_log.actions.push_back({2, 8, ENGINE_REFRESH});
     QuitAt(3, 15);
     EXPECT_EQ(Run(&m_target), 0U);
     const std::vector<unsigned> codes = m_target.Codes();
@@ -241,8 +241,8 @@ TEST_F(ScheduleThreadTest, TwoRefreshesInOneCycleGiveOneReport) {
 }
 
 TEST_F(ScheduleThreadTest, UnknownCodesOfTheRangeAreDiscarded) {
-    m_log.actions.push_back({0, 4, WM_USER + 8});
-    m_log.actions.push_back({0, 4, WM_SCHED_FIRST_CYCLE});  // not a request
+    m_log.actions.push_back({0, 4, FIRST_MESSAGE_CODE + 8});
+    m_log.actions.push_back({0, 4, ENGINE_FIRST_CYCLE});  // not a request
     QuitAt(0, 15);
     EXPECT_EQ(Run(&m_target), 0U);
     EXPECT_EQ(m_log.steps, Concat({-1}, Cycles(1)));
@@ -338,10 +338,10 @@ TEST_F(ScheduleThreadTest, BodiesReadWhileTheEngineWritesThem) {
         moonPlaces.insert(m_sky.bodies.Moon().m_dRA);
         // Twenty cycles, and reads that saw at least two of them (the engine
         // goes on cycling until then), within a minute.
-    } while ((!m_target.WaitFor(WM_SCHED_PLANETS_READY, 20, std::chrono::milliseconds(0)) ||
+    } while ((!m_target.WaitFor(ENGINE_PLANETS_READY, 20, std::chrono::milliseconds(0)) ||
               moonPlaces.size() < 2) &&
              std::chrono::steady_clock::now() < deadline);
-    pThread->PostThreadMessage(WM_SCHED_QUIT);
+    pThread->PostThreadMessage(ENGINE_QUIT);
     pThread->Join();
     delete pThread;
     EXPECT_GT(moonPlaces.size(), 1U);                 // the reads saw the engine rewrite the bodies
@@ -356,10 +356,10 @@ TEST_F(ScheduleThreadTest, PacingWaitEndsAtOnceOnARequest) {
         CPlatformThread::Start(&ScheduleThreadProc, Start(&m_target), THREAD_NICE_SCHEDULE);
     ASSERT_NE(pThread, nullptr);
     ASSERT_TRUE(m_target.WaitFor(F));
-    pThread->PostThreadMessage(WM_USER + 100);  // outside the range: does not wake it
-    pThread->PostThreadMessage(WM_SCHED_REFRESH);
+    pThread->PostThreadMessage(FIRST_MESSAGE_CODE + 100);  // outside the range: does not wake it
+    pThread->PostThreadMessage(ENGINE_REFRESH);
     ASSERT_TRUE(m_target.WaitFor(R));
-    pThread->PostThreadMessage(WM_SCHED_QUIT);
+    pThread->PostThreadMessage(ENGINE_QUIT);
     EXPECT_EQ(pThread->Join(), 0U);
     delete pThread;
     EXPECT_EQ(m_target.Codes(), (std::vector<unsigned>{P, S, H, F, P, S, H, R, Q}));
@@ -406,16 +406,15 @@ TEST_F(ScheduleThreadTest, WithoutAReceiverTheEngineWaitsForTheMinute) {
     ASSERT_NE(pThread, nullptr);
     ASSERT_TRUE(m_target.WaitFor(F));
     EXPECT_TRUE(EngineWaitsForTheMinute(PERIOD_MS, m_sky.settings));
-    EXPECT_FALSE(
-        m_target.WaitFor(WM_SCHED_UNCHANGED, 1, std::chrono::milliseconds(20 * PERIOD_MS)));
-    pThread->PostThreadMessage(WM_SCHED_REFRESH);
+    EXPECT_FALSE(m_target.WaitFor(ENGINE_UNCHANGED, 1, std::chrono::milliseconds(20 * PERIOD_MS)));
+    pThread->PostThreadMessage(ENGINE_REFRESH);
     ASSERT_TRUE(m_target.WaitFor(R));
     m_sky.settings.m_bGps = 1;
-    pThread->PostThreadMessage(WM_SCHED_REFRESH);
+    pThread->PostThreadMessage(ENGINE_REFRESH);
     ASSERT_TRUE(m_target.WaitFor(R, 2));
     EXPECT_FALSE(EngineWaitsForTheMinute(PERIOD_MS, m_sky.settings));
-    EXPECT_TRUE(m_target.WaitFor(WM_SCHED_UNCHANGED, 3));
-    pThread->PostThreadMessage(WM_SCHED_QUIT);
+    EXPECT_TRUE(m_target.WaitFor(ENGINE_UNCHANGED, 3));
+    pThread->PostThreadMessage(ENGINE_QUIT);
     EXPECT_EQ(pThread->Join(), 0U);
     delete pThread;
     m_sky.settings.m_bGps = 0;

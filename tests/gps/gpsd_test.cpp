@@ -157,7 +157,7 @@ class GpsdSource : public ::testing::Test {
     // Starts the GPS thread on the port "gpsd"; false when it did not open.
     bool Start() {
         return m_thread.Start(static_cast<WindowHandle>(m_pWindow.get())) &&
-               m_pWindow->WaitFor(WM_GPS_OPENED, 1, std::chrono::seconds(10));
+               m_pWindow->WaitFor(GPS_OPENED, 1, std::chrono::seconds(10));
     }
     // Replays the capture and starts the GPS thread on it. Now and then
     // gpsfake's replay fails to start or never reaches its gpsd (no report
@@ -203,9 +203,9 @@ class GpsdSource : public ::testing::Test {
 TEST_F(GpsdSource, NothingListeningSaysSoAndTheThreadStopsAtOnce) {
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(m_thread.Start(static_cast<WindowHandle>(m_pWindow.get())));
-    ASSERT_TRUE(m_pWindow->WaitFor(WM_GPS_STOPPED, 1, std::chrono::seconds(5)));
+    ASSERT_TRUE(m_pWindow->WaitFor(GPS_STOPPED, 1, std::chrono::seconds(5)));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    EXPECT_EQ(m_pWindow->Codes(), (std::vector<unsigned>{WM_GPS_OPEN_FAILED, WM_GPS_STOPPED}));
+    EXPECT_EQ(m_pWindow->Codes(), (std::vector<unsigned>{GPS_OPEN_FAILED, GPS_STOPPED}));
     EXPECT_EQ(FailureText(), "gpsd is not running on 127.0.0.1:" + std::to_string(m_nPort) + ".");
 }
 
@@ -216,11 +216,11 @@ TEST_F(GpsdSource, GpsdGoingAwaySaysSoAndTheThreadEnds) {
     }
     ReplayAndStart(captures.front().Path());
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(m_pWindow->WaitFor(WM_GPS_RMC, 1, std::chrono::seconds(20)));
+    ASSERT_TRUE(m_pWindow->WaitFor(GPS_RMC, 1, std::chrono::seconds(20)));
     m_pGpsfake->Stop();
-    ASSERT_TRUE(m_pWindow->WaitFor(WM_GPS_STOPPED, 1, std::chrono::seconds(5)));
+    ASSERT_TRUE(m_pWindow->WaitFor(GPS_STOPPED, 1, std::chrono::seconds(5)));
     const std::vector<unsigned> codes = m_pWindow->Codes();
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), WM_GPS_LOST), 1);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), GPS_LOST), 1);
     EXPECT_EQ(FailureText(), "gpsd on 127.0.0.1:" + std::to_string(m_nPort) + " has gone away.");
     EXPECT_EQ(m_gps.HasFix(), 0);
 }
@@ -497,7 +497,7 @@ TEST_F(FakeGpsdThread, AStopWhileTheHostDoesNotAnswerWaitsNoLongerThanTheOpening
     m_thread.Stop();
     EXPECT_LT(std::chrono::steady_clock::now() - start,
               std::chrono::milliseconds(GPSD_CONNECT_TIMEOUT_MS + 1000));
-    EXPECT_EQ(m_window.Codes(), (std::vector<unsigned>{WM_GPS_OPEN_FAILED, WM_GPS_STOPPED}));
+    EXPECT_EQ(m_window.Codes(), (std::vector<unsigned>{GPS_OPEN_FAILED, GPS_STOPPED}));
     EXPECT_EQ(FailureText(),
               "gpsd on 127.0.0.1:" + std::to_string(deaf.Port()) + " does not answer.");
 }
@@ -506,9 +506,9 @@ TEST_F(FakeGpsdThread, AnOverlongReportIsSaidToBeOne) {
     const CFakeGpsd gpsd({kVersion, std::string(3 * GPSD_REPORT_MAX_CHARS, 'x') + "\n"});
     Use(gpsd);
     ASSERT_TRUE(m_thread.Start(static_cast<WindowHandle>(&m_window)));
-    ASSERT_TRUE(m_window.WaitFor(WM_GPS_STOPPED, 1, std::chrono::seconds(10)));
+    ASSERT_TRUE(m_window.WaitFor(GPS_STOPPED, 1, std::chrono::seconds(10)));
     const std::vector<unsigned> codes = m_window.Codes();
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), WM_GPS_LOST), 1);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), GPS_LOST), 1);
     EXPECT_EQ(FailureText(), "gpsd on 127.0.0.1:" + std::to_string(gpsd.Port()) +
                                  " sent a report longer than gpsd's own limit of " +
                                  std::to_string(GPSD_REPORT_MAX_CHARS) +

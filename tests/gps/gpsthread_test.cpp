@@ -65,7 +65,7 @@ class GpsThreadTest : public ::testing::Test {
 
 TEST_F(GpsThreadTest, OpensReadsReportsAndStops) {
     Start();
-    ASSERT_TRUE(m_window.WaitFor(WM_GPS_OPENED));
+    ASSERT_TRUE(m_window.WaitFor(GPS_OPENED));
     // At the receiver's pace: one second's sentences in small pieces.
     for (int i = 0; i < 5; ++i) {
         const std::string rmc = Sentence("GPRMC,20304" + std::to_string(i) +
@@ -74,8 +74,8 @@ TEST_F(GpsThreadTest, OpensReadsReportsAndStops) {
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
         Write(rmc.substr(20) + Sentence("GPGSA,A,3,17,28,06,01,,,,,,,,,1.8,1.1,1.5"));
     }
-    ASSERT_TRUE(m_window.WaitFor(WM_GPS_RMC, 5));
-    // WM_GPS_RMC is posted before its sentence is parsed: wait for the texts.
+    ASSERT_TRUE(m_window.WaitFor(GPS_RMC, 5));
+    // GPS_RMC is posted before its sentence is parsed: wait for the texts.
     wchar_t lat[GPS_LATITUDE_CHARS];
     wchar_t time[GPS_TIME_CHARS];
     for (int i = 0; i < 200; ++i) {
@@ -92,19 +92,19 @@ TEST_F(GpsThreadTest, OpensReadsReportsAndStops) {
     // A second program cannot open the port while the thread holds it.
     PortHandle hOther = INVALID_PORT;
     EXPECT_FALSE(OpenSerialPort(L"COM5:", &hOther));
-    m_thread.Thread()->PostThreadMessage(WM_GPS_STOP);
-    ASSERT_TRUE(m_window.WaitFor(WM_GPS_STOPPED));
+    m_thread.Thread()->PostThreadMessage(GPS_STOP);
+    ASSERT_TRUE(m_window.WaitFor(GPS_STOPPED));
     m_thread.Thread()->Join();
     const std::vector<unsigned> codes = m_window.Codes();
-    EXPECT_EQ(codes.front(), WM_GPS_OPENED);
-    EXPECT_EQ(codes.back(), WM_GPS_STOPPED);
+    EXPECT_EQ(codes.front(), GPS_OPENED);
+    EXPECT_EQ(codes.back(), GPS_STOPPED);
     EXPECT_TRUE(m_thread.ReapEnded());
     EXPECT_FALSE(m_thread.IsStarted());
 }
 
 TEST_F(GpsThreadTest, WrongBaudStreamOpensButNeverParses) {
     Start();
-    ASSERT_TRUE(m_window.WaitFor(WM_GPS_OPENED));
+    ASSERT_TRUE(m_window.WaitFor(GPS_OPENED));
     std::string noise;
     for (int i = 0; i < 2000; ++i) {
         noise.push_back(static_cast<char>(0x80 | (i * 37 & 0x7F)));  // what a wrong rate looks like
@@ -113,12 +113,12 @@ TEST_F(GpsThreadTest, WrongBaudStreamOpensButNeverParses) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(m_gps.HasFix(), 0);
     const std::vector<unsigned> codes = m_window.Codes();
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), WM_GPS_RMC), 0);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), GPS_RMC), 0);
 }
 
 TEST_F(GpsThreadTest, WriterVanishingMidStreamLeavesAThreadThatStillStops) {
     Start();
-    ASSERT_TRUE(m_window.WaitFor(WM_GPS_OPENED));
+    ASSERT_TRUE(m_window.WaitFor(GPS_OPENED));
     Write(Sentence("GPRMC,010101,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W")
               .substr(0, 30));
     close(m_master);  // the receiver unplugged: reads now fail
@@ -128,8 +128,8 @@ TEST_F(GpsThreadTest, WriterVanishingMidStreamLeavesAThreadThatStillStops) {
     const double cpu = m_thread.Thread()->CpuSeconds();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_LT(m_thread.Thread()->CpuSeconds() - cpu, 0.05);  // no spinning on failed reads
-    m_thread.Thread()->PostThreadMessage(WM_GPS_STOP);
-    EXPECT_TRUE(m_window.WaitFor(WM_GPS_STOPPED));
+    m_thread.Thread()->PostThreadMessage(GPS_STOP);
+    EXPECT_TRUE(m_window.WaitFor(GPS_STOPPED));
 }
 
 TEST_F(GpsThreadTest, WriterClosingAndReopeningItsSideIsReadOnAfterwards) {
@@ -138,7 +138,7 @@ TEST_F(GpsThreadTest, WriterClosingAndReopeningItsSideIsReadOnAfterwards) {
     const int keeper = dup(m_master);
     ASSERT_GE(keeper, 0);
     Start();
-    ASSERT_TRUE(m_window.WaitFor(WM_GPS_OPENED));
+    ASSERT_TRUE(m_window.WaitFor(GPS_OPENED));
     const std::string rmc =
         Sentence("GPRMC,020202,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W");
     Write(rmc.substr(0, 25));
@@ -153,20 +153,20 @@ TEST_F(GpsThreadTest, WriterClosingAndReopeningItsSideIsReadOnAfterwards) {
     ASSERT_GE(m_master, 0);
     // The cut sentence is lost with its line; the next whole one is read.
     Write("\r\n" + rmc);
-    ASSERT_TRUE(m_window.WaitFor(WM_GPS_RMC));
+    ASSERT_TRUE(m_window.WaitFor(GPS_RMC));
     wchar_t time[GPS_TIME_CHARS] = {};
     for (int i = 0; i < 200 && std::wstring(time) != L"02:02:02"; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         m_gps.GetTimeText(time);
     }
     EXPECT_STREQ(time, L"02:02:02");
-    m_thread.Thread()->PostThreadMessage(WM_GPS_STOP);
-    EXPECT_TRUE(m_window.WaitFor(WM_GPS_STOPPED));
+    m_thread.Thread()->PostThreadMessage(GPS_STOP);
+    EXPECT_TRUE(m_window.WaitFor(GPS_STOPPED));
 }
 
 TEST_F(GpsThreadTest, HostileStreamsNeitherStallNorSpinTheThread) {
     Start();
-    ASSERT_TRUE(m_window.WaitFor(WM_GPS_OPENED));
+    ASSERT_TRUE(m_window.WaitFor(GPS_OPENED));
     ASSERT_EQ(fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK), 0);
     // Writes as much as the terminal takes, for a while; a full buffer just waits.
     const auto flood = [this](const auto& nextChunk, std::chrono::milliseconds span) {
@@ -201,7 +201,7 @@ TEST_F(GpsThreadTest, HostileStreamsNeitherStallNorSpinTheThread) {
         (void)write(m_master, rmc.data(), rmc.size());
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const std::vector<unsigned> codes = m_window.Codes();
-        bRead = std::count(codes.begin(), codes.end(), WM_GPS_RMC) > 0;
+        bRead = std::count(codes.begin(), codes.end(), GPS_RMC) > 0;
     }
     EXPECT_TRUE(bRead);
     // Silence costs no processor time, and a stop is honoured.
@@ -209,22 +209,22 @@ TEST_F(GpsThreadTest, HostileStreamsNeitherStallNorSpinTheThread) {
     const double cpu = m_thread.Thread()->CpuSeconds();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_LT(m_thread.Thread()->CpuSeconds() - cpu, 0.05);
-    m_thread.Thread()->PostThreadMessage(WM_GPS_STOP);
-    EXPECT_TRUE(m_window.WaitFor(WM_GPS_STOPPED));
+    m_thread.Thread()->PostThreadMessage(GPS_STOP);
+    EXPECT_TRUE(m_window.WaitFor(GPS_STOPPED));
 }
 
 TEST_F(GpsThreadTest, FailedOpeningReportsAndEnds) {
     m_settings.m_port.Set(L"COM6");
     Start();
-    ASSERT_TRUE(m_window.WaitFor(WM_GPS_STOPPED));
-    EXPECT_EQ(m_window.Codes(), (std::vector<unsigned>{WM_GPS_OPEN_FAILED, WM_GPS_STOPPED}));
+    ASSERT_TRUE(m_window.WaitFor(GPS_STOPPED));
+    EXPECT_EQ(m_window.Codes(), (std::vector<unsigned>{GPS_OPEN_FAILED, GPS_STOPPED}));
 }
 
 TEST_F(GpsThreadTest, StopDuringTheOpeningPassStillReportsTheOpening) {
     Start();
-    m_thread.Thread()->PostThreadMessage(WM_GPS_STOP);
-    ASSERT_TRUE(m_window.WaitFor(WM_GPS_STOPPED));
-    EXPECT_EQ(m_window.Codes(), (std::vector<unsigned>{WM_GPS_OPENED, WM_GPS_STOPPED}));
+    m_thread.Thread()->PostThreadMessage(GPS_STOP);
+    ASSERT_TRUE(m_window.WaitFor(GPS_STOPPED));
+    EXPECT_EQ(m_window.Codes(), (std::vector<unsigned>{GPS_OPENED, GPS_STOPPED}));
 }
 
 TEST_F(GpsThreadTest, WithoutAWindowNothingIsPostedAndTheEndIsRecorded) {
@@ -255,14 +255,14 @@ TEST(SerialPort, NamesAndDefaults) {
 
 TEST_F(GpsThreadTest, ASilentReceiverIsSaidToBeSilentUntilDataComesAgain) {
     Start();
-    ASSERT_TRUE(m_window.WaitFor(WM_GPS_OPENED));
+    ASSERT_TRUE(m_window.WaitFor(GPS_OPENED));
     Write(Sentence("GPRMC,203040,A,3747.0873,S,17518.8938,E,0.69,181.39,311214,,,A"));
     for (int i = 0; i < 200 && m_gps.HasFix() == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_EQ(m_gps.HasFix(), 1);
     const auto silentFrom = std::chrono::steady_clock::now();
-    ASSERT_TRUE(m_window.WaitFor(WM_GPS_STATUS, 1, std::chrono::seconds(10)));
+    ASSERT_TRUE(m_window.WaitFor(GPS_STATUS, 1, std::chrono::seconds(10)));
     EXPECT_GE(std::chrono::steady_clock::now() - silentFrom,
               std::chrono::milliseconds(GPS_SILENCE_LIMIT_MS - 100));
     EXPECT_EQ(m_gps.Status(), GPS_STATUS_SILENT);
@@ -271,7 +271,7 @@ TEST_F(GpsThreadTest, ASilentReceiverIsSaidToBeSilentUntilDataComesAgain) {
     m_gps.GetStatusText(text, 96);
     EXPECT_STREQ(text, L"No data from the GPS receiver on COM5.");
     Write(Sentence("GPGSV,3,1,12,17,72,207,32"));
-    ASSERT_TRUE(m_window.WaitFor(WM_GPS_STATUS, 2, std::chrono::seconds(5)));
+    ASSERT_TRUE(m_window.WaitFor(GPS_STATUS, 2, std::chrono::seconds(5)));
     EXPECT_EQ(m_gps.Status(), GPS_STATUS_RECEIVING);
     m_gps.GetStatusText(text, 96);
     EXPECT_STREQ(text, L"");

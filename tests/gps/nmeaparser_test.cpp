@@ -64,7 +64,7 @@ TEST(NmeaParser, GoodRmcGivesEveryTextReadBackByTheEngine) {
     EXPECT_EQ(t.nFix, 1);
     EXPECT_NEAR(t.course, 84.4, 1e-5);
     EXPECT_EQ(gps.ChecksumErrors(), 0);
-    EXPECT_EQ(window.Codes(), std::vector<unsigned>{WM_GPS_RMC});
+    EXPECT_EQ(window.Codes(), std::vector<unsigned>{GPS_RMC});
     int nDegrees = 0;
     double dMinutes = 0;
     wchar_t letter = 0;
@@ -176,7 +176,7 @@ TEST(NmeaParser, WhatEachStreamChanges) {
         EXPECT_NEAR(t.course, row.expected.course, 1e-4);
         EXPECT_EQ(gps.ChecksumErrors(), row.nChecksumErrors);
         const std::vector<unsigned> codes = window.Codes();
-        EXPECT_EQ(static_cast<std::size_t>(std::count(codes.begin(), codes.end(), WM_GPS_RMC)),
+        EXPECT_EQ(static_cast<std::size_t>(std::count(codes.begin(), codes.end(), GPS_RMC)),
                   row.nActivityPosts);
     }
 }
@@ -240,7 +240,7 @@ TEST(NmeaParser, ASimulatorIsSaidOnceAndARealFixEndsIt) {
     Feed(gps, kRmc);
     EXPECT_EQ(gps.Status(), GPS_STATUS_RECEIVING);
     const std::vector<unsigned> codes = window.Codes();
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), WM_GPS_STATUS), 2);  // on, then off
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), GPS_STATUS), 2);  // on, then off
 }
 
 TEST(NmeaParser, FiveSecondsWithoutAGoodSentenceDropTheFix) {
@@ -264,7 +264,7 @@ TEST(NmeaParser, FiveSecondsWithoutAGoodSentenceDropTheFix) {
     EXPECT_EQ(gps.Status(), GPS_STATUS_RECEIVING);
     EXPECT_EQ(gps.HasFix(), 0);
     const std::vector<unsigned> codes = window.Codes();
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), WM_GPS_STATUS), 2);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), GPS_STATUS), 2);
 }
 
 enum ClockOutcome { CLOCK_SET, CLOCK_WAITS, CLOCK_REFUSED };
@@ -330,9 +330,9 @@ TEST(NmeaParser, ClockIsSetOnlyFromACompleteDateAndTimeThatCanBeNow) {
         EXPECT_EQ(clock.SetCount(), row.outcome == CLOCK_SET ? 1 : 0);
         EXPECT_EQ(gps.ClockSyncPending(), row.outcome == CLOCK_WAITS ? 1 : 0);
         const std::vector<unsigned> codes = window.Codes();
-        EXPECT_EQ(std::count(codes.begin(), codes.end(), WM_GPS_CLOCK_SET),
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), GPS_CLOCK_SET),
                   row.outcome == CLOCK_SET ? 1 : 0);
-        EXPECT_EQ(std::count(codes.begin(), codes.end(), WM_GPS_CLOCK_REFUSED),
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), GPS_CLOCK_REFUSED),
                   row.outcome == CLOCK_REFUSED ? 1 : 0);
         wchar_t refusal[160];
         gps.GetClockRefusalText(refusal, 160);

@@ -31,12 +31,12 @@ enum RegistryKeyIndex {
     KEY_COUNT = 7,
 };
 
-class CRegistryStore {
+class SettingsFile {
   public:
-    explicit CRegistryStore(const StoredObjects& objects);
-    virtual ~CRegistryStore() = default;
-    CRegistryStore(const CRegistryStore&) = delete;
-    CRegistryStore& operator=(const CRegistryStore&) = delete;
+    explicit SettingsFile(const StoredObjects& objects);
+    virtual ~SettingsFile() = default;
+    SettingsFile(const SettingsFile&) = delete;
+    SettingsFile& operator=(const SettingsFile&) = delete;
 
     // Every stored group, in order; the stored view index goes to *pnView.
     bool LoadAll(int* pnView);

@@ -1,10 +1,10 @@
-#include "app/stellaroapp.h"
+#include "app/application.h"
 
 #include <QApplication>
 #include <QPalette>
 
+#include "app/mainwindow.h"
 #include "app/programobjects.h"
-#include "app/stellarodlg.h"
 #include "engine/schedulethread.h"
 #include "gps/gpsmessages.h"
 #include "platform/messagebox.h"
@@ -14,7 +14,7 @@
 #include "settings/skysettings.h"
 #include "views/viewfonts.h"
 
-bool CStellaroApp::InitInstance(const StartOptions& options, const MainWindowDriver& driver) {
+void Application::Run(const StartOptions& options, const MainWindowDriver& driver) {
     InstallToolkitMessageSink();
 
     // 1. The program's objects, with the views' fonts.
@@ -36,7 +36,7 @@ bool CStellaroApp::InitInstance(const StartOptions& options, const MainWindowDri
     // 2. The main window, as a local object (in its own scope, so that it is
     // gone before the objects it works on).
     {
-        CStellaroDlg dlg(objects, options.bLandscape);
+        MainWindow dlg(objects, options.bLandscape);
         dlg.SetTraceStartup(options.bTraceStartup);
 
         // 3. The windows' default colours: black background, black text.
@@ -47,12 +47,19 @@ bool CStellaroApp::InitInstance(const StartOptions& options, const MainWindowDri
         palette.setColor(QPalette::Text, Qt::black);
         QApplication::setPalette(palette);
 
-        // 4. Run the window. Whatever ended it, no thread is left running before
-        // the window and the objects go.
+        // 4. Run the window: the loop ends with it, and with nothing else (a
+        // message box closed while no other window shows leaves it running).
+        // Whatever ended it, no thread is left running before the window and
+        // the objects go.
+        QApplication::setQuitOnLastWindowClosed(false);
+        QObject::connect(&dlg, &MainWindow::finished, qApp, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
         std::shared_ptr<void> pDriver = driver ? driver(dlg) : nullptr;
-        dlg.exec();
+        dlg.show();
+        if (dlg.Ended() == MainWindow::Ending::Running) {
+            QApplication::exec();
+        }
         pDriver.reset();
         dlg.StopThreadsAndRelease();
     }
-    return false;
 }

@@ -1,4 +1,4 @@
-#include "app/stellarodlg.h"
+#include "app/mainwindow.h"
 #include "app/programobjects.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +15,9 @@
 #include <map>
 #include <thread>
 
-#include "app/commandids.h"
-#include "app/registrystore.h"
-#include "engine/schedmessages.h"
+#include "app/commands.h"
+#include "app/settingsfile.h"
+#include "engine/enginemessages.h"
 #include "engine/schedulethread.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
@@ -32,7 +32,7 @@
 namespace {
 
 // Pixels of the start-up text colour in the area of the two revision lines.
-int RevisionTextPixels(CStellaroDlg& dlg) {
+int RevisionTextPixels(MainWindow& dlg) {
     QImage image(dlg.size(), QImage::Format_RGB32);
     dlg.render(&image);
     int n = 0;
@@ -68,25 +68,25 @@ class CCountingReceiver : public QObject {
 
 TEST(WindowTarget, RedrawNotificationsWaitInTheQueueOnceAtMost) {
     CCountingReceiver receiver;
-    CWindowTarget target(&receiver, {WM_SCHED_SKY_READY, WM_SCHED_HORIZON_READY});
+    CWindowTarget target(&receiver, {ENGINE_SKY_READY, ENGINE_HORIZON_READY});
     receiver.m_pTarget = &target;
     std::thread engine([&target] {
         for (int i = 0; i < 5000; ++i) {
-            PostWindowMessage(&target, WM_SCHED_SKY_READY);
-            PostWindowMessage(&target, WM_SCHED_HORIZON_READY);
+            PostWindowMessage(&target, ENGINE_SKY_READY);
+            PostWindowMessage(&target, ENGINE_HORIZON_READY);
         }
         for (int i = 0; i < 3; ++i) {
-            PostWindowMessage(&target, WM_SCHED_REFRESH);
+            PostWindowMessage(&target, ENGINE_REFRESH);
         }
     });
     engine.join();
     QCoreApplication::sendPostedEvents(&receiver);
-    EXPECT_EQ(receiver.counts[WM_SCHED_SKY_READY], 1);
-    EXPECT_EQ(receiver.counts[WM_SCHED_HORIZON_READY], 1);
-    EXPECT_EQ(receiver.counts[WM_SCHED_REFRESH], 3);  // not coalesced: every one
-    PostWindowMessage(&target, WM_SCHED_SKY_READY);
+    EXPECT_EQ(receiver.counts[ENGINE_SKY_READY], 1);
+    EXPECT_EQ(receiver.counts[ENGINE_HORIZON_READY], 1);
+    EXPECT_EQ(receiver.counts[ENGINE_REFRESH], 3);  // not coalesced: every one
+    PostWindowMessage(&target, ENGINE_SKY_READY);
     QCoreApplication::sendPostedEvents(&receiver);
-    EXPECT_EQ(receiver.counts[WM_SCHED_SKY_READY], 2);
+    EXPECT_EQ(receiver.counts[ENGINE_SKY_READY], 2);
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -107,7 +107,7 @@ class MainWindowTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowTest, StartupLinesShowUntilTheFirstCycle) {
-    CStellaroDlg dlg(m_objects, false);
+    MainWindow dlg(m_objects, false);
     dlg.show();  // initialises and starts the engine
     EXPECT_TRUE(dlg.IsEngineRunning());
     EXPECT_FALSE(dlg.IsDataReady());
@@ -115,41 +115,41 @@ TEST_F(MainWindowTest, StartupLinesShowUntilTheFirstCycle) {
     ASSERT_TRUE(WaitUntil([&] { return dlg.IsDataReady(); }));
     EXPECT_EQ(RevisionTextPixels(dlg), 0);
     EXPECT_TRUE(m_sink.requests.empty());
-    dlg.OnCancel();
+    dlg.EndWithoutSaving();
 }
 
 TEST_F(MainWindowTest, ClientAreaAndHighResolution) {
-    CStellaroDlg portrait(m_objects, false);
+    MainWindow portrait(m_objects, false);
     portrait.show();
     EXPECT_EQ(portrait.m_nClientWidth, 240);
     EXPECT_EQ(portrait.m_nClientHeight, 268);
     EXPECT_FALSE(portrait.m_bHighResolution);  // exactly 240 is not high resolution
     EXPECT_NE(portrait.m_pMenuBar, nullptr);
-    portrait.OnCancel();
+    portrait.EndWithoutSaving();
     portrait.StopThreadsAndRelease();  // one main window at a time, as in the program
 
-    CStellaroDlg landscape(m_objects, true);
+    MainWindow landscape(m_objects, true);
     landscape.show();
     EXPECT_EQ(landscape.m_nClientWidth, 320);
     EXPECT_EQ(landscape.m_nClientHeight, 188);
     EXPECT_TRUE(landscape.m_bHighResolution);
-    landscape.OnCancel();
+    landscape.EndWithoutSaving();
 }
 
 // A window made larger shows the sky's own pixels as whole blocks, centred
 // above the menu bar, which spans the window's foot; a drag moves the chart
 // by sky pixels, not window pixels.
 TEST_F(MainWindowTest, ALargerWindowShowsTheSkyInWholeStepsCentred) {
-    CStellaroDlg dlg(m_objects, false);
+    MainWindow dlg(m_objects, false);
     dlg.show();
     ASSERT_TRUE(WaitUntil([&] { return dlg.IsDataReady(); }));
     auto dragPan = [&dlg](QPoint from, QPoint to) {
         const double before = dlg.Views()->Equatorial().m_dPanX;
-        QTest::mousePress(&dlg, Qt::LeftButton, Qt::NoModifier, from);
-        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(dlg.mapToGlobal(to)),
+        QTest::mousePress(dlg.Chart(), Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(dlg.Chart()->mapToGlobal(to)),
                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&dlg, &move);
-        QTest::mouseRelease(&dlg, Qt::LeftButton, Qt::NoModifier, to);
+        QCoreApplication::sendEvent(dlg.Chart(), &move);
+        QTest::mouseRelease(dlg.Chart(), Qt::LeftButton, Qt::NoModifier, to);
         return dlg.Views()->Equatorial().m_dPanX - before;
     };
     const double dNative = dragPan(QPoint(100, 100), QPoint(120, 100));
@@ -175,14 +175,14 @@ TEST_F(MainWindowTest, ALargerWindowShowsTheSkyInWholeStepsCentred) {
     EXPECT_EQ(nDiffering, 0);
     EXPECT_EQ(shot.pixel(5, 5) & 0xFFFFFFU, 0U);  // the margin is black
     EXPECT_EQ(dragPan(QPoint(200, 200), QPoint(240, 200)), dNative);
-    dlg.OnCancel();
+    dlg.EndWithoutSaving();
 }
 
 // View > Night Vision (and the N key): the chart and its menu bar in red on
 // black only, stored in the settings under a value of its own; off again
 // gives the colours back.
 TEST_F(MainWindowTest, NightVisionIsRedOnBlackAndStored) {
-    CStellaroDlg dlg(m_objects, false);
+    MainWindow dlg(m_objects, false);
     dlg.show();
     ASSERT_TRUE(WaitUntil([&] { return dlg.IsDataReady(); }));
     auto coloured = [&dlg] {
@@ -196,24 +196,24 @@ TEST_F(MainWindowTest, NightVisionIsRedOnBlackAndStored) {
         return n;
     };
     EXPECT_GT(coloured(), 1000);
-    dlg.OnCommand(ID_VIEW_NIGHT);
+    dlg.Trigger(Command::NightVision);
     EXPECT_EQ(m_objects.Settings().m_bNightVision, 1);
     EXPECT_EQ(coloured(), 0);
-    CRegistryStore(StoredObjectsOf(m_objects.Sky(), dlg.Views())).SaveAll(dlg.CurrentView());
+    SettingsFile(StoredObjectsOf(m_objects.Sky(), dlg.Views())).SaveAll(dlg.CurrentView());
     EXPECT_NE(ReadTextFile(UserHive()).find("\"NightVision\"=dword:00000001"), std::string::npos);
     QTest::keyClick(&dlg, Qt::Key_N);
     EXPECT_EQ(m_objects.Settings().m_bNightVision, 0);
     EXPECT_GT(coloured(), 1000);
-    dlg.OnCancel();
+    dlg.EndWithoutSaving();
 }
 
 TEST_F(MainWindowTest, ExitAsksWaitsForTheEngineThenSavesAndEnds) {
-    CStellaroDlg dlg(m_objects, false);
+    MainWindow dlg(m_objects, false);
     dlg.show();
     ASSERT_TRUE(WaitUntil([&] { return dlg.IsDataReady(); }));
     ASSERT_FALSE(Saved());
 
-    dlg.OnOK();
+    dlg.RequestExit();
     ASSERT_EQ(m_sink.requests.size(), 1U);
     EXPECT_EQ(m_sink.requests[0].text, L"OK to Exit Stellaro?");
     EXPECT_EQ(m_sink.requests[0].caption, L"Exit");
@@ -224,7 +224,7 @@ TEST_F(MainWindowTest, ExitAsksWaitsForTheEngineThenSavesAndEnds) {
     EXPECT_FALSE(Saved());
 
     ASSERT_TRUE(WaitUntil([&] { return !dlg.isVisible(); }));
-    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.Ended(), MainWindow::Ending::Exited);
     EXPECT_FALSE(dlg.IsEngineRunning());
     EXPECT_TRUE(Saved());
 }
@@ -233,7 +233,7 @@ TEST_F(MainWindowTest, ExitAsksWaitsForTheEngineThenSavesAndEnds) {
 // report saves, reloads and starts a new engine, which reports its first
 // cycle again; the window stays.
 TEST_F(MainWindowTest, EngineStopForACatalogueChangeSavesAndRestarts) {
-    CStellaroDlg dlg(m_objects, false);
+    MainWindow dlg(m_objects, false);
     dlg.show();
     const CPlatformThread* pFirst = dlg.EngineThread();
     ASSERT_NE(pFirst, nullptr);
@@ -243,13 +243,13 @@ TEST_F(MainWindowTest, EngineStopForACatalogueChangeSavesAndRestarts) {
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_TRUE(dlg.IsEngineRunning());
     ASSERT_TRUE(WaitUntil([&] { return dlg.IsDataReady(); }));
-    dlg.OnOK();
+    dlg.RequestExit();
     ASSERT_TRUE(WaitUntil([&] { return !dlg.isVisible(); }));
-    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.Ended(), MainWindow::Ending::Exited);
 }
 
 TEST_F(MainWindowTest, ExitAnsweredCancelChangesNothing) {
-    CStellaroDlg dlg(m_objects, false);
+    MainWindow dlg(m_objects, false);
     dlg.show();
     m_sink.Answer(IDCANCEL);
     dlg.close();  // the title bar's close button is the exit command
@@ -257,17 +257,17 @@ TEST_F(MainWindowTest, ExitAnsweredCancelChangesNothing) {
     EXPECT_EQ(m_sink.requests[0].text, L"OK to Exit Stellaro?");
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_FALSE(dlg.IsExitRequested());
-    dlg.OnCancel();
+    dlg.EndWithoutSaving();
 }
 
 TEST_F(MainWindowTest, SecondConfirmationEndsAtOnceWithoutSaving) {
-    CStellaroDlg dlg(m_objects, false);
+    MainWindow dlg(m_objects, false);
     dlg.show();
-    dlg.OnOK();
+    dlg.RequestExit();
     EXPECT_TRUE(dlg.isVisible());
-    dlg.OnOK();  // before the engine's report has been handled
+    dlg.RequestExit();  // before the engine's report has been handled
     EXPECT_FALSE(dlg.isVisible());
-    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.Ended(), MainWindow::Ending::Exited);
     QTest::qWait(100);  // a late stop report must not save
     dlg.StopThreadsAndRelease();
     EXPECT_FALSE(dlg.IsEngineRunning());
@@ -275,30 +275,30 @@ TEST_F(MainWindowTest, SecondConfirmationEndsAtOnceWithoutSaving) {
 }
 
 TEST_F(MainWindowTest, EscapeIsCancelEndingWithoutQuestionOrSave) {
-    CStellaroDlg dlg(m_objects, false);
+    MainWindow dlg(m_objects, false);
     dlg.show();
     QTest::keyClick(&dlg, Qt::Key_Escape);
     EXPECT_FALSE(dlg.isVisible());
-    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(dlg.Ended(), MainWindow::Ending::Cancelled);
     EXPECT_TRUE(m_sink.requests.empty());
     dlg.StopThreadsAndRelease();
     EXPECT_FALSE(Saved());
 }
 
 TEST_F(MainWindowTest, EnterKeyAsksToExit) {
-    CStellaroDlg dlg(m_objects, false);
+    MainWindow dlg(m_objects, false);
     dlg.show();
     m_sink.Answer(IDCANCEL);
     QTest::keyClick(&dlg, Qt::Key_Return);
     ASSERT_EQ(m_sink.requests.size(), 1U);
     EXPECT_EQ(m_sink.requests[0].text, L"OK to Exit Stellaro?");
-    dlg.OnCancel();
+    dlg.EndWithoutSaving();
 }
 
 // SetUp > About: the version, the licence, the data and the keys, in a box
 // of its own, from the menu item and as a command.
 TEST_F(MainWindowTest, AboutNamesVersionLicenceDataAndKeys) {
-    CStellaroDlg dlg(m_objects, false);
+    MainWindow dlg(m_objects, false);
     dlg.show();
     QAction* pAbout = nullptr;
     for (QAction* pAction : dlg.findChildren<QAction*>()) {
@@ -316,7 +316,7 @@ TEST_F(MainWindowTest, AboutNamesVersionLicenceDataAndKeys) {
           L"kstars-data", L"mouse wheel", L"arrow keys", L"pinch"}) {
         EXPECT_NE(text.find(part), std::wstring::npos) << part;
     }
-    dlg.OnCancel();
+    dlg.EndWithoutSaving();
 }
 
 TEST_F(MainWindowTest, EngineThatCannotStartIsFatal) {
@@ -325,7 +325,7 @@ TEST_F(MainWindowTest, EngineThatCannotStartIsFatal) {
         {
             SetMessageSink(nullptr);
             CPlatformThread::FailNextStartsForTest(1);
-            CStellaroDlg dlg(m_objects, false);
+            MainWindow dlg(m_objects, false);
             dlg.show();
         },
         ::testing::ExitedWithCode(1), "Error creating Schedule thread\\.");

@@ -1,4 +1,4 @@
-#include "app/registrystore.h"
+#include "app/settingsfile.h"
 
 #include <cwchar>
 #include <string>
@@ -95,7 +95,7 @@ constexpr PathValue PATH_VALUES[] = {
 
 }  // namespace
 
-CRegistryStore::CRegistryStore(const StoredObjects& objects) : m_objects(objects), m_szKeys{} {
+SettingsFile::SettingsFile(const StoredObjects& objects) : m_objects(objects), m_szKeys{} {
     for (const ViewKey& key : VIEW_KEYS) {
         std::swprintf(m_szKeys[key.nKey], 48, L"%ls\\%ls", KEY_ROOT, RowOf(key.view).key);
     }
@@ -103,13 +103,13 @@ CRegistryStore::CRegistryStore(const StoredObjects& objects) : m_objects(objects
     std::swprintf(m_szKeys[KEY_FILES], 48, L"%ls\\Files", KEY_ROOT);
 }
 
-bool CRegistryStore::LoadAll(int* pnView) {
+bool SettingsFile::LoadAll(int* pnView) {
     LoadViewStates();
     LoadGeneral(pnView);
     return LoadFilePaths();
 }
 
-bool CRegistryStore::SaveAll(int nView) {
+bool SettingsFile::SaveAll(int nView) {
     SaveViewStates();
     SaveGeneral(nView);
     SaveFilePaths();
@@ -282,7 +282,7 @@ void SaveViewState(HREGKEY hKey, TView& view) {
 }  // namespace
 
 // View states: "XPos", "YPos" and "Scale" of each view key.
-bool CRegistryStore::LoadViewStates() {
+bool SettingsFile::LoadViewStates() {
     for (const ViewKey& key : VIEW_KEYS) {
         HREGKEY hKey = OpenKeyOrDie(m_szKeys[key.nKey]);
         if (m_objects.pViews != nullptr) {
@@ -293,7 +293,7 @@ bool CRegistryStore::LoadViewStates() {
     return true;
 }
 
-bool CRegistryStore::SaveViewStates() {
+bool SettingsFile::SaveViewStates() {
     for (const ViewKey& key : VIEW_KEYS) {
         HREGKEY hKey = OpenKeyOrDie(m_szKeys[key.nKey]);
         if (m_objects.pViews != nullptr) {
@@ -511,7 +511,7 @@ const StoredValue GENERAL_VALUES[] = {
 
 }  // namespace
 
-bool CRegistryStore::LoadGeneral(int* pnView) {
+bool SettingsFile::LoadGeneral(int* pnView) {
     const StoreContext context{m_objects, pnView, 0};
     HREGKEY hKey = OpenKeyOrDie(m_szKeys[KEY_GENERAL]);
     for (const StoredValue& value : GENERAL_VALUES) {
@@ -529,7 +529,7 @@ bool CRegistryStore::LoadGeneral(int* pnView) {
     return true;
 }
 
-bool CRegistryStore::SaveGeneral(int nView) {
+bool SettingsFile::SaveGeneral(int nView) {
     const StoreContext context{m_objects, nullptr, nView};
     HREGKEY hKey = OpenKeyOrDie(m_szKeys[KEY_GENERAL]);
     for (const StoredValue& value : GENERAL_VALUES) {
@@ -547,7 +547,7 @@ bool CRegistryStore::SaveGeneral(int nView) {
     return true;
 }
 
-bool CRegistryStore::LoadFilePaths() {
+bool SettingsFile::LoadFilePaths() {
     HREGKEY hKey = OpenKeyOrDie(m_szKeys[KEY_FILES]);
     for (const PathValue& value : PATH_VALUES) {
         LoadPath(hKey, value.name, m_objects.settings.*value.field);
@@ -556,7 +556,7 @@ bool CRegistryStore::LoadFilePaths() {
     return true;
 }
 
-bool CRegistryStore::SaveFilePaths() {
+bool SettingsFile::SaveFilePaths() {
     HREGKEY hKey = OpenKeyOrDie(m_szKeys[KEY_FILES]);
     for (const PathValue& value : PATH_VALUES) {
         SavePath(hKey, value.name, m_objects.settings.*value.field);

@@ -1,40 +1,44 @@
 #pragma once
-// The main window: one sky view over the whole client area, a menu bar along
-// the bottom, and the life cycle of the engine and the catalogues.
+// The main window: the chart of one sky view over the whole window, a menu
+// bar along the bottom, and the life cycle of the engine and the catalogues.
 //
-// The window's OK command (its title-bar close button and the Enter key)
-// asks "OK to Exit Stellaro?" and exits through the engine's stop report,
-// which saves the settings; its Cancel command (Escape) ends at once without
-// saving. The schedule thread's notifications arrive as posted messages.
+// Its exit command (the title bar's close button and the Enter key) asks
+// "OK to Exit Stellaro?" and ends on the engine's stop report, which saves
+// the settings; Escape ends at once without saving. Every command is a
+// QAction of the window (commands.h); the engine's reports arrive as the
+// signals of an EngineRelay.
 
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QImage>
+#include <QMainWindow>
 #include <QPoint>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
+#include "app/enginerelay.h"
 #include "app/inputsteps.h"
 #include "app/programobjects.h"
-#include "platform/messages.h"
-#include "platform/qt/qtbridge.h"
+#include "engine/engine.h"
 #include "platform/surfacerecord.h"
 #include "windows/setupdlg.h"
 
 class CPlatformThread;
 class QAction;
-class QMenu;
-class QWidget;
-
+class QDialog;
 class QPainter;
 class QPrinter;
 class QTouchEvent;
+class SkyChart;
 
-class CStellaroDlg : public QDialog {
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
   public:
     static constexpr int PORTRAIT_WIDTH = 240;
     static constexpr int PORTRAIT_HEIGHT = 268;
@@ -42,24 +46,19 @@ class CStellaroDlg : public QDialog {
     static constexpr int LANDSCAPE_HEIGHT = 188;
     static constexpr int MENU_BAR_HEIGHT = 26;
 
+    // How the window ended: by the exit command, or by Escape.
+    enum class Ending { Running, Exited, Cancelled };
+
     // A window on the program's objects, which outlive it.
-    CStellaroDlg(CProgramObjects& objects, bool bLandscape, QWidget* pParent = nullptr);
-    ~CStellaroDlg() override;
-
-    // The initialisation, run once before the window is first shown.
-    bool OnInitDialog();
-
-    // The exit command: ask, then stop the engine (first confirmation) or end
-    // at once (a second confirmation, or no engine running).
-    void OnOK();
-    // Ends the window at once, without asking and without saving.
-    void OnCancel();
+    MainWindow(CProgramObjects& objects, bool bLandscape, QWidget* pParent = nullptr);
+    ~MainWindow() override;
 
     // Prints the time from process start to the first engine cycle.
     void SetTraceStartup(bool bTrace) { m_bTraceStartup = bTrace; }
 
-    // The window's commands (menu items and zoom buttons).
-    void OnCommand(int nId);
+    // The window's commands (menu items, buttons and keys).
+    QAction* Action(Command command) const { return m_actions[static_cast<int>(command)]; }
+    void Trigger(Command command);
     void SwitchView(int nView);
 
     // The Set Up sequence around a dialog that runModal runs and whose
@@ -89,97 +88,116 @@ class CStellaroDlg : public QDialog {
     CProgramObjects& Objects() { return m_objects; }
     // The renderers, from the first showing on (none before it).
     CSkyViews* Views() { return m_pViews.get(); }
-    bool IsDataReady() const { return m_bDataReady == 1; }  // the first cycle was reported
-    bool IsEngineRunning() const { return m_pScheduleThread != nullptr; }
-    const CPlatformThread* EngineThread() const { return m_pScheduleThread; }
+    // The chart: the widget that shows the sky and takes the pointer, the
+    // wheel and touch.
+    QWidget* Chart() const;
+    // Where the engine's reports arrive.
+    EngineRelay& EngineReports() { return m_engineReports; }
+    Engine& SkyEngine() { return m_engine; }
+    bool IsDataReady() const { return m_bDataReady; }  // the first cycle was reported
+    bool IsEngineRunning() const { return m_engine.IsRunning(); }
+    const CPlatformThread* EngineThread() const { return m_engine.Thread(); }
     // A catalogue reload has stopped the engine and not yet started the next.
-    bool IsReloading() const { return m_bExitOnThreadStop != 1; }
-    bool IsExitRequested() const { return m_bExitRequested == 1; }
+    bool IsReloading() const { return m_bReloading; }
+    bool IsExitRequested() const { return m_bExitRequested; }
+    Ending Ended() const { return m_ending; }
     int Tick() const { return m_nTick; }  // the activity indicator's step, 0..7
     int PaintCount() const { return m_nPaintCount; }
     // The identify panel's lines while it is shown; none otherwise.
     const std::vector<std::wstring>& IdentifiedText() const { return m_identified; }
     // A tap at a point of the sky image (what a stylus tap there does).
     void TapAt(const QPoint& skyPoint) { OnTap(skyPoint); }
+    bool IsHeartbeatRunning() const { return m_heartbeat.isActive(); }
+
+    int m_nClientWidth = 0;  // the sky's size in its own pixels
+    int m_nClientHeight = 0;
+    QWidget* m_pMenuBar = nullptr;   // the menu bar, or none
+    bool m_bHighResolution = false;  // a sky wider than 240 pixels
+
+  public slots:
+    // The exit command: ask, then stop the engine (first confirmation) or end
+    // at once (a second confirmation, or no engine running).
+    void RequestExit();
+    // Ends the window at once, without asking and without saving.
+    void EndWithoutSaving();
     // One beat of the activity indicator's own timer, which runs in real
     // time while the engine sleeps until the clock's minute turns.
     void OnHeartbeat();
-    bool IsHeartbeatRunning() const { return m_heartbeat.isActive(); }
 
-  private:
-    int m_nView;                         // 0 Equatorial .. 4 Horizon
-    CPlatformThread* m_pScheduleThread;  // the running schedule thread, or none
-    int m_bExitOnThreadStop;             // 1: end on the stop report; 0: reload and restart
-    int m_bDataReady;                    // the first engine cycle has been reported
-    int m_bExitRequested;                // the user confirmed exit once
-
-    int m_nTick;            // real-time indicator step 0..7
-    int m_nPaintCount = 0;  // paints so far
-
-  public:
-    int m_nClientWidth;
-    int m_nClientHeight;
-    QWidget* m_pMenuBar;  // the menu bar, or none
-    QPoint m_ptLast;      // last stylus point
-    QIcon m_hIcon;
-    bool m_bHighResolution;  // client area wider than 240 pixels
+  signals:
+    // The window has ended (Ended() says how).
+    void finished();
 
   protected:
-    void setVisible(bool bVisible) override;
-    bool event(QEvent* pEvent) override;
-    void paintEvent(QPaintEvent* pEvent) override;
+    void showEvent(QShowEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
-    void reject() override;
-    void accept() override;
-    void mousePressEvent(QMouseEvent* pEvent) override;
-    void mouseMoveEvent(QMouseEvent* pEvent) override;
-    void mouseReleaseEvent(QMouseEvent* pEvent) override;
-    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
-    void wheelEvent(QWheelEvent* pEvent) override;
-    void resizeEvent(QResizeEvent* pEvent) override;
+
+  private slots:
+    // The engine's reports.
+    void OnFirstCycle();
+    void OnCycleRestarted();
+    void OnPlanetsReady();
+    void OnViewReady(SkyView view);
+    void OnSkyUnchanged();
+    void OnEngineStopped();
 
   private:
-    void OnMessage(const Message& msg);
-    void OnScheduleStopped();
-    bool StartScheduleThread();
-    void StartScheduleThreadOrDie();
-    void CreateMenuBar();
+    friend class SkyChart;
+
+    // Before the first showing: the buffers' size, the renderers, the
+    // stored settings and catalogues, and the engine.
+    void Start();
+    void CreateActions();
+    // The bar of menu buttons and zoom buttons, or none when its images are
+    // missing.
+    void CreateMenuBar(QWidget* pParent);
     void CheckViewItem(int nView);
     void ReadClientSize();
     void PrepareCurrentView();
     void CreateCatalogues();
-    void ReleaseCatalogues();
-    void EndDialog(int nResult);
+    void StartEngineOrDie();
+    void Finish(Ending ending);
     void OnZoom(int nDirection);
     // A drag of a tenth of the view, as a full picture at its end.
     void OnPan(int nTenthsX, int nTenthsY);
     void OnAbout();
     void OnPrint();
+    void OnScale();
+    void ToggleNightVision();
     // Night vision as the settings hold it, on every window and the menu item.
     void ApplyNightVision();
+    // Runs a side window modally; after OK the view is drawn anew.
+    void RunSideWindow(QDialog& window);
+    // After each report: the heartbeat follows the engine's pace.
+    void AfterReport(bool bCycleReport);
+    void RepaintChart();
+
+    // The chart's input and painting (SkyChart forwards them).
+    void PaintSky(QPainter& painter, const QRect& asked);
+    void MousePress(QMouseEvent* pEvent);
+    void MouseMove(QMouseEvent* pEvent);
+    void MouseRelease(QMouseEvent* pEvent);
+    void Wheel(QWheelEvent* pEvent);
     // Two touch points: their distance drives the pinch; fewer end it.
     bool OnTouch(QTouchEvent* pEvent);
     // A tap: a press and release within TAP_SLOP_PIXELS (of the sky) and
     // TAP_MILLISECONDS, by the stylus, the mouse or one finger. It names the
     // nearest drawn object in a panel over the chart.
-    void BeginPress(const QPointF& windowPoint);
-    void MovePress(const QPointF& windowPoint);
+    void BeginPress(const QPointF& chartPoint);
+    void MovePress(const QPointF& chartPoint);
     // A drag's move to a sky pixel: the view pans by the move.
     void DragTo(const QPoint& skyPoint);
-    void EndPress(const QPointF& windowPoint);
+    void EndPress(const QPointF& chartPoint);
     void OnTap(const QPoint& skyPoint);
     void DrawIdentifyPanel(QPainter& painter) const;
-    void OnScale();
-    // Runs a side window modally; after OK the view is drawn anew.
-    void RunSideWindow(QDialog& window);
     const QImage& CurrentViewImage() const;
-    // The sky's enlargement in a window larger than the sky and its menu
-    // bar (whole steps, at least 1), the sky's top left corner in the
-    // window, and the sky pixel under a point of the window.
+    // The sky's enlargement on a chart larger than the sky (whole steps, at
+    // least 1), the sky's top left corner on the chart, and the sky pixel
+    // under a point of the chart.
     int SkyScale() const;
     QPoint SkyOrigin() const;
-    QPoint SkyPoint(const QPointF& windowPoint) const;
+    QPoint SkyPoint(const QPointF& chartPoint) const;
 
     // The activity indicator one step on, only its rows painted again.
     void StepActivity();
@@ -188,23 +206,31 @@ class CStellaroDlg : public QDialog {
     void KeepHeartbeat(bool bRestart);
 
     CProgramObjects& m_objects;
-    CSkySettings& m_settings;  // the objects' settings
-    CWindowTarget m_target;    // this window as the engine's notification target
-    ScheduleStart m_scheduleStart{m_objects.Sky(), &m_target};
+    CSkySettings& m_settings;     // the objects' settings
+    EngineRelay m_engineReports;  // outlives the engine's thread
+    Engine m_engine{m_objects.Sky(), m_engineReports.Handle()};
     CGpsRelay m_gpsRelay{m_settings, m_objects.Gps(), m_objects.GpsThread()};
     std::unique_ptr<CSkyViews> m_pViews;  // from the first showing on
-    bool m_bInitialised = false;
-    bool m_bEnded = false;
+    SkyChart* m_pChart = nullptr;
+    std::array<QAction*, COMMAND_COUNT> m_actions{};
+
+    int m_nView = 0;                // 0 Equatorial .. 4 Horizon
+    bool m_bStarted = false;        // the first showing has started the window
+    bool m_bReloading = false;      // the engine stops for a reload, not the end
+    bool m_bDataReady = false;      // the first engine cycle has been reported
+    bool m_bExitRequested = false;  // the user confirmed exit once
+    Ending m_ending = Ending::Running;
     bool m_bTraceStartup = false;
+    int m_nTick = 0;        // real-time indicator step 0..7
+    int m_nPaintCount = 0;  // the chart's paints so far
     QImage m_startupImage;
-    QAction* m_viewActions[5] = {};
-    QAction* m_pNightAction = nullptr;
     bool m_bDragging = false;
     static constexpr int TAP_SLOP_PIXELS = 4;
     static constexpr int TAP_MILLISECONDS = 500;
     static constexpr int PANEL_MILLISECONDS = 5000;
     static constexpr int PANEL_NOTHING_MILLISECONDS = 1500;
-    QPointF m_ptPress;                       // where the stylus or finger went down (window)
+    QPoint m_ptLast;                         // last stylus point (sky)
+    QPointF m_ptPress;                       // where the stylus or finger went down (chart)
     QPointF m_ptTouch;                       // the finger's last place (screen)
     QElapsedTimer m_pressClock;              // since it went down
     bool m_bTapPossible = false;             // no move beyond the slop since

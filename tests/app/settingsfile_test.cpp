@@ -1,4 +1,4 @@
-#include "app/registrystore.h"
+#include "app/settingsfile.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@
 
 namespace {
 
-class RegistryStoreTest : public ::testing::Test {
+class SettingsFileTest : public ::testing::Test {
   protected:
     void UseHive(const std::string& text) {
         WriteTextFile(m_folder.File("user.reg"), text);
@@ -56,8 +56,8 @@ class RegistryStoreTest : public ::testing::Test {
     CTempFolder m_folder;
 };
 
-TEST_F(RegistryStoreTest, BuildsTheSevenKeyPaths) {
-    CRegistryStore store(Stored());
+TEST_F(SettingsFileTest, BuildsTheSevenKeyPaths) {
+    SettingsFile store(Stored());
     EXPECT_STREQ(store.KeyPath(KEY_EQUATORIAL), L"Software\\Orvane\\Stellaro\\Equatorial");
     EXPECT_STREQ(store.KeyPath(KEY_NORTH), L"Software\\Orvane\\Stellaro\\North");
     EXPECT_STREQ(store.KeyPath(KEY_SOUTH), L"Software\\Orvane\\Stellaro\\South");
@@ -67,14 +67,14 @@ TEST_F(RegistryStoreTest, BuildsTheSevenKeyPaths) {
     EXPECT_STREQ(store.KeyPath(KEY_FILES), L"Software\\Orvane\\Stellaro\\Files");
 }
 
-TEST_F(RegistryStoreTest, FilePathsSurviveSaveAndLoad) {
+TEST_F(SettingsFileTest, FilePathsSurviveSaveAndLoad) {
     UseHive(UserHiveTemplate());
     CopyWide(m_sky.settings.m_szNorthStarFile, SETTINGS_PATH_CHARS, L"/data/n\u00b0rth.ctd");
     CopyWide(m_sky.settings.m_szSouthStarFile, SETTINGS_PATH_CHARS, L"/data/south.ctd");
     CopyWide(m_sky.settings.m_szConstellationFile, SETTINGS_PATH_CHARS, L"/data/con.ctd");
     CopyWide(m_sky.settings.m_szNamedObjectFile, SETTINGS_PATH_CHARS, L"/data/named.ctd");
     {
-        CRegistryStore store(Stored());
+        SettingsFile store(Stored());
         EXPECT_TRUE(store.SaveAll(0));
     }
     const std::string text = ReadTextFile(m_folder.File("user.reg"));
@@ -84,20 +84,20 @@ TEST_F(RegistryStoreTest, FilePathsSurviveSaveAndLoad) {
     CopyWide(m_sky.settings.m_szNamedObjectFile, SETTINGS_PATH_CHARS, L"changed");
     RegConfigure(m_folder.File("user.reg"), m_folder.File("machine.reg"),
                  m_folder.File("none.reg"));
-    CRegistryStore store(Stored());
+    SettingsFile store(Stored());
     int nView = 0;
     EXPECT_TRUE(store.LoadAll(&nView));
     EXPECT_STREQ(m_sky.settings.m_szNorthStarFile, L"/data/n\u00b0rth.ctd");
     EXPECT_STREQ(m_sky.settings.m_szNamedObjectFile, L"/data/named.ctd");
 }
 
-TEST_F(RegistryStoreTest, AHiveThatCannotBeWrittenIsReported) {
+TEST_F(SettingsFileTest, AHiveThatCannotBeWrittenIsReported) {
     UseHive(UserHiveTemplate());
     // The hive's folder turns into a file: no new hive can be written there.
     RegConfigure(m_folder.File("user.reg/user.reg"), m_folder.File("machine.reg"),
                  m_folder.File("user.reg"));
     CRecordingSink sink;
-    CRegistryStore store(Stored());
+    SettingsFile store(Stored());
     EXPECT_FALSE(store.SaveAll(0));
     // The hive could not be read either, which is reported first.
     ASSERT_FALSE(sink.requests.empty());
@@ -105,14 +105,14 @@ TEST_F(RegistryStoreTest, AHiveThatCannotBeWrittenIsReported) {
     EXPECT_EQ(sink.requests.back().flags, static_cast<unsigned>(MB_OK | MB_ICONEXCLAMATION));
 }
 
-TEST_F(RegistryStoreTest, PathValuesThatDoNotFitAreRefused) {
+TEST_F(SettingsFileTest, PathValuesThatDoNotFitAreRefused) {
     const std::string tooLong(300, 'p');
     UseHive(UserHiveTemplate() + "\n[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Files]\n" +
             "\"North\"=\"/" + tooLong + "\"\n" + "\"South\"=dword:00000001\n" +
             "\"Constellations\"=hex(1):41,00,42,00\n");
     CopyWide(m_sky.settings.m_szNorthStarFile, SETTINGS_PATH_CHARS, L"kept");
     CopyWide(m_sky.settings.m_szSouthStarFile, SETTINGS_PATH_CHARS, L"kept too");
-    CRegistryStore store(Stored());
+    SettingsFile store(Stored());
     EXPECT_TRUE(store.LoadFilePaths());
     EXPECT_STREQ(m_sky.settings.m_szNorthStarFile, L"kept");
     EXPECT_STREQ(m_sky.settings.m_szSouthStarFile, L"kept too");
@@ -124,7 +124,7 @@ TEST_F(RegistryStoreTest, PathValuesThatDoNotFitAreRefused) {
 // and a value that a newer template has, gets them from the template and
 // keeps everything else, with no box and nothing set aside. So does a file
 // of only its version line; only a file that does not parse is set aside.
-TEST_F(RegistryStoreTest, AUsersFileWithoutAKeyOrValueGetsThemFromTheTemplate) {
+TEST_F(SettingsFileTest, AUsersFileWithoutAKeyOrValueGetsThemFromTheTemplate) {
     const std::string templatePath = m_folder.File("template.reg");
     WriteTextFile(templatePath, UserHiveTemplate());
     const std::string user = m_folder.File("user.reg");
@@ -135,7 +135,7 @@ TEST_F(RegistryStoreTest, AUsersFileWithoutAKeyOrValueGetsThemFromTheTemplate) {
     m_sky.settings.SetLatitude(33, 30.0, L'S');
     m_sky.settings.m_nBaud = 9600;
     {
-        CRegistryStore store(Stored());
+        SettingsFile store(Stored());
         ASSERT_TRUE(store.SaveAll(3));
     }
     std::string newer = UserHiveTemplate();
@@ -164,7 +164,7 @@ TEST_F(RegistryStoreTest, AUsersFileWithoutAKeyOrValueGetsThemFromTheTemplate) {
         m_sky.settings.m_nBaud = 1234;
         CRecordingSink sink;
         {
-            CRegistryStore store(Stored());
+            SettingsFile store(Stored());
             int nView = 0;
             EXPECT_TRUE(store.LoadAll(&nView));
             EXPECT_TRUE(store.SaveAll(nView));
@@ -204,7 +204,7 @@ TEST_F(RegistryStoreTest, AUsersFileWithoutAKeyOrValueGetsThemFromTheTemplate) {
     EXPECT_TRUE(sink.requests.empty());
 }
 
-TEST_F(RegistryStoreTest, MissingKeyIsFatal) {
+TEST_F(SettingsFileTest, MissingKeyIsFatal) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const struct {
         const char* name;
@@ -223,7 +223,7 @@ TEST_F(RegistryStoreTest, MissingKeyIsFatal) {
         UseHive(row.hive);
         EXPECT_EXIT(
             {
-                CRegistryStore store(Stored());
+                SettingsFile store(Stored());
                 int nView = 0;
                 store.LoadAll(&nView);
             },
@@ -278,13 +278,13 @@ class StoreTest : public ::testing::Test {
     }
     std::string Hive() const { return ReadTextFile(m_folder.File("user.reg")); }
     void Save(int nView = 0) {
-        CRegistryStore store(Stored());
+        SettingsFile store(Stored());
         ASSERT_TRUE(store.SaveAll(nView));
     }
     int Load() {
         Reread();
         ResetObjects();
-        CRegistryStore store(Stored());
+        SettingsFile store(Stored());
         int nView = 0;
         store.LoadAll(&nView);
         return nView;
@@ -596,14 +596,14 @@ TEST_F(StoreTest, SavingFaultsKeepThePreviousHiveAndTellTheUser) {
         RegConfigure(path, m_folder.File("machine.reg"), m_folder.File("none.reg"));
         int nView = 0;
         {
-            CRegistryStore store(Stored());
+            SettingsFile store(Stored());
             store.LoadAll(&nView);
         }
         const std::string before = ReadTextFile(path);
         m_sink.requests.clear();
         m_sky.settings.m_nBaud = 19200;  // a change, so that there is something to save
         const std::function<void()> undo = row.make();
-        CRegistryStore store(Stored());
+        SettingsFile store(Stored());
         EXPECT_EQ(store.SaveAll(3), row.bSaved);
         if (row.bSaved) {
             EXPECT_NE(ReadTextFile(path).find("\"Baud\"=dword:00004b00"), std::string::npos);
@@ -634,7 +634,7 @@ TEST_F(StoreTest, KilledWhileSavingLeavesOldOrNew) {
         if (child == 0) {
             for (int i = 0;; ++i) {
                 m_sky.settings.m_nBaud = i % 2 == 0 ? 9600 : 4800;
-                CRegistryStore store(Stored());
+                SettingsFile store(Stored());
                 store.SaveAll(i % 5);
             }
         }

@@ -1,0 +1,48 @@
+#pragma once
+// The main window's commands: each is a QAction of the window, shown in its
+// menus or on its buttons, with the keys that trigger it.
+
+#include "projection/skyprojection.h"
+
+enum class Command {
+    // View: one per view, in the views' order.
+    ViewEquatorial,
+    ViewPolarNorth,
+    ViewPolarSouth,
+    ViewSky,
+    ViewHorizon,
+    // View: the side windows, night vision and printing.
+    Constellations,
+    Stars,
+    Planets,
+    SunMoon,
+    RiseSet,
+    Scale,
+    NightVision,
+    Print,
+    // SetUp.
+    SetUpBasic,
+    SetUpFiles,
+    About,
+    // The menu bar's buttons.
+    ZoomIn,
+    ZoomOut,
+    // The keys alone: a drag of a tenth of the view, the chart moving the
+    // other way, as when looking that way.
+    PanLeft,
+    PanRight,
+    PanUp,
+    PanDown,
+};
+constexpr int COMMAND_COUNT = static_cast<int>(Command::PanDown) + 1;
+
+constexpr int VIEW_COUNT = SKY_VIEW_COUNT;
+// The command that shows a view (0 Equatorial .. 4 Horizon).
+constexpr Command ViewCommand(int nView) {
+    return static_cast<Command>(static_cast<int>(Command::ViewEquatorial) + nView);
+}
+// The view a command shows, or -1.
+constexpr int ViewOfCommand(Command command) {
+    const int n = static_cast<int>(command) - static_cast<int>(Command::ViewEquatorial);
+    return n >= 0 && n < VIEW_COUNT ? n : -1;
+}

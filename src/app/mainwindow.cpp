@@ -1,0 +1,985 @@
+#include "app/mainwindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QTouchEvent>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "app/commands.h"
+#include "app/scaledlg.h"
+#include "app/settingsfile.h"
+#include "catalogue/catalogues.h"
+#include "engine/schedulethread.h"
+#include "gps/gpsmessages.h"
+#include "gps/gpsthread.h"
+#include "platform/messagebox.h"
+#include "platform/qt/chartexport.h"
+#include "platform/qt/nightvision.h"
+#include "platform/qt/surfaceimage.h"
+#include "platform/resourcestrings.h"
+#include "platform/startuptrace.h"
+#include "projection/skyprojection.h"
+#include "projection/viewtable.h"
+#include "settings/skysettings.h"
+#include "views/skyviews.h"
+#include "windows/constellationdlg.h"
+#include "windows/filesdlg.h"
+#include "windows/objectformats.h"
+#include "windows/planetdlg.h"
+#include "windows/risesetdlg.h"
+#include "windows/setupdlg.h"
+#include "windows/sidewindow.h"
+#include "windows/starsdlg.h"
+#include "windows/sunmoondlg.h"
+
+namespace {
+
+const QColor MENU_BAR_COLOUR(0, 0, 128);
+const QColor STARTUP_TEXT_COLOUR(208, 208, 208);
+// A separator in a menu's list of commands.
+constexpr auto SEPARATOR = static_cast<Command>(-1);
+
+// A point size at 96 dots per inch, so text has the same pixel size everywhere.
+int PixelsForPoints(int nPoints) {
+    return (nPoints * 96 + 36) / 72;
+}
+
+}  // namespace
+
+// The chart: the sky's pixels over the window above the menu bar. It takes
+// the pointer, the wheel and touch, and hands them to its window.
+class SkyChart : public QWidget {
+  public:
+    SkyChart(MainWindow& window, QWidget* pParent) : QWidget(pParent), m_window(window) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_AcceptTouchEvents);  // one finger drags, two pinch
+        setFocusPolicy(Qt::StrongFocus);         // the keys reach the window
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* pEvent) override {
+        QPainter painter(this);
+        m_window.PaintSky(painter, pEvent->rect());
+    }
+    void mousePressEvent(QMouseEvent* pEvent) override { m_window.MousePress(pEvent); }
+    void mouseMoveEvent(QMouseEvent* pEvent) override { m_window.MouseMove(pEvent); }
+    void mouseReleaseEvent(QMouseEvent* pEvent) override { m_window.MouseRelease(pEvent); }
+    // A double tap does nothing more than its two taps.
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override { m_window.MousePress(pEvent); }
+    void wheelEvent(QWheelEvent* pEvent) override { m_window.Wheel(pEvent); }
+    bool event(QEvent* pEvent) override {
+        switch (pEvent->type()) {
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::TouchCancel:
+                return m_window.OnTouch(static_cast<QTouchEvent*>(pEvent));
+            default:
+                return QWidget::event(pEvent);
+        }
+    }
+
+  private:
+    MainWindow& m_window;
+};
+
+MainWindow::MainWindow(CProgramObjects& objects, bool bLandscape, QWidget* pParent)
+    : QMainWindow(pParent), m_objects(objects), m_settings(objects.Settings()) {
+    setWindowTitle(QStringLiteral("Stellaro"));
+    setWindowIcon(LoadIconResource(IDI_STELLARO));
+    const int nWidth = bLandscape ? LANDSCAPE_WIDTH : PORTRAIT_WIDTH;
+    const int nHeight = bLandscape ? LANDSCAPE_HEIGHT : PORTRAIT_HEIGHT;
+    // The sky keeps its pixels; a larger window (resized or maximised) shows
+    // it enlarged by whole steps and centred above the menu bar.
+    m_nSkyWidth = nWidth;
+    m_nSkyHeight = nHeight;
+    ReadClientSize();
+    m_bHighResolution = m_nClientWidth > PORTRAIT_WIDTH;
+
+    // The chart above the menu bar, which spans the window's foot.
+    auto* pCentre = new QWidget(this);
+    auto* pColumn = new QVBoxLayout(pCentre);
+    pColumn->setContentsMargins(0, 0, 0, 0);
+    pColumn->setSpacing(0);
+    m_pChart = new SkyChart(*this, pCentre);
+    pColumn->addWidget(m_pChart, 1);
+    setCentralWidget(pCentre);
+    CreateActions();
+    CreateMenuBar(pCentre);
+    if (m_pMenuBar != nullptr) {
+        m_pMenuBar->setFixedHeight(MENU_BAR_HEIGHT);
+        pColumn->addWidget(m_pMenuBar);
+    }
+    setMinimumSize(nWidth, nHeight + MENU_BAR_HEIGHT);
+    resize(nWidth, nHeight + MENU_BAR_HEIGHT);
+    if (const QScreen* pScreen = screen()) {  // centred on the screen
+        const QRect area = pScreen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    m_pChart->setFocus();
+
+    m_panelTimer.setSingleShot(true);
+    connect(&m_panelTimer, &QTimer::timeout, this, [this] {
+        m_identified.clear();
+        RepaintChart();
+    });
+    connect(&m_heartbeat, &QTimer::timeout, this, &MainWindow::OnHeartbeat);
+    connect(&m_engineReports, &EngineRelay::firstCycle, this, &MainWindow::OnFirstCycle);
+    connect(&m_engineReports, &EngineRelay::cycleRestarted, this, &MainWindow::OnCycleRestarted);
+    connect(&m_engineReports, &EngineRelay::planetsReady, this, &MainWindow::OnPlanetsReady);
+    connect(&m_engineReports, &EngineRelay::viewReady, this, &MainWindow::OnViewReady);
+    connect(&m_engineReports, &EngineRelay::skyUnchanged, this, &MainWindow::OnSkyUnchanged);
+    connect(&m_engineReports, &EngineRelay::stopped, this, &MainWindow::OnEngineStopped);
+    m_startupImage = LoadBitmapResource(bLandscape ? IDB_STARTUP_LANDSCAPE : IDB_STARTUP_PORTRAIT);
+}
+
+MainWindow::~MainWindow() {
+    StopThreadsAndRelease();
+}
+
+QWidget* MainWindow::Chart() const {
+    return m_pChart;
+}
+
+void MainWindow::showEvent(QShowEvent* pEvent) {
+    if (!m_bStarted) {
+        m_bStarted = true;
+        Start();
+    }
+    QMainWindow::showEvent(pEvent);
+}
+
+void MainWindow::Start() {
+    // The five projection buffers take the sky's size.
+    for (CSkyProjection* pBuffer : m_objects.Buffers().All()) {
+        pBuffer->SetSize(m_nClientWidth, m_nClientHeight);
+    }
+    // The five renderers, with the high-resolution flag, and the settings
+    // file for the rest of the start.
+    m_pViews = std::make_unique<CSkyViews>(ViewSourcesOf(m_objects.Sky(), &m_objects.Fonts()),
+                                           m_bHighResolution);
+    SettingsFile store(StoredObjectsOf(m_objects.Sky(), m_pViews.get()));
+
+    // The catalogue paths, then the catalogue tables.
+    store.LoadFilePaths();
+    CreateCatalogues();
+
+    // Every other stored setting, and the view index.
+    store.LoadAll(&m_nView);
+
+    // The current view's menu item, and night vision as stored.
+    CheckViewItem(m_nView);
+    ApplyNightVision();
+
+    // The engine.
+    if (!m_engine.IsRunning()) {
+        StartEngineOrDie();
+    }
+}
+
+// Each command's text, whether it is checked, its keys and what it does.
+void MainWindow::CreateActions() {
+    struct Row {
+        Command command;
+        const char* text;
+        bool bCheckable;
+        std::vector<QKeySequence> keys;
+        std::function<void()> run;
+    };
+    const Row rows[] = {
+        {Command::ViewEquatorial,
+         SKY_VIEW_ROWS[0].menuName,
+         true,
+         {Qt::Key_1},
+         [this] { SwitchView(0); }},
+        {Command::ViewPolarNorth,
+         SKY_VIEW_ROWS[1].menuName,
+         true,
+         {Qt::Key_2},
+         [this] { SwitchView(1); }},
+        {Command::ViewPolarSouth,
+         SKY_VIEW_ROWS[2].menuName,
+         true,
+         {Qt::Key_3},
+         [this] { SwitchView(2); }},
+        {Command::ViewSky, SKY_VIEW_ROWS[3].menuName, true, {Qt::Key_4}, [this] { SwitchView(3); }},
+        {Command::ViewHorizon,
+         SKY_VIEW_ROWS[4].menuName,
+         true,
+         {Qt::Key_5},
+         [this] { SwitchView(4); }},
+        {Command::Constellations,
+         "Constellations",
+         false,
+         {},
+         [this] {
+             CConstellationDlg window(m_objects.Tables(), m_nClientWidth, m_nClientHeight, this);
+             RunSideWindow(window);
+         }},
+        {Command::Stars,
+         "Stars",
+         false,
+         {},
+         [this] {
+             CStarsDlg window(m_objects.Tables(), m_objects.Buffers(), m_nClientWidth,
+                              m_nClientHeight, this);
+             RunSideWindow(window);
+         }},
+        {Command::Planets,
+         "Planets",
+         false,
+         {},
+         [this] {
+             CPlanetDlg window(m_objects.Bodies(), m_settings, m_nClientWidth, m_nClientHeight,
+                               this);
+             RunSideWindow(window);
+         }},
+        {Command::SunMoon,
+         "Sun/Moon",
+         false,
+         {},
+         [this] {
+             CSunMoonDlg window(m_objects.Bodies(), m_settings, m_nClientWidth, m_nClientHeight,
+                                this);
+             RunSideWindow(window);
+         }},
+        {Command::RiseSet,
+         "Rise/Set",
+         false,
+         {},
+         [this] {
+             CRiseSetDlg window(m_settings, m_nClientWidth, m_nClientHeight, this);
+             RunSideWindow(window);
+         }},
+        {Command::Scale, "Scale", false, {}, [this] { OnScale(); }},
+        {Command::NightVision, "Night Vision", true, {Qt::Key_N}, [this] { ToggleNightVision(); }},
+        {Command::Print, "Print\u2026", false, {}, [this] { OnPrint(); }},
+        {Command::SetUpBasic,
+         "Basic",
+         false,
+         {},
+         [this] {
+             RunSetUp([this] {
+                 CSetUpDlg dialog(m_gpsRelay, m_nClientWidth, m_nClientHeight, this);
+                 return dialog.exec();
+             });
+         }},
+        {Command::SetUpFiles,
+         "Files",
+         false,
+         {},
+         [this] {
+             RunFiles([this](bool* pbChanged) {
+                 CFilesDlg dialog(m_settings, m_nClientWidth, m_nClientHeight, this);
+                 const int nResult = dialog.exec();
+                 *pbChanged = dialog.PathsChanged();
+                 return nResult;
+             });
+         }},
+        {Command::About, "About", false, {}, [this] { OnAbout(); }},
+        {Command::ZoomIn, "Zoom in", false, {Qt::Key_Plus, Qt::Key_Equal}, [this] { OnZoom(+1); }},
+        {Command::ZoomOut, "Zoom out", false, {Qt::Key_Minus}, [this] { OnZoom(-1); }},
+        {Command::PanLeft, "Pan left", false, {Qt::Key_Left}, [this] { OnPan(+1, 0); }},
+        {Command::PanRight, "Pan right", false, {Qt::Key_Right}, [this] { OnPan(-1, 0); }},
+        {Command::PanUp, "Pan up", false, {Qt::Key_Up}, [this] { OnPan(0, +1); }},
+        {Command::PanDown, "Pan down", false, {Qt::Key_Down}, [this] { OnPan(0, -1); }},
+    };
+    for (const Row& row : rows) {
+        auto* pAction = new QAction(QString::fromUtf8(row.text), this);
+        pAction->setCheckable(row.bCheckable);
+        pAction->setShortcuts(QList<QKeySequence>(row.keys.begin(), row.keys.end()));
+        connect(pAction, &QAction::triggered, this, row.run);
+        addAction(pAction);  // its keys work wherever the window has the focus
+        m_actions[static_cast<int>(row.command)] = pAction;
+    }
+}
+
+void MainWindow::CreateMenuBar(QWidget* pParent) {
+    const QImage toolbar = LoadBitmapResource(IDB_MENU_TOOLBAR);
+    if (toolbar.width() < 32 || toolbar.height() < 16) {
+        ShowMessageBox(L"Error Creating Menu Bar", nullptr, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    auto* pBar = new QWidget(pParent);
+    pBar->setAutoFillBackground(true);
+    QPalette palette = pBar->palette();
+    palette.setColor(QPalette::Window, MENU_BAR_COLOUR);
+    palette.setColor(QPalette::Button, MENU_BAR_COLOUR);
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    pBar->setPalette(palette);
+    auto* pLayout = new QHBoxLayout(pBar);
+    pLayout->setContentsMargins(2, 1, 2, 1);
+    pLayout->setSpacing(2);
+
+    auto addMenuButton = [this, pBar, pLayout](const QString& title,
+                                               std::initializer_list<Command> items) {
+        auto* pButton = new QToolButton(pBar);
+        pButton->setText(title);
+        pButton->setPopupMode(QToolButton::InstantPopup);
+        pButton->setAutoRaise(true);
+        auto* pMenu = new QMenu(pButton);
+        // Menus keep the style's readable colours, not the windows' black.
+        pMenu->setPalette(style()->standardPalette());
+        for (const Command command : items) {
+            if (command == SEPARATOR) {
+                pMenu->addSeparator();
+            } else {
+                pMenu->addAction(Action(command));
+            }
+        }
+        pButton->setMenu(pMenu);
+        pLayout->addWidget(pButton);
+    };
+    addMenuButton(QStringLiteral("View"),
+                  {Command::ViewEquatorial, Command::ViewPolarNorth, Command::ViewPolarSouth,
+                   Command::ViewSky, Command::ViewHorizon, SEPARATOR, Command::Constellations,
+                   Command::Stars, Command::Planets, Command::SunMoon, Command::RiseSet,
+                   Command::Scale, SEPARATOR, Command::NightVision, Command::Print});
+    addMenuButton(QStringLiteral("SetUp"),
+                  {Command::SetUpBasic, Command::SetUpFiles, SEPARATOR, Command::About});
+
+    pLayout->addStretch(1);
+    const Command zoom[2] = {Command::ZoomIn, Command::ZoomOut};
+    for (int i = 0; i < 2; ++i) {
+        QToolButton* pButton = ImageButton(pBar, toolbar, i);
+        QAction* pAction = Action(zoom[i]);
+        pButton->setToolTip(pAction->text());
+        connect(pButton, &QToolButton::clicked, pAction, &QAction::trigger);
+        pLayout->addWidget(pButton);
+    }
+    m_pMenuBar = pBar;
+}
+
+void MainWindow::CheckViewItem(int nView) {
+    for (int i = 0; i < VIEW_COUNT; ++i) {
+        Action(ViewCommand(i))->setChecked(i == nView);
+    }
+}
+
+void MainWindow::Trigger(Command command) {
+    Action(command)->trigger();
+}
+
+void MainWindow::SwitchView(int nView) {
+    ReadClientSize();
+    CheckViewItem(nView);
+    m_nView = nView;
+    if (m_pViews != nullptr) {
+        m_pViews->Draw(m_nView, m_nTick, m_nClientWidth, m_nClientHeight);
+    }
+    RepaintChart();
+}
+
+void MainWindow::OnZoom(int nDirection) {
+    ReadClientSize();
+    if (m_pViews != nullptr) {
+        m_pViews->Zoom(m_nView, nDirection, m_nTick, m_nClientWidth, m_nClientHeight);
+    }
+    RepaintChart();  // even at a limit, where the renderer leaves its image
+}
+
+void MainWindow::OnPan(int nTenthsX, int nTenthsY) {
+    if (m_bDragging) {
+        return;  // the stylus has the chart
+    }
+    ReadClientSize();
+    if (m_pViews != nullptr) {
+        m_pViews->Pan(m_nView, nTenthsX * m_nClientWidth / 10, nTenthsY * m_nClientHeight / 10,
+                      m_nTick, m_nClientWidth, m_nClientHeight);
+    }
+    PrepareCurrentView();  // the full picture, as at the end of a drag
+    RepaintChart();
+}
+
+void MainWindow::ToggleNightVision() {
+    m_settings.m_bNightVision = m_settings.m_bNightVision != 0 ? 0 : 1;
+    ApplyNightVision();
+}
+
+void MainWindow::ApplyNightVision() {
+    const bool bOn = m_settings.m_bNightVision != 0;
+    SetNightVision(bOn);
+    Action(Command::NightVision)->setChecked(bOn);
+    repaint();
+}
+
+SurfaceRecord MainWindow::RecordCurrentView() {
+    SurfaceRecord record;
+    if (m_nView < 0 || m_nView >= VIEW_COUNT || m_pViews == nullptr) {
+        return record;
+    }
+    ReadClientSize();
+    m_pViews->With(static_cast<SkyView>(m_nView), [&](auto& renderer) {
+        renderer.Surface().Record(&record);
+        renderer.Draw(m_nTick, m_nClientWidth, m_nClientHeight);
+        renderer.Surface().Record(nullptr);
+    });
+    return record;
+}
+
+void MainWindow::PrintCurrentView(QPrinter& printer) {
+    const SurfaceRecord record = RecordCurrentView();
+    QPainter painter;
+    if (record.empty() || !painter.begin(&printer)) {
+        ShowMessageBox(L"The chart could not be printed.", nullptr, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const QRect page = painter.viewport();
+    const double scale = std::min(page.width() / static_cast<double>(m_nClientWidth),
+                                  page.height() / static_cast<double>(m_nClientHeight));
+    painter.translate(page.x() + (page.width() - scale * m_nClientWidth) / 2,
+                      page.y() + (page.height() - scale * m_nClientHeight) / 2);
+    painter.scale(scale, scale);
+    painter.setClipRect(QRect(0, 0, m_nClientWidth, m_nClientHeight));
+    PaintChart(painter, record, ChartScheme::Paper);
+    painter.end();
+}
+
+void MainWindow::OnPrint() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Print Chart"));
+    if (dialog.exec() == QDialog::Accepted) {
+        PrintCurrentView(printer);
+    }
+}
+
+void MainWindow::OnAbout() {
+    const std::wstring text = L"Stellaro " STELLARO_VERSION
+                              L"\n"
+                              L"A planetarium for small touch screens.\n\n"
+                              L"Licence: GPL-2.0-or-later.\n\n"
+                              L"Data: the Bright Star Catalogue, 5th revised edition "
+                              L"(Hoffleit and Warren, Yale University Observatory), as "
+                              L"packaged by Debian's xplanet (GPL-2+); constellation "
+                              L"figures, names and boundaries from Debian's kstars-data "
+                              L"(GPL-2+); the Moon's picture from kstars-data (GPL-2+).\n\n"
+                              L"Keys: + and - or the mouse wheel zoom; the arrow keys pan; "
+                              L"1 to 5 choose Equatorial, Polar - North, Polar - South, Sky, "
+                              L"Horizon; N switches night vision. On a touch screen, drag "
+                              L"with one finger, pinch with two to zoom, and tap to name a star.";
+    ShowMessageBox(text.c_str(), L"About Stellaro", MB_OK);
+}
+
+void MainWindow::Wheel(QWheelEvent* pEvent) {
+    const int nSteps = m_wheel.Add(pEvent->angleDelta().y());
+    for (int i = 0; i < (nSteps < 0 ? -nSteps : nSteps); ++i) {
+        Trigger(nSteps > 0 ? Command::ZoomIn : Command::ZoomOut);
+    }
+    pEvent->accept();
+}
+
+bool MainWindow::OnTouch(QTouchEvent* pEvent) {
+    QList<QPointF> down;
+    for (const QEventPoint& point : pEvent->points()) {
+        if (point.state() != QEventPoint::Released) {
+            down.push_back(point.globalPosition());
+        }
+    }
+    const bool bEnd = pEvent->type() == QEvent::TouchEnd || pEvent->type() == QEvent::TouchCancel;
+    if (!bEnd && down.size() >= 2) {
+        const QPointF d = down[1] - down[0];
+        const double dDistance = std::hypot(d.x(), d.y());
+        if (!m_pinch.Active()) {
+            m_pinch.Begin(dDistance);
+            m_bTapPossible = false;
+            if (m_bDragging) {  // a second finger ends the drag
+                m_bDragging = false;
+                PrepareCurrentView();
+                RepaintChart();
+            }
+        } else {
+            const int nSteps = m_pinch.Update(dDistance);
+            for (int i = 0; i < (nSteps < 0 ? -nSteps : nSteps); ++i) {
+                Trigger(nSteps > 0 ? Command::ZoomIn : Command::ZoomOut);
+            }
+        }
+    } else if (!bEnd && down.size() == 1 && !m_pinch.Active()) {
+        // One finger drags like the stylus.
+        const QPoint p = SkyPoint(m_pChart->mapFromGlobal(down[0]));
+        if (!m_bDragging) {
+            m_ptLast = p;
+            m_bDragging = true;
+            BeginPress(m_pChart->mapFromGlobal(down[0]));
+            m_ptTouch = down[0];
+        } else {
+            MovePress(m_pChart->mapFromGlobal(down[0]));
+            m_ptTouch = down[0];
+            DragTo(p);
+        }
+    } else if (bEnd) {
+        const bool bWasPinch = m_pinch.Active();
+        m_pinch.End();
+        if (m_bDragging) {
+            m_bDragging = false;
+            PrepareCurrentView();
+            if (!bWasPinch) {
+                EndPress(m_pChart->mapFromGlobal(m_ptTouch));
+            }
+            RepaintChart();
+        }
+    }
+    pEvent->accept();
+    return true;
+}
+
+void MainWindow::RunSideWindow(QDialog& window) {
+    if (window.exec() == QDialog::Accepted) {
+        PrepareCurrentView();
+    }
+    RepaintChart();
+}
+
+void MainWindow::OnScale() {
+    CScaleDlg dialog(m_settings, m_nClientWidth, this);
+    RunSideWindow(dialog);
+}
+
+void MainWindow::RunSetUp(const std::function<int()>& runModal) {
+    m_engine.Silence();
+    m_heartbeat.stop();  // and the indicator with it
+    if (runModal() == QDialog::Accepted) {
+        PrepareCurrentView();
+        RepaintChart();
+        if (!m_engine.IsRunning()) {
+            return;
+        }
+        // Queued before the target comes back: the cycle restarts first and
+        // its report reaches the restored target.
+        m_engine.Refresh();
+    }
+    m_engine.Resume();
+    KeepHeartbeat(false);
+}
+
+void MainWindow::RunFiles(const std::function<int(bool* pbChanged)>& runModal) {
+    bool bChanged = false;
+    if (runModal(&bChanged) != QDialog::Accepted) {
+        return;
+    }
+    if (bChanged) {
+        ReloadCatalogues();
+        return;
+    }
+    PrepareCurrentView();
+    RepaintChart();
+}
+
+void MainWindow::ReloadCatalogues() {
+    if (m_engine.IsRunning()) {
+        // The stop report saves, reads the new catalogues and starts a new engine.
+        m_engine.RequestStop();
+        m_bReloading = true;
+    }
+}
+
+void MainWindow::MousePress(QMouseEvent* pEvent) {
+    if (pEvent->button() != Qt::LeftButton) {
+        pEvent->ignore();
+        return;
+    }
+    m_ptLast = SkyPoint(pEvent->position());
+    m_bDragging = true;
+    BeginPress(pEvent->position());
+}
+
+void MainWindow::MouseMove(QMouseEvent* pEvent) {
+    if (!m_bDragging || (pEvent->buttons() & Qt::LeftButton) == 0) {
+        return;  // the stylus reports moves only while it is down
+    }
+    MovePress(pEvent->position());
+    DragTo(SkyPoint(pEvent->position()));
+}
+
+void MainWindow::DragTo(const QPoint& skyPoint) {
+    ReadClientSize();
+    const int dx = skyPoint.x() - m_ptLast.x();
+    const int dy = skyPoint.y() - m_ptLast.y();
+    m_ptLast = skyPoint;
+    if (m_pViews != nullptr) {
+        m_pViews->Pan(m_nView, dx, dy, m_nTick, m_nClientWidth, m_nClientHeight);
+    }
+    RepaintChart();
+}
+
+void MainWindow::MouseRelease(QMouseEvent* pEvent) {
+    if (pEvent->button() != Qt::LeftButton || !m_bDragging) {
+        pEvent->ignore();
+        return;
+    }
+    m_bDragging = false;
+    PrepareCurrentView();  // the full image replaces the reduced one
+    EndPress(pEvent->position());
+    RepaintChart();
+}
+
+void MainWindow::BeginPress(const QPointF& chartPoint) {
+    m_ptPress = chartPoint;
+    m_pressClock.start();
+    m_bTapPossible = true;
+}
+
+void MainWindow::MovePress(const QPointF& chartPoint) {
+    const QPointF d = chartPoint - m_ptPress;
+    const double dSlop = TAP_SLOP_PIXELS * SkyScale();
+    if (d.x() * d.x() + d.y() * d.y() > dSlop * dSlop) {
+        m_bTapPossible = false;  // a drag, not a tap
+    }
+}
+
+void MainWindow::EndPress(const QPointF& chartPoint) {
+    MovePress(chartPoint);
+    if (m_bTapPossible && m_pressClock.isValid() && m_pressClock.elapsed() <= TAP_MILLISECONDS) {
+        OnTap(SkyPoint(chartPoint));
+    }
+    m_bTapPossible = false;
+}
+
+void MainWindow::OnTap(const QPoint& skyPoint) {
+    const std::optional<SkyHit> hit =
+        m_pViews != nullptr
+            ? m_pViews->Identify(m_nView, SurfacePoint{skyPoint.x(), skyPoint.y()}, TOUCH_RADIUS)
+            : std::nullopt;
+    m_identified.clear();
+    StarRecord star{};
+    // Described for the picture the tap was on.
+    if (hit && hit->kind == SkyHit::BODY) {
+        m_identified = DescribeBody(hit->nIndex, hit->place, hit->moonPhaseAngle, hit->observer);
+    } else if (hit && SkyViewOf(m_nView) &&
+               StarOfPass(m_objects.Tables(), *SkyViewOf(m_nView), hit->nIndex, &star)) {
+        m_identified = DescribeStar(star, hit->observer, m_objects.Tables().namedObjects.get(),
+                                    m_objects.Tables().constellations.get());
+    }
+    const bool bFound = !m_identified.empty();
+    if (!bFound) {
+        m_identified.emplace_back(L"Nothing here");
+    }
+    m_panelTimer.start(bFound ? PANEL_MILLISECONDS : PANEL_NOTHING_MILLISECONDS);
+    RepaintChart();
+}
+
+void MainWindow::DrawIdentifyPanel(QPainter& painter) const {
+    if (m_identified.empty()) {
+        return;
+    }
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(10);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    int nWidth = 0;
+    for (const std::wstring& line : m_identified) {
+        nWidth = std::max(nWidth, metrics.horizontalAdvance(QString::fromStdWString(line)));
+    }
+    const int nLine = metrics.height();
+    const int nHigh = nLine * static_cast<int>(m_identified.size()) + 6;
+    const QRect panel(4, m_nClientHeight - nHigh - 12, std::min(nWidth + 10, m_nClientWidth - 8),
+                      nHigh);
+    painter.setPen(QColor(128, 128, 160));
+    painter.setBrush(QColor(0, 0, 40, 230));
+    painter.drawRect(panel);
+    painter.setPen(QColor(230, 230, 230));
+    int y = panel.top() + 3;
+    for (const std::wstring& line : m_identified) {
+        painter.drawText(QRect(panel.left() + 5, y, panel.width() - 8, nLine),
+                         Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdWString(line));
+        y += nLine;
+    }
+}
+
+void MainWindow::ReadClientSize() {
+    m_nClientWidth = m_nSkyWidth;
+    m_nClientHeight = m_nSkyHeight;
+}
+
+void MainWindow::PrepareCurrentView() {
+    ReadClientSize();
+    if (m_pViews != nullptr) {
+        m_pViews->Draw(m_nView, m_nTick, m_nClientWidth, m_nClientHeight);
+    }
+}
+
+void MainWindow::CreateCatalogues() {
+    m_objects.Tables().Read(m_settings);
+    m_objects.Buffers().FitToTables(m_objects.Tables().northStars.get(),
+                                    m_objects.Tables().southStars.get());
+}
+
+void MainWindow::StartEngineOrDie() {
+    if (!m_engine.Start(m_objects.CyclePeriodMs())) {
+        ShowMessageBox(L"Error creating Schedule thread.", nullptr, MB_OK | MB_ICONSTOP);
+        ExitProcessNow(1);
+    }
+}
+
+// The engine's reports. Once the window has ended, late ones change nothing.
+void MainWindow::OnFirstCycle() {
+    if (m_ending != Ending::Running) {
+        return;
+    }
+    if (m_bTraceStartup && !m_bDataReady) {
+        std::fprintf(stderr, "stellaro: first cycle %.1f ms after process start\n",
+                     MillisecondsSinceProcessStart());
+    }
+    PrepareCurrentView();
+    m_bDataReady = true;
+    RepaintChart();
+    AfterReport(false);
+}
+
+void MainWindow::OnCycleRestarted() {
+    if (m_ending != Ending::Running) {
+        return;
+    }
+    PrepareCurrentView();
+    RepaintChart();
+    AfterReport(false);
+}
+
+void MainWindow::OnPlanetsReady() {
+    if (m_ending != Ending::Running) {
+        return;
+    }
+    m_nTick = (m_nTick + 1) % ACTIVITY_STEPS;
+    if (m_settings.m_bRealTime == 1 && SkyViewOf(m_nView) && IsSphereChart(*SkyViewOf(m_nView))) {
+        PrepareCurrentView();
+        RepaintChart();
+    }
+    AfterReport(true);
+}
+
+void MainWindow::OnViewReady(SkyView view) {
+    if (m_ending != Ending::Running) {
+        return;
+    }
+    if (m_settings.m_bRealTime == 1 && SkyViewOf(m_nView) == view) {
+        ReadClientSize();
+        if (m_pViews != nullptr) {
+            m_pViews->Draw(m_nView, m_nTick, m_nClientWidth, m_nClientHeight);
+        }
+        RepaintChart();
+    }
+    AfterReport(false);
+}
+
+void MainWindow::OnSkyUnchanged() {
+    if (m_ending != Ending::Running) {
+        return;
+    }
+    StepActivity();  // the sky as it was: only the activity indicator moves
+    AfterReport(true);
+}
+
+// A cycle's report has stepped the indicator: the heartbeat's next step is a
+// whole period later.
+void MainWindow::AfterReport(bool bCycleReport) {
+    KeepHeartbeat(bCycleReport);
+}
+
+void MainWindow::RepaintChart() {
+    m_pChart->repaint();
+}
+
+void MainWindow::StepActivity() {
+    m_nTick = (m_nTick + 1) % ACTIVITY_STEPS;
+    if (m_settings.m_bRealTime == 1 && m_pViews != nullptr &&
+        m_pViews->StepActivity(m_nView, m_nTick)) {
+        const int k = SkyScale();
+        const QPoint origin = SkyOrigin();
+        m_pChart->repaint(origin.x(), origin.y() + k * (m_nClientHeight - ACTIVITY_ROWS),
+                          k * m_nClientWidth, k * ACTIVITY_ROWS);
+    }
+}
+
+// Without a receiver the engine cycles once a minute, when the clock's
+// minute turns; in real time the indicator still steps once a cycle period
+// in between, driven by this timer, so the engine need not wake to move it.
+void MainWindow::KeepHeartbeat(bool bRestart) {
+    const bool bNeeded = m_ending == Ending::Running && m_bDataReady && m_engine.IsRunning() &&
+                         m_settings.m_bRealTime == 1 &&
+                         EngineWaitsForTheMinute(m_objects.CyclePeriodMs(), m_settings);
+    if (!bNeeded) {
+        m_heartbeat.stop();
+    } else if (bRestart || !m_heartbeat.isActive() ||
+               m_heartbeat.interval() != m_objects.CyclePeriodMs()) {
+        m_heartbeat.start(m_objects.CyclePeriodMs());
+    }
+}
+
+void MainWindow::OnHeartbeat() {
+    KeepHeartbeat(false);
+    if (m_heartbeat.isActive()) {
+        StepActivity();
+    }
+}
+
+// The engine's stop report: its last act is done, so nothing it used can be
+// touched by it any more.
+void MainWindow::OnEngineStopped() {
+    if (m_ending != Ending::Running) {
+        return;
+    }
+    m_engine.Reap();
+    SettingsFile store(StoredObjectsOf(m_objects.Sky(), m_pViews.get()));
+    store.SaveAll(m_nView);
+    // A reload gives the new tables the choices made on the old ones.
+    const CatalogueChoices choices =
+        m_bReloading ? m_objects.Tables().TakeChoices() : CatalogueChoices{};
+    m_objects.Tables().Release();
+    if (!m_bReloading) {
+        Finish(Ending::Exited);
+        return;
+    }
+    // A catalogue change: read the new catalogues, give them the choices
+    // made on the old ones, and start a new engine.
+    CreateCatalogues();
+    m_objects.Tables().RestoreChoices(choices);
+    m_bReloading = false;
+    StartEngineOrDie();
+    AfterReport(false);
+}
+
+void MainWindow::RequestExit() {
+    if (ShowMessageBox(L"OK to Exit Stellaro?", L"Exit", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
+        return;
+    }
+    if (m_bExitRequested || !m_engine.IsRunning()) {
+        // Confirmed again before the engine reported its stop, or no engine:
+        // end now, without saving.
+        Finish(Ending::Exited);
+    }
+    if (m_objects.GpsThread().IsStarted()) {
+        m_objects.GpsThread().Post(GPS_EXIT);
+    }
+    m_engine.RequestStop();
+    m_bExitRequested = true;
+}
+
+void MainWindow::EndWithoutSaving() {
+    Finish(Ending::Cancelled);
+}
+
+void MainWindow::Finish(Ending ending) {
+    if (m_ending != Ending::Running) {
+        return;
+    }
+    m_ending = ending;
+    m_heartbeat.stop();
+    close();
+    emit finished();
+}
+
+void MainWindow::StopThreadsAndRelease() {
+    m_objects.GpsThread().Exit();
+    m_engine.Stop();
+    m_objects.Tables().Release();
+}
+
+void MainWindow::closeEvent(QCloseEvent* pEvent) {
+    if (m_ending != Ending::Running) {
+        pEvent->accept();
+        return;
+    }
+    // The title bar's close button is the exit command.
+    pEvent->ignore();
+    RequestExit();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* pEvent) {
+    switch (pEvent->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            RequestExit();
+            return;
+        case Qt::Key_Escape:
+            EndWithoutSaving();
+            return;
+        default:
+            break;
+    }
+    // A command's key that reached the window as a plain key press (the
+    // toolkit takes them as shortcuts first while the window is active).
+    const QKeySequence key(pEvent->key());  // whatever the modifiers, as the keys always were
+    for (QAction* pAction : m_actions) {
+        if (pAction->shortcuts().contains(key)) {
+            pAction->trigger();
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(pEvent);
+}
+
+const QImage& MainWindow::CurrentViewImage() const {
+    // Before its first Draw a renderer's image is the start-up picture.
+    const CSurface* pSurface = m_pViews != nullptr ? m_pViews->Surface(m_nView) : nullptr;
+    return pSurface != nullptr ? SurfaceImage(*pSurface) : m_startupImage;
+}
+
+int MainWindow::SkyScale() const {
+    const int k = std::min(m_pChart->width() / m_nSkyWidth, m_pChart->height() / m_nSkyHeight);
+    return k < 1 ? 1 : k;
+}
+
+QPoint MainWindow::SkyOrigin() const {
+    const int k = SkyScale();
+    return {(m_pChart->width() - k * m_nSkyWidth) / 2, (m_pChart->height() - k * m_nSkyHeight) / 2};
+}
+
+QPoint MainWindow::SkyPoint(const QPointF& chartPoint) const {
+    const QPointF p = (chartPoint - QPointF(SkyOrigin())) / SkyScale();
+    return {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
+}
+
+void MainWindow::PaintSky(QPainter& painter, const QRect& asked) {
+    ++m_nPaintCount;
+    if (m_pChart->width() != m_nSkyWidth || m_pChart->height() != m_nSkyHeight) {
+        painter.fillRect(m_pChart->rect(), Qt::black);
+    }
+    // The sky's own pixels, each drawn as a k x k block; only those of the
+    // part asked for (the activity indicator's rows, most seconds).
+    const int k = SkyScale();
+    const QPoint origin = SkyOrigin();
+    painter.translate(origin);
+    painter.scale(k, k);
+    const QRect sky = asked.translated(-origin);
+    const QRect part =
+        QRect(QPoint(sky.left() / k, sky.top() / k), QPoint(sky.right() / k, sky.bottom() / k)) &
+        QRect(0, 0, m_nClientWidth, m_nClientHeight);
+    if (SkyViewOf(m_nView)) {
+        painter.drawImage(part.topLeft(), CurrentViewImage(), part);
+    } else {
+        painter.fillRect(part, Qt::black);
+    }
+    DrawIdentifyPanel(painter);
+    if (!m_bDataReady) {
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(PixelsForPoints(8));
+        font.setStyleStrategy(QFont::NoAntialias);
+        painter.setFont(font);
+        painter.setBackgroundMode(Qt::TransparentMode);
+        painter.setPen(STARTUP_TEXT_COLOUR);
+        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip;
+        painter.drawText(QRect(130, 34, 20, 10), flags,
+                         ToQString(LoadResourceString(IDS_REVISION)));
+        painter.drawText(QRect(130, 44, 20, 10), flags,
+                         ToQString(LoadResourceString(IDS_REVISION_DATE)));
+    }
+}

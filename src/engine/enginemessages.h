@@ -1,0 +1,25 @@
+#pragma once
+// Messages to and from the schedule thread. To the thread they travel through
+// its own queue; from it they are posted to the target window.
+
+#include "platform/messages.h"
+
+constexpr unsigned ENGINE_QUIT =
+    FIRST_MESSAGE_CODE + 1;  // 1025 to: stop; from: has stopped (last act)
+constexpr unsigned ENGINE_TARGET =
+    FIRST_MESSAGE_CODE + 2;  // 1026 to: wParam the new target, or none
+constexpr unsigned ENGINE_REFRESH =
+    FIRST_MESSAGE_CODE + 3;  // 1027 to: restart the cycle; from: done
+constexpr unsigned ENGINE_FIRST_CYCLE = FIRST_MESSAGE_CODE + 4;  // 1028 from: first cycle complete
+constexpr unsigned ENGINE_SKY_READY = FIRST_MESSAGE_CODE + 5;    // 1029 from: Sky buffer refilled
+constexpr unsigned ENGINE_HORIZON_READY =
+    FIRST_MESSAGE_CODE + 6;  // 1030 from: Horizon buffer refilled
+constexpr unsigned ENGINE_PLANETS_READY = FIRST_MESSAGE_CODE + 7;  // 1031 from: planets recomputed
+// 1032 from: a cycle found the moment and place of the last one, and left
+// every buffer, body and figure as that cycle left them.
+constexpr unsigned ENGINE_UNCHANGED = FIRST_MESSAGE_CODE + 8;
+
+// The codes the thread takes from its queue; codes in the range that mean
+// nothing to it are taken and discarded.
+constexpr unsigned ENGINE_FIRST_CODE = FIRST_MESSAGE_CODE + 1;  // 1025
+constexpr unsigned ENGINE_LAST_CODE = FIRST_MESSAGE_CODE + 8;   // 1032
