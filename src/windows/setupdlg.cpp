@@ -43,15 +43,21 @@ CGpsRelay::CGpsRelay(CSkySettings& settings, CGpsReceiver& gps, CGpsThread& thre
 
 void CGpsRelay::Attach(CSetUpDlg* pDialog) {
     if (m_pDialog != nullptr) {
-        disconnect(this, &CGpsRelay::notice, m_pDialog, nullptr);
+        disconnect(this, nullptr, m_pDialog, nullptr);
     }
     m_pDialog = pDialog;
-    connect(this, &CGpsRelay::notice, pDialog, &CSetUpDlg::OnGpsMessage);
+    connect(this, &CGpsRelay::opened, pDialog, &CSetUpDlg::OnGpsOpened);
+    connect(this, &CGpsRelay::failed, pDialog, &CSetUpDlg::OnGpsFailed);
+    connect(this, &CGpsRelay::clockSet, pDialog, &CSetUpDlg::OnClockSet);
+    connect(this, &CGpsRelay::clockRefused, pDialog, &CSetUpDlg::OnClockRefused);
+    connect(this, &CGpsRelay::statusChanged, pDialog, &CSetUpDlg::ShowGpsStatus);
+    connect(this, &CGpsRelay::positionArrived, pDialog, &CSetUpDlg::OnGpsPosition);
+    connect(this, &CGpsRelay::stopped, pDialog, &CSetUpDlg::OnGpsStopped);
 }
 
 void CGpsRelay::Detach(const CSetUpDlg* pDialog) {
     if (m_pDialog == pDialog) {
-        disconnect(this, &CGpsRelay::notice, m_pDialog, nullptr);
+        disconnect(this, nullptr, m_pDialog, nullptr);
         m_pDialog = nullptr;
     }
 }
@@ -62,11 +68,38 @@ bool CGpsRelay::event(QEvent* pEvent) {
         return QObject::event(pEvent);
     }
     const unsigned code = static_cast<CMessageEvent*>(pEvent)->Msg().code;
-    if (m_pDialog != nullptr) {
-        emit notice(code);
-    } else if (code == GPS_STOPPED) {
-        m_thread.Stop();  // the thread is ending: join and release it
-        m_settings.m_bGps = 0;
+    if (m_pDialog == nullptr) {
+        if (code == GPS_STOPPED) {
+            m_thread.Stop();  // the thread is ending: join and release it
+            m_settings.m_bGps = 0;
+        }
+        return true;
+    }
+    switch (code) {
+        case GPS_OPENED:
+            emit opened();
+            break;
+        case GPS_OPEN_FAILED:
+        case GPS_LOST:
+            emit failed();
+            break;
+        case GPS_CLOCK_SET:
+            emit clockSet();
+            break;
+        case GPS_CLOCK_REFUSED:
+            emit clockRefused();
+            break;
+        case GPS_STATUS:
+            emit statusChanged();
+            break;
+        case GPS_RMC:
+            emit positionArrived();
+            break;
+        case GPS_STOPPED:
+            emit stopped();
+            break;
+        default:
+            break;
     }
     return true;
 }
@@ -315,52 +348,43 @@ void CSetUpDlg::OnCommand(int nId) {
     }
 }
 
-void CSetUpDlg::OnGpsMessage(unsigned code) {
-    switch (code) {
-        case GPS_OPENED:
-            Button(IDC_GPS)->setText(QStringLiteral("GPS on"));
-            break;
-        case GPS_OPEN_FAILED:
-        case GPS_LOST: {
-            // The receiver's own reason where it has one (gpsd), else the plain one.
-            wchar_t text[160];
-            m_gps.GetFailureText(text, 160);
-            ShowMessageBox(text[0] != L'\0' ? text : L"Unable to open GPS.", nullptr,
-                           MB_OK | MB_ICONEXCLAMATION);
-            break;
-        }
-        case GPS_CLOCK_SET:
-            CheckItem(ID_GPS_SYNC_CLOCK, false);
-            break;
-        case GPS_CLOCK_REFUSED: {
-            CheckItem(ID_GPS_SYNC_CLOCK, false);
-            // The receiver's date when it was the fault, else the system's refusal.
-            wchar_t text[160];
-            m_gps.GetClockRefusalText(text, 160);
-            ShowMessageBox(
-                text[0] != L'\0' ? text : L"The system clock could not be set from the GPS.",
-                nullptr, MB_OK | MB_ICONEXCLAMATION);
-            break;
-        }
-        case GPS_STATUS:
-            ShowGpsStatus();
-            break;
-        case GPS_RMC: {
-            // Steps of ten, starting again from empty past the end.
-            const int nNext = m_pActivity->value() + 10;
-            m_pActivity->setValue(nNext > m_pActivity->maximum() ? 0 : nNext);
-            break;
-        }
-        case GPS_STOPPED:
-            m_pStatus->hide();  // nothing is said of a receiver no thread reads
-            Button(IDC_GPS)->setText(QStringLiteral("GPS off"));
-            CheckItem(ID_GPS_SYNC_CLOCK, false);  // a request ends with its thread
-            m_gpsThread.Stop();                   // the thread is ending: join and release it
-            m_settings.m_bGps = 0;
-            break;
-        default:
-            break;
-    }
+void CSetUpDlg::OnGpsOpened() {
+    Button(IDC_GPS)->setText(QStringLiteral("GPS on"));
+}
+
+void CSetUpDlg::OnGpsFailed() {
+    // The receiver's own reason where it has one (gpsd), else the plain one.
+    wchar_t text[160];
+    m_gps.GetFailureText(text, 160);
+    ShowMessageBox(text[0] != L'\0' ? text : L"Unable to open GPS.", nullptr,
+                   MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CSetUpDlg::OnClockSet() {
+    CheckItem(ID_GPS_SYNC_CLOCK, false);
+}
+
+void CSetUpDlg::OnClockRefused() {
+    CheckItem(ID_GPS_SYNC_CLOCK, false);
+    // The receiver's date when it was the fault, else the system's refusal.
+    wchar_t text[160];
+    m_gps.GetClockRefusalText(text, 160);
+    ShowMessageBox(text[0] != L'\0' ? text : L"The system clock could not be set from the GPS.",
+                   nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CSetUpDlg::OnGpsPosition() {
+    // Steps of ten, starting again from empty past the end.
+    const int nNext = m_pActivity->value() + 10;
+    m_pActivity->setValue(nNext > m_pActivity->maximum() ? 0 : nNext);
+}
+
+void CSetUpDlg::OnGpsStopped() {
+    m_pStatus->hide();  // nothing is said of a receiver no thread reads
+    Button(IDC_GPS)->setText(QStringLiteral("GPS off"));
+    CheckItem(ID_GPS_SYNC_CLOCK, false);  // a request ends with its thread
+    m_gpsThread.Stop();                   // the thread is ending: join and release it
+    m_settings.m_bGps = 0;
 }
 
 void CSetUpDlg::ShowGpsStatus() {

@@ -71,8 +71,14 @@ class CGpsRelay : public QObject {
     CGpsThread& Thread() { return m_thread; }
 
   signals:
-    // A notice of the GPS thread, for the Set Up dialog that is open.
-    void notice(unsigned code);
+    // The GPS thread's notices, for the Set Up dialog that is open.
+    void opened();           // the port is open
+    void failed();           // the port did not open, or gpsd went away
+    void clockSet();         // the clock was set from the GPS
+    void clockRefused();     // it was not (the receiver says why)
+    void statusChanged();    // silent, simulating or receiving again
+    void positionArrived();  // a position sentence arrived
+    void stopped();          // the thread is ending
 
   protected:
     bool event(QEvent* pEvent) override;
@@ -93,8 +99,14 @@ class CSetUpDlg : public CSideWindow {
     void OnCommand(int nId) override;
     // A button or a combo box's closed list, by control id.
     void OnControl(int nId);
-    // A notification of the GPS thread.
-    void OnGpsMessage(unsigned code);
+    // The GPS thread's notices, as the relay's signals bring them.
+    void OnGpsOpened();
+    void OnGpsFailed();
+    void OnClockSet();
+    void OnClockRefused();
+    void ShowGpsStatus();
+    void OnGpsPosition();
+    void OnGpsStopped();
     // OK: applies the fields (unless the GPS runs) and closes; a refused
     // field leaves the dialog open.
     void accept() override;
@@ -129,7 +141,6 @@ class CSetUpDlg : public CSideWindow {
     void OnSystemTime();
     void OnGpsSwitch();
     void DetachFromGps();
-    void ShowGpsStatus();
 
     CGpsRelay& m_relay;
     CSkySettings& m_settings;
