@@ -110,7 +110,7 @@ void BM_IdleSkyViewOverMinutes(benchmark::State& state) {
         while (!dlg.IsDataReady()) {
             RunEventLoopFor(10);
         }
-        dlg.Trigger(Command::ViewSky);
+        dlg.Trigger(ViewCommand(SkyView::Sky));
         RunEventLoopFor(2000);  // settle
         const int nPaints0 = dlg.PaintCount();
         const double process0 = ProcCpuSeconds();

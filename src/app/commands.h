@@ -5,14 +5,10 @@
 #include "projection/skyprojection.h"
 
 enum class Command {
-    // View: one per view, in the views' order.
-    ViewEquatorial,
-    ViewPolarNorth,
-    ViewPolarSouth,
-    ViewSky,
-    ViewHorizon,
+    // View: one per row of the table of views, in its order (ViewCommand).
+    View,
     // View: the side windows, night vision and printing.
-    Constellations,
+    Constellations = View + SKY_VIEW_COUNT,
     Stars,
     Planets,
     SunMoon,
@@ -39,10 +35,13 @@ constexpr int COMMAND_COUNT = static_cast<int>(Command::PanDown) + 1;
 constexpr int VIEW_COUNT = SKY_VIEW_COUNT;
 // The command that shows a view (0 Equatorial .. 4 Horizon).
 constexpr Command ViewCommand(int nView) {
-    return static_cast<Command>(static_cast<int>(Command::ViewEquatorial) + nView);
+    return static_cast<Command>(static_cast<int>(Command::View) + nView);
+}
+constexpr Command ViewCommand(SkyView view) {
+    return ViewCommand(static_cast<int>(view));
 }
 // The view a command shows, or -1.
 constexpr int ViewOfCommand(Command command) {
-    const int n = static_cast<int>(command) - static_cast<int>(Command::ViewEquatorial);
+    const int n = static_cast<int>(command) - static_cast<int>(Command::View);
     return n >= 0 && n < VIEW_COUNT ? n : -1;
 }

@@ -197,120 +197,96 @@ void MainWindow::Start() {
 }
 
 // Each command's text, whether it is checked, its keys and what it does.
+// Each command's text, whether it is checked, its keys and its slot.
 void MainWindow::CreateActions() {
+    auto add = [this](Command command, const QString& text, bool bCheckable,
+                      const QList<QKeySequence>& keys) {
+        auto* pAction = new QAction(text, this);
+        pAction->setCheckable(bCheckable);
+        pAction->setShortcuts(keys);
+        addAction(pAction);  // its keys work wherever the window has the focus
+        m_actions[static_cast<int>(command)] = pAction;
+        return pAction;
+    };
+    // A view's item is its row's menu name; the keys 1, 2, ... choose the
+    // views in the table's order.
+    for (int i = 0; i < VIEW_COUNT; ++i) {
+        QAction* pAction = add(ViewCommand(i), QString::fromLatin1(SKY_VIEW_ROWS[i].menuName), true,
+                               {QKeySequence(Qt::Key_1 + i)});
+        connect(pAction, &QAction::triggered, this, [this, i] { SwitchView(i); });
+    }
     struct Row {
         Command command;
         const char* text;
         bool bCheckable;
-        std::vector<QKeySequence> keys;
-        std::function<void()> run;
+        QList<QKeySequence> keys;
+        void (MainWindow::*slot)();
     };
     const Row rows[] = {
-        {Command::ViewEquatorial,
-         SKY_VIEW_ROWS[0].menuName,
-         true,
-         {Qt::Key_1},
-         [this] { SwitchView(0); }},
-        {Command::ViewPolarNorth,
-         SKY_VIEW_ROWS[1].menuName,
-         true,
-         {Qt::Key_2},
-         [this] { SwitchView(1); }},
-        {Command::ViewPolarSouth,
-         SKY_VIEW_ROWS[2].menuName,
-         true,
-         {Qt::Key_3},
-         [this] { SwitchView(2); }},
-        {Command::ViewSky, SKY_VIEW_ROWS[3].menuName, true, {Qt::Key_4}, [this] { SwitchView(3); }},
-        {Command::ViewHorizon,
-         SKY_VIEW_ROWS[4].menuName,
-         true,
-         {Qt::Key_5},
-         [this] { SwitchView(4); }},
-        {Command::Constellations,
-         "Constellations",
-         false,
-         {},
-         [this] {
-             CConstellationDlg window(m_objects.Tables(), m_nClientWidth, m_nClientHeight, this);
-             RunSideWindow(window);
-         }},
-        {Command::Stars,
-         "Stars",
-         false,
-         {},
-         [this] {
-             CStarsDlg window(m_objects.Tables(), m_objects.Buffers(), m_nClientWidth,
-                              m_nClientHeight, this);
-             RunSideWindow(window);
-         }},
-        {Command::Planets,
-         "Planets",
-         false,
-         {},
-         [this] {
-             CPlanetDlg window(m_objects.Bodies(), m_settings, m_nClientWidth, m_nClientHeight,
-                               this);
-             RunSideWindow(window);
-         }},
-        {Command::SunMoon,
-         "Sun/Moon",
-         false,
-         {},
-         [this] {
-             CSunMoonDlg window(m_objects.Bodies(), m_settings, m_nClientWidth, m_nClientHeight,
-                                this);
-             RunSideWindow(window);
-         }},
-        {Command::RiseSet,
-         "Rise/Set",
-         false,
-         {},
-         [this] {
-             CRiseSetDlg window(m_settings, m_nClientWidth, m_nClientHeight, this);
-             RunSideWindow(window);
-         }},
-        {Command::Scale, "Scale", false, {}, [this] { OnScale(); }},
-        {Command::NightVision, "Night Vision", true, {Qt::Key_N}, [this] { ToggleNightVision(); }},
-        {Command::Print, "Print\u2026", false, {}, [this] { OnPrint(); }},
-        {Command::SetUpBasic,
-         "Basic",
-         false,
-         {},
-         [this] {
-             RunSetUp([this] {
-                 CSetUpDlg dialog(m_gpsRelay, m_nClientWidth, m_nClientHeight, this);
-                 return dialog.exec();
-             });
-         }},
-        {Command::SetUpFiles,
-         "Files",
-         false,
-         {},
-         [this] {
-             RunFiles([this](bool* pbChanged) {
-                 CFilesDlg dialog(m_settings, m_nClientWidth, m_nClientHeight, this);
-                 const int nResult = dialog.exec();
-                 *pbChanged = dialog.PathsChanged();
-                 return nResult;
-             });
-         }},
-        {Command::About, "About", false, {}, [this] { OnAbout(); }},
-        {Command::ZoomIn, "Zoom in", false, {Qt::Key_Plus, Qt::Key_Equal}, [this] { OnZoom(+1); }},
-        {Command::ZoomOut, "Zoom out", false, {Qt::Key_Minus}, [this] { OnZoom(-1); }},
-        {Command::PanLeft, "Pan left", false, {Qt::Key_Left}, [this] { OnPan(+1, 0); }},
-        {Command::PanRight, "Pan right", false, {Qt::Key_Right}, [this] { OnPan(-1, 0); }},
-        {Command::PanUp, "Pan up", false, {Qt::Key_Up}, [this] { OnPan(0, +1); }},
-        {Command::PanDown, "Pan down", false, {Qt::Key_Down}, [this] { OnPan(0, -1); }},
+        {Command::Constellations, "Constellations", false, {}, &MainWindow::OnConstellations},
+        {Command::Stars, "Stars", false, {}, &MainWindow::OnStars},
+        {Command::Planets, "Planets", false, {}, &MainWindow::OnPlanets},
+        {Command::SunMoon, "Sun/Moon", false, {}, &MainWindow::OnSunMoon},
+        {Command::RiseSet, "Rise/Set", false, {}, &MainWindow::OnRiseSet},
+        {Command::Scale, "Scale", false, {}, &MainWindow::OnScale},
+        {Command::NightVision, "Night Vision", true, {Qt::Key_N}, &MainWindow::ToggleNightVision},
+        {Command::Print, "Print\u2026", false, {}, &MainWindow::OnPrint},
+        {Command::SetUpBasic, "Basic", false, {}, &MainWindow::OnSetUp},
+        {Command::SetUpFiles, "Files", false, {}, &MainWindow::OnFiles},
+        {Command::About, "About", false, {}, &MainWindow::OnAbout},
+        {Command::ZoomIn, "Zoom in", false, {Qt::Key_Plus, Qt::Key_Equal}, &MainWindow::ZoomIn},
+        {Command::ZoomOut, "Zoom out", false, {Qt::Key_Minus}, &MainWindow::ZoomOut},
+        {Command::PanLeft, "Pan left", false, {Qt::Key_Left}, &MainWindow::PanLeft},
+        {Command::PanRight, "Pan right", false, {Qt::Key_Right}, &MainWindow::PanRight},
+        {Command::PanUp, "Pan up", false, {Qt::Key_Up}, &MainWindow::PanUp},
+        {Command::PanDown, "Pan down", false, {Qt::Key_Down}, &MainWindow::PanDown},
     };
     for (const Row& row : rows) {
-        auto* pAction = new QAction(QString::fromUtf8(row.text), this);
-        pAction->setCheckable(row.bCheckable);
-        pAction->setShortcuts(QList<QKeySequence>(row.keys.begin(), row.keys.end()));
-        connect(pAction, &QAction::triggered, this, row.run);
-        addAction(pAction);  // its keys work wherever the window has the focus
-        m_actions[static_cast<int>(row.command)] = pAction;
+        connect(add(row.command, QString::fromUtf8(row.text), row.bCheckable, row.keys),
+                &QAction::triggered, this, row.slot);
     }
+}
+
+void MainWindow::OnConstellations() {
+    CConstellationDlg window(m_objects.Tables(), m_nClientWidth, m_nClientHeight, this);
+    RunSideWindow(window);
+}
+
+void MainWindow::OnStars() {
+    CStarsDlg window(m_objects.Tables(), m_objects.Buffers(), m_nClientWidth, m_nClientHeight,
+                     this);
+    RunSideWindow(window);
+}
+
+void MainWindow::OnPlanets() {
+    CPlanetDlg window(m_objects.Bodies(), m_settings, m_nClientWidth, m_nClientHeight, this);
+    RunSideWindow(window);
+}
+
+void MainWindow::OnSunMoon() {
+    CSunMoonDlg window(m_objects.Bodies(), m_settings, m_nClientWidth, m_nClientHeight, this);
+    RunSideWindow(window);
+}
+
+void MainWindow::OnRiseSet() {
+    CRiseSetDlg window(m_settings, m_nClientWidth, m_nClientHeight, this);
+    RunSideWindow(window);
+}
+
+void MainWindow::OnSetUp() {
+    RunSetUp([this] {
+        CSetUpDlg dialog(m_gpsRelay, m_nClientWidth, m_nClientHeight, this);
+        return dialog.exec();
+    });
+}
+
+void MainWindow::OnFiles() {
+    RunFiles([this](bool* pbChanged) {
+        CFilesDlg dialog(m_settings, m_nClientWidth, m_nClientHeight, this);
+        const int nResult = dialog.exec();
+        *pbChanged = dialog.PathsChanged();
+        return nResult;
+    });
 }
 
 void MainWindow::CreateMenuBar(QWidget* pParent) {
@@ -331,7 +307,7 @@ void MainWindow::CreateMenuBar(QWidget* pParent) {
     pLayout->setSpacing(2);
 
     auto addMenuButton = [this, pBar, pLayout](const QString& title,
-                                               std::initializer_list<Command> items) {
+                                               const std::vector<Command>& items) {
         auto* pButton = new QToolButton(pBar);
         pButton->setText(title);
         pButton->setPopupMode(QToolButton::InstantPopup);
@@ -349,11 +325,14 @@ void MainWindow::CreateMenuBar(QWidget* pParent) {
         pButton->setMenu(pMenu);
         pLayout->addWidget(pButton);
     };
-    addMenuButton(QStringLiteral("View"),
-                  {Command::ViewEquatorial, Command::ViewPolarNorth, Command::ViewPolarSouth,
-                   Command::ViewSky, Command::ViewHorizon, SEPARATOR, Command::Constellations,
-                   Command::Stars, Command::Planets, Command::SunMoon, Command::RiseSet,
-                   Command::Scale, SEPARATOR, Command::NightVision, Command::Print});
+    std::vector<Command> view;
+    for (int i = 0; i < VIEW_COUNT; ++i) {
+        view.push_back(ViewCommand(i));
+    }
+    view.insert(view.end(), {SEPARATOR, Command::Constellations, Command::Stars, Command::Planets,
+                             Command::SunMoon, Command::RiseSet, Command::Scale, SEPARATOR,
+                             Command::NightVision, Command::Print});
+    addMenuButton(QStringLiteral("View"), view);
     addMenuButton(QStringLiteral("SetUp"),
                   {Command::SetUpBasic, Command::SetUpFiles, SEPARATOR, Command::About});
 
@@ -387,6 +366,30 @@ void MainWindow::SwitchView(int nView) {
         m_pViews->Draw(m_nView, m_nTick, m_nClientWidth, m_nClientHeight);
     }
     RepaintChart();
+}
+
+void MainWindow::ZoomIn() {
+    OnZoom(+1);
+}
+
+void MainWindow::ZoomOut() {
+    OnZoom(-1);
+}
+
+void MainWindow::PanLeft() {
+    OnPan(+1, 0);
+}
+
+void MainWindow::PanRight() {
+    OnPan(-1, 0);
+}
+
+void MainWindow::PanUp() {
+    OnPan(0, +1);
+}
+
+void MainWindow::PanDown() {
+    OnPan(0, -1);
 }
 
 void MainWindow::OnZoom(int nDirection) {

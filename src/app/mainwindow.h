@@ -142,6 +142,26 @@ class MainWindow : public QMainWindow {
     void OnSkyUnchanged();
     void OnEngineStopped();
 
+  private slots:
+    // The commands' slots.
+    void OnConstellations();
+    void OnStars();
+    void OnPlanets();
+    void OnSunMoon();
+    void OnRiseSet();
+    void OnScale();
+    void ToggleNightVision();
+    void OnPrint();
+    void OnSetUp();
+    void OnFiles();
+    void OnAbout();
+    void ZoomIn();
+    void ZoomOut();
+    void PanLeft();
+    void PanRight();
+    void PanUp();
+    void PanDown();
+
   private:
     friend class SkyChart;
 
@@ -161,10 +181,6 @@ class MainWindow : public QMainWindow {
     void OnZoom(int nDirection);
     // A drag of a tenth of the view, as a full picture at its end.
     void OnPan(int nTenthsX, int nTenthsY);
-    void OnAbout();
-    void OnPrint();
-    void OnScale();
-    void ToggleNightVision();
     // Night vision as the settings hold it, on every window and the menu item.
     void ApplyNightVision();
     // Runs a side window modally; after OK the view is drawn anew.

@@ -499,7 +499,7 @@ bool CInputPlayer::Do(const PlayStep& step, const play::Reload& reload) {
 
 bool CInputPlayer::Do(const PlayStep& step, const play::View& view) {
     (void)step;
-    m_dlg.Trigger(ViewCommand(static_cast<int>(view.view)));
+    m_dlg.Trigger(ViewCommand(view.view));
     return true;
 }
 

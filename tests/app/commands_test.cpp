@@ -141,7 +141,7 @@ TEST_F(CommandsTest, TheHeartbeatStepsTheIndicatorWhileTheEngineSleeps) {
         MainWindow dlg(m_objects, false);
         dlg.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
-        dlg.Trigger(Command::ViewSky);
+        dlg.Trigger(ViewCommand(SkyView::Sky));
         EXPECT_TRUE(dlg.IsHeartbeatRunning());
         const int nTick = dlg.Tick();
         const int nPaints = dlg.PaintCount();
@@ -251,7 +251,7 @@ TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
         jupiter.m_dRA = 3.0 - 5.0 / (dlg.m_nClientWidth / sky::TWO_PI);  // 5 pixels east
         jupiter.m_dDec = 0.2;
         PublishSettingsFrame(m_objects.Sky());
-        dlg.Trigger(ViewCommand(0));
+        dlg.Trigger(ViewCommand(SkyView::Equatorial));
         const SurfacePoint a = dlg.Views()->Equatorial().SkyToScreen(3.0, 0.2);
         const SurfacePoint b = dlg.Views()->Equatorial().SkyToScreen(jupiter.m_dRA, 0.2);
         ASSERT_GE(b.x - a.x, 4);
@@ -285,16 +285,16 @@ TEST_F(CommandsTest, PlanetsReportRedrawsOnlyInRealTime) {
 TEST_F(CommandsTest, ViewSwitchingAndZoom) {
     MainWindow dlg(m_objects, false);
     Start(dlg);
-    EXPECT_TRUE(ViewChecked(dlg, Command::ViewEquatorial));
-    dlg.Trigger(Command::ViewSky);
+    EXPECT_TRUE(ViewChecked(dlg, ViewCommand(SkyView::Equatorial)));
+    dlg.Trigger(ViewCommand(SkyView::Sky));
     EXPECT_EQ(dlg.CurrentView(), 3);
-    EXPECT_TRUE(ViewChecked(dlg, Command::ViewSky));
-    EXPECT_FALSE(ViewChecked(dlg, Command::ViewEquatorial));
+    EXPECT_TRUE(ViewChecked(dlg, ViewCommand(SkyView::Sky)));
+    EXPECT_FALSE(ViewChecked(dlg, ViewCommand(SkyView::Equatorial)));
     // The view already shown, chosen again, is drawn anew; the marks stay.
     dlg.Views()->Sky().Surface().SetPixel(5, 200, MARK);
-    dlg.Trigger(Command::ViewSky);
+    dlg.Trigger(ViewCommand(SkyView::Sky));
     EXPECT_NE(dlg.Views()->Sky().Surface().GetPixel(5, 200), MARK);
-    EXPECT_TRUE(ViewChecked(dlg, Command::ViewSky));
+    EXPECT_TRUE(ViewChecked(dlg, ViewCommand(SkyView::Sky)));
     // Zoom; at a limit the zoom stays but the window is painted all the same.
     dlg.Trigger(Command::ZoomIn);
     EXPECT_EQ(dlg.Views()->Sky().m_nZoom, 6);
@@ -387,9 +387,9 @@ TEST_F(CommandsTest, SmokeEveryViewThenExit) {
     dlg.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
     QDir().mkpath(QStringLiteral(STELLARO_SCREENSHOT_FOLDER));
-    const Command commands[VIEW_COUNT] = {Command::ViewEquatorial, Command::ViewPolarNorth,
-                                          Command::ViewPolarSouth, Command::ViewSky,
-                                          Command::ViewHorizon};
+    const Command commands[VIEW_COUNT] = {
+        ViewCommand(SkyView::Equatorial), ViewCommand(SkyView::PolarNorth),
+        ViewCommand(SkyView::PolarSouth), ViewCommand(SkyView::Sky), ViewCommand(SkyView::Horizon)};
     const char* const names[VIEW_COUNT] = {"equatorial", "polar-north", "polar-south", "sky",
                                            "horizon"};
     for (int v = 0; v < VIEW_COUNT; ++v) {

@@ -275,7 +275,7 @@ TEST_F(RenderTest, PrintPutsTheViewOnThePage) {
         m_objects.SetCyclePeriodMs(3600 * 1000);
         dlg.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
-        dlg.Trigger(Command::ViewSky);
+        dlg.Trigger(ViewCommand(SkyView::Sky));
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
