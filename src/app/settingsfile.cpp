@@ -32,18 +32,6 @@ namespace {
 
 const wchar_t* const KEY_ROOT = L"Software\\Orvane\\Stellaro";
 
-// The key of each view's state (named by its row of the views' table), in
-// the order they are loaded and saved.
-struct ViewKey {
-    int nKey;
-    SkyView view;
-};
-constexpr ViewKey VIEW_KEYS[SKY_VIEW_COUNT] = {{KEY_EQUATORIAL, SkyView::Equatorial},
-                                               {KEY_NORTH, SkyView::PolarNorth},
-                                               {KEY_SOUTH, SkyView::PolarSouth},
-                                               {KEY_HORIZON, SkyView::Horizon},
-                                               {KEY_SKY, SkyView::Sky}};
-
 // A path value's byte limit: the path field's 260 characters, two bytes each.
 constexpr std::uint32_t PATH_VALUE_BYTES = SETTINGS_PATH_CHARS * 2;
 
@@ -96,8 +84,9 @@ constexpr PathValue PATH_VALUES[] = {
 }  // namespace
 
 SettingsFile::SettingsFile(const StoredObjects& objects) : m_objects(objects), m_szKeys{} {
-    for (const ViewKey& key : VIEW_KEYS) {
-        std::swprintf(m_szKeys[key.nKey], 48, L"%ls\\%ls", KEY_ROOT, RowOf(key.view).key);
+    // Each view's key is named by its row of the table of views.
+    for (const SkyViewRow& row : SKY_VIEW_ROWS) {
+        std::swprintf(m_szKeys[ViewKeyIndex(row.view)], 48, L"%ls\\%ls", KEY_ROOT, row.key);
     }
     std::swprintf(m_szKeys[KEY_GENERAL], 48, L"%ls", KEY_ROOT);
     std::swprintf(m_szKeys[KEY_FILES], 48, L"%ls\\Files", KEY_ROOT);
@@ -283,10 +272,10 @@ void SaveViewState(HREGKEY hKey, TView& view) {
 
 // View states: "XPos", "YPos" and "Scale" of each view key.
 bool SettingsFile::LoadViewStates() {
-    for (const ViewKey& key : VIEW_KEYS) {
-        HREGKEY hKey = OpenKeyOrDie(m_szKeys[key.nKey]);
+    for (const SkyViewRow& row : SKY_VIEW_ROWS) {
+        HREGKEY hKey = OpenKeyOrDie(m_szKeys[ViewKeyIndex(row.view)]);
         if (m_objects.pViews != nullptr) {
-            m_objects.pViews->With(key.view, [hKey](auto& view) { LoadViewState(hKey, view); });
+            m_objects.pViews->With(row.view, [hKey](auto& view) { LoadViewState(hKey, view); });
         }
         RegCloseKey(hKey);
     }
@@ -294,10 +283,10 @@ bool SettingsFile::LoadViewStates() {
 }
 
 bool SettingsFile::SaveViewStates() {
-    for (const ViewKey& key : VIEW_KEYS) {
-        HREGKEY hKey = OpenKeyOrDie(m_szKeys[key.nKey]);
+    for (const SkyViewRow& row : SKY_VIEW_ROWS) {
+        HREGKEY hKey = OpenKeyOrDie(m_szKeys[ViewKeyIndex(row.view)]);
         if (m_objects.pViews != nullptr) {
-            m_objects.pViews->With(key.view, [hKey](auto& view) { SaveViewState(hKey, view); });
+            m_objects.pViews->With(row.view, [hKey](auto& view) { SaveViewState(hKey, view); });
         }
         RegCloseKey(hKey);
     }

@@ -20,16 +20,16 @@ struct StoredObjects {
     CSkyViews* pViews;       // each view's pan and zoom; none: neither read nor saved
 };
 
+// The store's keys: one per view, in the order of the table of views, then
+// the general key and the Files key.
 enum RegistryKeyIndex {
-    KEY_EQUATORIAL = 0,
-    KEY_NORTH = 1,
-    KEY_SOUTH = 2,
-    KEY_HORIZON = 3,
-    KEY_SKY = 4,
-    KEY_GENERAL = 5,
-    KEY_FILES = 6,
-    KEY_COUNT = 7,
+    KEY_GENERAL = SKY_VIEW_COUNT,
+    KEY_FILES,
+    KEY_COUNT,
 };
+constexpr RegistryKeyIndex ViewKeyIndex(SkyView view) {
+    return static_cast<RegistryKeyIndex>(static_cast<int>(view));
+}
 
 class SettingsFile {
   public:

@@ -58,11 +58,15 @@ class SettingsFileTest : public ::testing::Test {
 
 TEST_F(SettingsFileTest, BuildsTheSevenKeyPaths) {
     SettingsFile store(Stored());
-    EXPECT_STREQ(store.KeyPath(KEY_EQUATORIAL), L"Software\\Orvane\\Stellaro\\Equatorial");
-    EXPECT_STREQ(store.KeyPath(KEY_NORTH), L"Software\\Orvane\\Stellaro\\North");
-    EXPECT_STREQ(store.KeyPath(KEY_SOUTH), L"Software\\Orvane\\Stellaro\\South");
-    EXPECT_STREQ(store.KeyPath(KEY_HORIZON), L"Software\\Orvane\\Stellaro\\Horizon");
-    EXPECT_STREQ(store.KeyPath(KEY_SKY), L"Software\\Orvane\\Stellaro\\Sky");
+    EXPECT_STREQ(store.KeyPath(ViewKeyIndex(SkyView::Equatorial)),
+                 L"Software\\Orvane\\Stellaro\\Equatorial");
+    EXPECT_STREQ(store.KeyPath(ViewKeyIndex(SkyView::PolarNorth)),
+                 L"Software\\Orvane\\Stellaro\\North");
+    EXPECT_STREQ(store.KeyPath(ViewKeyIndex(SkyView::PolarSouth)),
+                 L"Software\\Orvane\\Stellaro\\South");
+    EXPECT_STREQ(store.KeyPath(ViewKeyIndex(SkyView::Horizon)),
+                 L"Software\\Orvane\\Stellaro\\Horizon");
+    EXPECT_STREQ(store.KeyPath(ViewKeyIndex(SkyView::Sky)), L"Software\\Orvane\\Stellaro\\Sky");
     EXPECT_STREQ(store.KeyPath(KEY_GENERAL), L"Software\\Orvane\\Stellaro");
     EXPECT_STREQ(store.KeyPath(KEY_FILES), L"Software\\Orvane\\Stellaro\\Files");
 }
