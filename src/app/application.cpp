@@ -17,7 +17,7 @@
 void Application::Run(const StartOptions& options, const MainWindowDriver& driver) {
     InstallToolkitMessageSink();
 
-    // 1. The program's objects, with the views' fonts.
+    // The program's objects, with the views' fonts.
     CProgramObjects objects;
     objects.SetCyclePeriodMs(options.nCyclePeriodMs);
     const CSkySettings& settings = objects.Settings();
@@ -33,13 +33,13 @@ void Application::Run(const StartOptions& options, const MainWindowDriver& drive
         ShowMessageBox(text.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
     }
 
-    // 2. The main window, as a local object (in its own scope, so that it is
+    // The main window, as a local object (in its own scope, so that it is
     // gone before the objects it works on).
     {
         MainWindow dlg(objects, options.bLandscape);
         dlg.SetTraceStartup(options.bTraceStartup);
 
-        // 3. The windows' default colours: black background, black text.
+        // The windows' default colours: black background, black text.
         QPalette palette = QApplication::palette();
         palette.setColor(QPalette::Window, Qt::black);
         palette.setColor(QPalette::WindowText, Qt::black);
@@ -47,7 +47,7 @@ void Application::Run(const StartOptions& options, const MainWindowDriver& drive
         palette.setColor(QPalette::Text, Qt::black);
         QApplication::setPalette(palette);
 
-        // 4. Run the window: the loop ends with it, and with nothing else (a
+        // Run the window: the loop ends with it, and with nothing else (a
         // message box closed while no other window shows leaves it running).
         // Whatever ended it, no thread is left running before the window and
         // the objects go.

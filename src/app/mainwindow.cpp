@@ -196,7 +196,6 @@ void MainWindow::Start() {
     }
 }
 
-// Each command's text, whether it is checked, its keys and what it does.
 // Each command's text, whether it is checked, its keys and its slot.
 void MainWindow::CreateActions() {
     auto add = [this](Command command, const QString& text, bool bCheckable,

@@ -110,7 +110,7 @@ CSetUpDlg::CSetUpDlg(CGpsRelay& gps, int nClientWidth, int nClientHeight, QWidge
       m_settings(gps.Settings()),
       m_gps(gps.Gps()),
       m_gpsThread(gps.Thread()) {
-    // 1. The menu bar and its GPS menu.
+    // The menu bar and its GPS menu.
     QMenu* pGps = CreateMenuBar(QStringLiteral("GPS"));
     if (pGps == nullptr) {
         ShowMessageBox(L"Error Creating Menu Bar", nullptr, MB_OK | MB_ICONEXCLAMATION);
@@ -190,14 +190,14 @@ CSetUpDlg::CSetUpDlg(CGpsRelay& gps, int nClientWidth, int nClientHeight, QWidge
     m_pStatus->hide();
     button(IDC_SETUP_CANCEL, "CANCEL", 40, 135, 50, 14);
 
-    // 2.-5. The fields and button labels from the settings.
+    // The fields and button labels from the settings.
     ReadSettings();
     Button(IDC_TIME_MODE)
         ->setText(m_settings.m_bRealTime == 1 ? QStringLiteral("Real Time")
                                               : QStringLiteral("Fixed Time"));
     Button(IDC_GPS)->setText(m_settings.m_bGps == 1 ? QStringLiteral("GPS on")
                                                     : QStringLiteral("GPS off"));
-    // 6. A running GPS thread reports here from now on.
+    // A running GPS thread reports here from now on.
     m_relay.Attach(this);
     if (m_gpsThread.IsStarted()) {
         m_gpsThread.Post(GPS_SET_WINDOW, WindowToParam(m_relay.Handle()));
