@@ -324,9 +324,10 @@ void MainWindow::CreateMenuBar(QWidget* pParent) {
         pButton->setMenu(pMenu);
         pLayout->addWidget(pButton);
     };
-    std::vector<Command> view;
+    // The views in the table's order, then the rest.
+    std::vector<Command> view(VIEW_COUNT);
     for (int i = 0; i < VIEW_COUNT; ++i) {
-        view.push_back(ViewCommand(i));
+        view[i] = ViewCommand(i);
     }
     view.insert(view.end(), {SEPARATOR, Command::Constellations, Command::Stars, Command::Planets,
                              Command::SunMoon, Command::RiseSet, Command::Scale, SEPARATOR,
