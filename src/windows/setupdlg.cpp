@@ -264,11 +264,15 @@ bool CSetUpDlg::ControlsToFields(Fields* pFields) {
            ExchangeInt(Control(IDC_YEAR), 1900, 2100, &f.year) &&
            ExchangeInt(Control(IDC_HOUR), 0, 24, &f.hour) &&
            ExchangeInt(Control(IDC_MINUTE), 0, 59, &f.minute) &&
+           // No place lies beyond a pole or past 180 degrees of longitude:
+           // there the minutes must be 0.
            ExchangeInt(Control(IDC_LAT_DEGREES), 0, 90, &f.latDegrees) &&
-           ExchangeDouble(Control(IDC_LAT_MINUTES), 0.0, 60.0, &f.latMinutes) &&
+           ExchangeDouble(Control(IDC_LAT_MINUTES), 0.0, f.latDegrees == 90 ? 0.0 : 60.0,
+                          &f.latMinutes) &&
            ExchangeText(Control(IDC_LAT_LETTER), 1, &f.latLetter) &&
            ExchangeInt(Control(IDC_LONG_DEGREES), 0, 180, &f.longDegrees) &&
-           ExchangeDouble(Control(IDC_LONG_MINUTES), 0.0, 60.0, &f.longMinutes) &&
+           ExchangeDouble(Control(IDC_LONG_MINUTES), 0.0, f.longDegrees == 180 ? 0.0 : 60.0,
+                          &f.longMinutes) &&
            ExchangeText(Control(IDC_LONG_LETTER), 1, &f.longLetter) &&
            (f.baud = FieldText(Control(IDC_BAUD)), ExchangeText(Control(IDC_PORT), 4, &f.port));
 }

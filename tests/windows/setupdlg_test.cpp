@@ -193,6 +193,8 @@ TEST_F(SetUpDialog, OkChecksEveryFieldBeforeApplyingAny) {
         int nId;
         const char* text;
         const wchar_t* message;
+        const char* latDegrees = "10";  // would apply
+        const char* longDegrees = "0";
     } refusals[] = {
         {IDC_MONTH, "13", L"Please enter an integer between 1 and 12."},
         {IDC_YEAR, "1899", L"Please enter an integer between 1900 and 2100."},
@@ -201,11 +203,15 @@ TEST_F(SetUpDialog, OkChecksEveryFieldBeforeApplyingAny) {
         {IDC_LONG_MINUTES, "east", L"Please enter a number."},
         {IDC_LAT_LETTER, "NS", L"Please enter no more than 1 characters."},
         {IDC_PORT, "COM10", L"Please enter no more than 4 characters."},
+        // Beyond a pole, or past 180 degrees of longitude.
+        {IDC_LAT_MINUTES, "10", L"Please enter a number between 0 and 0.", "90"},
+        {IDC_LONG_MINUTES, "0.5", L"Please enter a number between 0 and 0.", "10", "180"},
     };
     for (const auto& refusal : refusals) {
         CSetUpDlg dialog(m_objects.gpsRelay, 240, 268, nullptr);
         dialog.show();
-        SetFieldText(dialog.Control(IDC_LAT_DEGREES), QStringLiteral("10"));  // would apply
+        SetFieldText(dialog.Control(IDC_LAT_DEGREES), QString::fromLatin1(refusal.latDegrees));
+        SetFieldText(dialog.Control(IDC_LONG_DEGREES), QString::fromLatin1(refusal.longDegrees));
         SetFieldText(dialog.Control(refusal.nId), QString::fromLatin1(refusal.text));
         m_sink.requests.clear();
         dialog.accept();
