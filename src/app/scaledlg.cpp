@@ -14,7 +14,7 @@ namespace {
 // Labels in the order of m_scales.
 const char* const LABELS[CScaleDlg::BOX_COUNT] = {
     "Horizon Line", "Celestial Grid", "Ecliptic", "Galactic Equator",
-    "Title",        "Universal Time", "Date",     "Local Siderial Time",
+    "Title",        "Universal Time", "Date",     "Local Sidereal Time",
     "Position"};
 
 constexpr int BOX_WIDTH = 150;

@@ -29,7 +29,7 @@ QString Hemispheres(std::uint32_t flags) {
 
 CConstellationDlg::CConstellationDlg(Catalogues& tables, int nClientWidth, int nClientHeight,
                                      QWidget* pParent)
-    : CMarkListWindow(nClientWidth, nClientHeight, QStringLiteral("Dialog"), pParent),
+    : CMarkListWindow(nClientWidth, nClientHeight, QStringLiteral("Constellations"), pParent),
       m_tables(tables) {
     QMenu* pView = CreateMenuBar(QStringLiteral("View"));
     if (pView == nullptr || !AddImageButtons(IDB_TOOLBAR, {{ID_CON_ALL, "All"},

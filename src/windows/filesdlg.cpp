@@ -49,7 +49,7 @@ void PrepareFileDialog(QFileDialog& dialog, const FileChoice& choice) {
 }
 
 CFilesDlg::CFilesDlg(CSkySettings& settings, int nClientWidth, int nClientHeight, QWidget* pParent)
-    : CSideWindow(nClientWidth, nClientHeight, QStringLiteral("File"), pParent),
+    : CSideWindow(nClientWidth, nClientHeight, QStringLiteral("Files"), pParent),
       m_settings(settings),
       m_chooser(&ToolkitChooser) {
     CreateMenuBar(QString());  // an empty menu bar

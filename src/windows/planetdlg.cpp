@@ -23,7 +23,7 @@ const QColor TEXT_COLOUR(208, 0, 0);
 
 CPlanetDlg::CPlanetDlg(CSolarSystem& bodies, CSkySettings& settings, int nClientWidth,
                        int nClientHeight, QWidget* pParent)
-    : CSideWindow(nClientWidth, nClientHeight, QStringLiteral("Planet"), pParent),
+    : CSideWindow(nClientWidth, nClientHeight, QStringLiteral("Planets"), pParent),
       m_bodies(bodies),
       m_settings(settings),
       m_layout(PlanetWindowLayout(nClientWidth, nClientHeight)) {

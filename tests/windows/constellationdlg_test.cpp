@@ -64,7 +64,7 @@ TEST_F(ConstellationWindow, ListsEveryConstellationWithItsColumns) {
     m_sky.catalogues.constellations->m_bShowZodiacSymbols = 0;
     CConstellationDlg window(m_sky.catalogues, 240, 268, nullptr);
     EXPECT_TRUE(m_sink.requests.empty());
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Dialog"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Constellations"));
     QTreeWidget* pList = window.List();
     ASSERT_EQ(pList->topLevelItemCount(), 88);
     EXPECT_EQ(pList->geometry(), QRect(0, 0, 240, 268));

@@ -56,7 +56,7 @@ class FilesDialog : public ::testing::Test {
 
 TEST_F(FilesDialog, DefaultsFillTheInstallationPathsAndCancelWritesNothing) {
     CFilesDlg dialog(m_sky.settings, 240, 268, nullptr);
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("File"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Files"));
     EXPECT_EQ(Text(dialog, 0), QStringLiteral("/a/n.ctd"));
     EXPECT_EQ(Text(dialog, 3), QStringLiteral("/a/o.ctd"));
     qobject_cast<QPushButton*>(dialog.Control(IDC_DEFAULTS))->click();
