@@ -431,10 +431,13 @@ SurfaceRecord MainWindow::RecordCurrentView() {
         return record;
     }
     ReadClientSize();
+    // Without the activity indicator, which means nothing on paper; then the
+    // window's picture as it was.
     m_pViews->With(static_cast<SkyView>(m_nView), [&](auto& renderer) {
         renderer.Surface().Record(&record);
-        renderer.Draw(m_nTick, m_nClientWidth, m_nClientHeight);
+        renderer.Draw(NO_ACTIVITY, m_nClientWidth, m_nClientHeight);
         renderer.Surface().Record(nullptr);
+        renderer.Draw(m_nTick, m_nClientWidth, m_nClientHeight);
     });
     return record;
 }

@@ -78,7 +78,8 @@ class MainWindow : public QMainWindow {
     void ReloadCatalogues();
 
     // What the window is doing, for the script player and the tests.
-    // The current view drawn again as it stands, its drawing operations kept.
+    // The current view drawn again as it stands, its drawing operations kept,
+    // for paper: without the activity indicator.
     SurfaceRecord RecordCurrentView();
     // The current view on the printer's page, scaled to fit it as vectors,
     // in the paper scheme (white ground, black stars).

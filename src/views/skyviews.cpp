@@ -129,7 +129,9 @@ void CSkyRenderer<TView>::DrawLines(int nTick, bool bPan) {
     if (m_scene.bRealTime) {
         m_activityGround.CopyPixels(m_surface, 0, m_nHeight - ACTIVITY_ROWS, m_nWidth,
                                     ACTIVITY_ROWS, 0, 0);
-        DrawActivity(nTick);
+        if (nTick != NO_ACTIVITY) {
+            DrawActivity(nTick);
+        }
     }
     DrawTexts();
 }

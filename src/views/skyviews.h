@@ -82,6 +82,8 @@ constexpr int TOUCH_RADIUS = 12;
 // The rows of the real-time activity indicator, up from a picture's bottom edge.
 constexpr int ACTIVITY_ROWS = 8;
 constexpr int ACTIVITY_STEPS = 8;  // the indicator's steps, 0..7
+// A step that draws no indicator: the chart for paper.
+constexpr int NO_ACTIVITY = -1;
 
 template <class TView>
 class CSkyRenderer : public CMapSize {
@@ -90,7 +92,8 @@ class CSkyRenderer : public CMapSize {
     CSkyRenderer(const CSkyRenderer&) = delete;
     CSkyRenderer& operator=(const CSkyRenderer&) = delete;
 
-    // Full redraw; tick is the main window's real-time indicator step 0..7.
+    // Full redraw; tick is the main window's real-time indicator step 0..7,
+    // or NO_ACTIVITY.
     void Draw(int nTick, int nWidth, int nHeight);
     // A stylus movement of dx, dy pixels, then the reduced layer set.
     void Pan(int dx, int dy, int nTick, int nWidth, int nHeight);

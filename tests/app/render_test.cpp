@@ -268,14 +268,27 @@ TEST_F(RenderTest, SvgHoldsEveryStarAsACircleAndEveryTextAsText) {
 }
 
 // View > Print... without its dialog: the current view on a PDF page, as
-// vectors (a text a PDF reader can find, not only an image).
+// vectors (a text a PDF reader can find, not only an image), and in real
+// time without the activity indicator the window shows.
 TEST_F(RenderTest, PrintPutsTheViewOnThePage) {
+    m_objects.Settings().m_bRealTime = 1;
     {
         MainWindow dlg(m_objects, false);
         m_objects.SetCyclePeriodMs(3600 * 1000);
         dlg.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
         dlg.Trigger(ViewCommand(SkyView::Sky));
+        const auto indicators = [](const SurfaceRecord& record) {
+            return std::count_if(record.begin(), record.end(), [](const SurfaceOp& op) {
+                return op.kind == SurfaceOpKind::RoundRect;
+            });
+        };
+        SurfaceRecord shown;
+        dlg.Views()->Sky().Surface().Record(&shown);
+        dlg.Views()->Draw(static_cast<int>(SkyView::Sky), dlg.Tick(), 240, 268);
+        dlg.Views()->Sky().Surface().Record(nullptr);
+        EXPECT_EQ(indicators(shown), 2);
+        EXPECT_EQ(indicators(dlg.RecordCurrentView()), 0);
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
