@@ -9,6 +9,10 @@ STELLARO_PACKAGES=(
   fonts-dejavu-core
 )
 
+# apt waits up to ten minutes for another apt or dpkg to let go of its lock
+# rather than failing at once.
+APT_LOCK_WAIT=(-o DPkg::Lock::Timeout=600)
+
 # Installs the Debian packages that are not installed yet (with sudo when
 # not root). Names given as arguments are added to the project's list.
 ensure_packages() {
@@ -25,8 +29,9 @@ ensure_packages() {
     command -v sudo >/dev/null 2>&1 || { echo "Please install as root: ${missing[*]}" >&2; return 1; }
     sudo=(sudo)
   fi
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${APT_LOCK_WAIT[@]}" update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${APT_LOCK_WAIT[@]}" install -y -qq \
+    --no-install-recommends "${missing[@]}"
 }
 
 # configure_build PRESET [cmake options...]: configures the build folder of
