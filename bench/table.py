@@ -48,9 +48,12 @@ def main(paths):
     table = []
     missed = 0
 
-    def row(figure, value, shown, peer=None, peer_shown="", target=None, limit=None,
+    def row(of, figure, value, shown, peer=None, peer_shown="", target=None, limit=None,
             by_ratio=False):
+        """A row of the table, made of the benchmarks in of (which then are
+        not listed again below it)."""
         nonlocal missed
+        used.update(b["name"] for b in of if b is not None)
         ratio = value / peer if peer else None
         met = ""
         if limit is not None:
@@ -62,33 +65,30 @@ def main(paths):
                       target or "", met))
 
     def bench(prefix):
-        b = find(rows, prefix)
-        if b is not None:
-            used.add(b["name"])
-        return b
+        return find(rows, prefix)
 
     sky, libnova, horizon = bench("BM_SkyPass"), bench("BM_LibnovaHorizontal"), bench("BM_HorizonPass")
     bare = bench("BM_SkyPassWithoutMemo")
     if sky and libnova:
-        row(f"Sky pass, {int(sky.get('stars', 0))} records, memo and horizon cull", sky["us"],
+        row((sky, libnova), f"Sky pass, {int(sky.get('stars', 0))} records, memo and horizon cull", sky["us"],
             show_time(sky["us"]), libnova["us"], "libnova " + show_time(libnova["us"]),
             "≤ 0.5 × libnova", 0.5, True)
     if bare and libnova:
-        row("Sky pass without the memo", bare["us"], show_time(bare["us"]), libnova["us"],
+        row((bare, libnova), "Sky pass without the memo", bare["us"], show_time(bare["us"]), libnova["us"],
             "libnova " + show_time(libnova["us"]), "report")
     if horizon:
-        row("Horizon pass", horizon["us"], show_time(horizon["us"]))
+        row((horizon,), "Horizon pass", horizon["us"], show_time(horizon["us"]))
     cycle, fused = bench("BM_EngineCycle"), bench("BM_SkyThenHorizonPass")
     if cycle and fused:
-        row("Engine cycle, steps 0 to 15, a new minute each", cycle["us"], show_time(cycle["us"]),
+        row((cycle, fused), "Engine cycle, steps 0 to 15, a new minute each", cycle["us"], show_time(cycle["us"]),
             fused["us"], "Sky then Horizon pass " + show_time(fused["us"]), "≤ 1.5 ×", 1.5, True)
     same = bench("BM_EngineCycleWithinAMinute")
     if same:
-        row("Engine cycle, the same minute (nothing to compute)", same["us"],
+        row((same,), "Engine cycle, the same minute (nothing to compute)", same["us"],
             show_time(same["us"]), target="report")
     ours, erfa = bench("BM_NineBodiesStellaro"), bench("BM_NineBodiesErfaOnceAMoment")
     if ours and erfa:
-        row("Nine-body ephemeris, steps 1 to 11", ours["us"], show_time(ours["us"]), erfa["us"],
+        row((ours, erfa), "Nine-body ephemeris, steps 1 to 11", ours["us"], show_time(ours["us"]), erfa["us"],
             "ERFA, Earth and matrix once " + show_time(erfa["us"]), "report")
     names = ["Equatorial", "Polar - North", "Polar - South", "Sky", "Horizon"]
     for kind, limit in (("Draw", 2000.0), ("ColdDraw", 2000.0), ("DrawAfterAMinute", 2000.0),
@@ -97,40 +97,40 @@ def main(paths):
             for view, name in enumerate(names):
                 b = bench(f"BM_{kind}/view:{view}/wide:{wide}")
                 if b:
-                    row(f"{kind} {name} at {size}", b["us"], show_time(b["us"]),
+                    row((b,), f"{kind} {name} at {size}", b["us"], show_time(b["us"]),
                         target=f"≤ {show_time(limit)}", limit=limit)
     trip = bench("BM_DisplayRoundTrip")
     for kind, what in (("Zoom", "zoom in or out"), ("Drag", "drag move of 3 px")):
         for view, name in enumerate(names):
             b = bench(f"BM_Display{kind}Repaint/view:{view}")
             if b:
-                row(f"{name}: {what}, to the X server (Xvfb)", b["us"], show_time(b["us"]),
+                row((b, trip), f"{name}: {what}, to the X server (Xvfb)", b["us"], show_time(b["us"]),
                     trip["us"] if trip else None,
                     "round trip alone " + show_time(trip["us"]) if trip else "",
                     "≤ 16.7 ms (a frame)", 16700.0)
     tables = bench("BM_ConstructAllFourTables")
     if tables:
-        row("Four catalogue tables", tables["us"], show_time(tables["us"]), target="≤ 5 ms",
+        row((tables,), "Four catalogue tables", tables["us"], show_time(tables["us"]), target="≤ 5 ms",
             limit=5000.0)
     start = bench("BM_ProcessStartToFirstSky")
     if start:
-        row("Process start to first sky, offscreen (mean of 10)", start["us"],
+        row((start,), "Process start to first sky, offscreen (mean of 10)", start["us"],
             show_time(start["us"]), target="≤ 300 ms", limit=300000.0)
     short = bench("BM_IdleSkyViewOverMinutes/10")
     if short:
         ms = short.get("process_cpu_ms_per_min", 0.0)
-        row("Idle CPU, Sky view, real time, 10 s (no minute change)", ms,
+        row((short,), "Idle CPU, Sky view, real time, 10 s (no minute change)", ms,
             f"{ms:.0f} ms/min, UI thread {short.get('ui_cpu_ms_per_min', 0.0):.0f}",
             target="report")
     idle = bench("BM_IdleSkyViewOverMinutes/200")
     if idle:
         ms = idle.get("process_cpu_ms_per_min", 0.0)
-        row(f"Idle CPU, Sky view, real time, {int(idle.get('minute_changes', 0))} minute changes "
+        row((idle,), f"Idle CPU, Sky view, real time, {int(idle.get('minute_changes', 0))} minute changes "
             "(/proc)", ms, f"{ms:.0f} ms/min", target="≤ 20 ms/min", limit=20.0)
     rss = bench("BM_ResidentMemoryAfterStart")
     if rss:
         mib = rss.get("rss_MiB", 0.0)
-        row("Resident memory after start-up", mib, f"{mib:.1f} MiB", target="report")
+        row((rss,), "Resident memory after start-up", mib, f"{mib:.1f} MiB", target="report")
 
     head = ("figure", "value", "peer", "ratio", "target", "met")
     widths = [max(len(str(r[i])) for r in table + [head]) for i in range(len(head))]
