@@ -18,6 +18,9 @@ const QColor HEAD_COLOUR(255, 64, 64);
 constexpr int MARGIN = 4;       // pixels left of the first column and right of the last
 constexpr int MINIMUM_GAP = 3;  // pixels between two columns
 
+// The cell of an event that does not happen on the day.
+const wchar_t* const NO_CROSSING = L"\u2014";
+
 std::wstring Clock(double hours) {
     // To the nearest minute, the last minute of the day held at 23:59.
     const int minutes = std::min(static_cast<int>(std::lround(hours * 60)), 24 * 60 - 1);
@@ -59,9 +62,19 @@ void AddRows(std::vector<RiseSetRow>& rows, const std::wstring& name, const DayC
             row[5] = Clock(e.sets[i].hours);
             row[6] = bTwilight ? L"" : Azimuth(e.sets[i].angle);
         }
-        if (i == 0 && (e.bAlwaysUp || e.bNeverRises)) {
+        const bool bCircumpolar = e.bAlwaysUp || e.bNeverRises;
+        if (i == 0 && bCircumpolar) {
             row[bTwilight ? 3 : 1] = bTwilight ? (e.bAlwaysUp ? L"all night" : L"none")
                                                : (e.bAlwaysUp ? L"always up" : L"never rises");
+        }
+        if (i == 0 && !bTwilight) {
+            // An event the day does not have (the Moon misses a rise, a
+            // transit and a set about one day in 29) says so, not a blank.
+            for (const std::size_t column : {1U, 3U, 5U}) {
+                if (row[column].empty() && (column == 3 || !bCircumpolar)) {
+                    row[column] = NO_CROSSING;
+                }
+            }
         }
         rows.push_back(row);
     }

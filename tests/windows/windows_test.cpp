@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -253,6 +254,35 @@ TEST(RiseSetWindow, RowsForThePlaceAndDate) {
     }
     sky.settings.SetLatitude(51, 28.9, L'N');
     sky.settings.SetLongitude(0, 0.2, L'W');
+}
+
+// A month of the Moon, which misses a rise, a transit and a set about one
+// day in 29: a day without one says so with a dash, never a blank cell.
+TEST(RiseSetWindow, ADayWithoutAnEventSaysSo) {
+    TestSky sky;
+    int nDashes[RISE_SET_COLUMNS] = {};
+    for (int day = 1; day <= 30; ++day) {
+        wchar_t date[11];
+        std::swprintf(date, 11, L"%02d/01/2027", day);
+        sky.settings.SetDateTime(L"12:00:00", date);
+        CRiseSetDlg window(sky.settings, 240, 268, nullptr);
+        const std::vector<RiseSetRow>& rows = window.Rows();
+        const auto at = std::find_if(rows.begin(), rows.end(),
+                                     [](const RiseSetRow& row) { return row[0] == L"Moon"; });
+        ASSERT_NE(at, rows.end());
+        const RiseSetRow& moon = *at;
+        for (const std::size_t column : {1U, 3U, 5U}) {
+            EXPECT_FALSE(moon[column].empty()) << "day " << day << ", column " << column;
+            if (moon[column] == L"\u2014") {
+                ++nDashes[column];
+                EXPECT_TRUE(moon[column + 1].empty()) << "no angle for no event";
+            }
+        }
+    }
+    for (const int column : {1, 3, 5}) {
+        EXPECT_GE(nDashes[column], 1) << "column " << column;
+    }
+    sky.settings.SetDateTime(L"22:00:00", L"21/12/2026");
 }
 
 // The mask: white where the Moon is lit. Counts white pixels in the left
