@@ -1,6 +1,7 @@
 #include "windows/setupdlg.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -188,7 +189,8 @@ CSetUpDlg::CSetUpDlg(CGpsRelay& gps, int nClientWidth, int nClientHeight, QWidge
     m_pStatus->setGeometry(statusRow.left(), statusRow.top(), ClientWidth() - 2 * statusRow.left(),
                            statusRow.height());
     m_pStatus->hide();
-    button(IDC_SETUP_CANCEL, "CANCEL", 40, 135, 50, 14);
+    button(IDC_SETUP_OK, "OK", 15, 135, 50, 14);
+    button(IDC_SETUP_CANCEL, "CANCEL", 75, 135, 50, 14);
 
     // The fields and button labels from the settings.
     ReadSettings();
@@ -300,6 +302,9 @@ void CSetUpDlg::OnControl(int nId) {
             break;
         case IDC_BAUD:
             SetSettingsBaud(m_settings, FieldText(Control(nId)));
+            break;
+        case IDC_SETUP_OK:
+            accept();
             break;
         case IDC_SETUP_CANCEL:
             reject();
@@ -427,6 +432,13 @@ void CSetUpDlg::accept() {
     }
     DetachFromGps();
     QDialog::accept();
+}
+
+void CSetUpDlg::closeEvent(QCloseEvent* pEvent) {
+    // The title bar's close button is Cancel here: the fields typed are
+    // applied only by OK.
+    pEvent->ignore();
+    reject();
 }
 
 void CSetUpDlg::reject() {

@@ -43,6 +43,7 @@ constexpr int IDC_GPS_ACTIVITY = 1015;
 constexpr int IDC_SETUP_CANCEL = 1016;
 constexpr int IDC_TIME_MODE = 1017;
 constexpr int IDC_GPS_STATUS = 1018;
+constexpr int IDC_SETUP_OK = 1019;
 constexpr int ID_GPS_SYNC_CLOCK = 32855;
 constexpr int ID_GPS_SLAVE_HEADING = 32856;
 
@@ -110,7 +111,8 @@ class CSetUpDlg : public CSideWindow {
     // OK: applies the fields (unless the GPS runs) and closes; a refused
     // field leaves the dialog open.
     void accept() override;
-    // CANCEL: detaches from the GPS thread and closes.
+    // CANCEL (and the title bar's close button): detaches from the GPS
+    // thread and closes; the fields are not applied.
     void reject() override;
 
     QPushButton* Button(int nId) const;
@@ -118,6 +120,9 @@ class CSetUpDlg : public CSideWindow {
     // What is said of the receiver (no data, simulating); empty while it
     // receives or no GPS runs.
     QLabel* Status() const { return m_pStatus; }
+
+  protected:
+    void closeEvent(QCloseEvent* pEvent) override;
 
   private:
     struct Fields {

@@ -247,6 +247,26 @@ TEST_F(SetUpDialog, OkChecksEveryFieldBeforeApplyingAny) {
     EXPECT_STREQ(m_objects.sky.settings.m_port.Value().data(), L"COM3");
 }
 
+// The OK button applies the typed place; the title bar's close button, like
+// CANCEL, leaves the settings as they were.
+TEST_F(SetUpDialog, OkAppliesAndTheCloseBoxCancels) {
+    for (const bool bOk : {false, true}) {
+        CSetUpDlg dialog(m_objects.gpsRelay, 240, 268, nullptr);
+        dialog.show();
+        SetFieldText(dialog.Control(IDC_LAT_DEGREES), QStringLiteral("40"));
+        if (bOk) {
+            dialog.Button(IDC_SETUP_OK)->click();
+        } else {
+            dialog.close();
+        }
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), bOk ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_NEAR(m_objects.sky.settings.m_dLatitude, (bOk ? -40.5 : -33.5) * RAD_PER_DEG, 1e-12)
+            << (bOk ? "OK" : "close box");
+    }
+    EXPECT_TRUE(m_sink.requests.empty());
+}
+
 TEST_F(SetUpDialog, SystemTimeAndTimeModeActAtOnceAndSurviveCancel) {
     CSetUpDlg dialog(m_objects.gpsRelay, 240, 268, nullptr);
     dialog.Button(IDC_SYSTEM_TIME)->click();
