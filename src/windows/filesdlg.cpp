@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
+#include <algorithm>
 
 #include "platform/messagebox.h"
 #include "platform/qt/dataexchange.h"
@@ -69,8 +71,10 @@ CFilesDlg::CFilesDlg(CSkySettings& settings, int nClientWidth, int nClientHeight
         AddButton(rows[i].nChooser, QStringLiteral("..."), du.Rect(116, rows[i].editY, 20, 14));
     }
     AddButton(IDC_DEFAULTS, QStringLiteral("Defaults"), du.Rect(91, 133, 45, 14));
-    AddLabel(QStringLiteral("Get updates at\nyour package manager"),
-             du.Rect(0, 131, 0, 0).topLeft());
+    // Its two lines end above the menu bar, however the layout was shrunk.
+    QLabel* pUpdates = AddLabel(QStringLiteral("Get updates at\nyour package manager"),
+                                du.Rect(0, 131, 0, 0).topLeft());
+    pUpdates->move(pUpdates->x(), std::min(pUpdates->y(), ClientHeight() - pUpdates->height()));
     for (int i = 0; i < 4; ++i) {
         m_paths[i] = ToQString(SettingsPath(m_settings, i));
     }

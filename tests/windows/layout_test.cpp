@@ -78,10 +78,17 @@ std::vector<std::string> LayoutFaults(QWidget& window, bool bLongFieldsScroll) {
         return std::string(pWidget->metaObject()->className()) + " '" +
                TextOf(pWidget).toStdString() + "'";
     };
+    // A side window's own controls (not the menu bar's buttons) stand above
+    // its menu bar.
+    const auto* pSide = dynamic_cast<const CSideWindow*>(&window);
+    const QRect room =
+        pSide != nullptr ? QRect(0, 0, window.width(), pSide->ClientHeight()) : window.rect();
     for (QWidget* pControl : controls) {
         const QRect place(pControl->mapTo(&window, QPoint(0, 0)), pControl->size());
         if (!window.rect().contains(place)) {
             faults.push_back(name(pControl) + " leaves the window");
+        } else if (pControl->parentWidget() == &window && !room.contains(place)) {
+            faults.push_back(name(pControl) + " reaches into the menu bar");
         }
         const bool bScrolls = bLongFieldsScroll && qobject_cast<QLineEdit*>(pControl) != nullptr;
         const QFontMetrics metrics(pControl->font());
