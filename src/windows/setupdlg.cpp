@@ -248,7 +248,9 @@ void CSetUpDlg::FieldsToControls() {
     SetFieldText(Control(IDC_MONTH), QString::number(m_fields.month));
     SetFieldText(Control(IDC_YEAR), QString::number(m_fields.year));
     SetFieldText(Control(IDC_HOUR), QString::number(m_fields.hour));
-    SetFieldText(Control(IDC_MINUTE), QString::number(m_fields.minute));
+    // The minutes with a clock's two digits: 21 00, not 21 0.
+    SetFieldText(Control(IDC_MINUTE),
+                 QStringLiteral("%1").arg(m_fields.minute, 2, 10, QLatin1Char('0')));
     SetFieldText(Control(IDC_LAT_DEGREES), QString::number(m_fields.latDegrees));
     SetFieldText(Control(IDC_LAT_MINUTES), number(m_fields.latMinutes));
     SetFieldText(Control(IDC_LAT_LETTER), m_fields.latLetter);

@@ -273,6 +273,7 @@ TEST_F(SetUpDialog, SystemTimeAndTimeModeActAtOnceAndSurviveCancel) {
     EXPECT_EQ(Text(m_objects.sky.settings.m_time), L"05:06:00");
     EXPECT_EQ(Text(m_objects.sky.settings.m_date), L"04/03/2027");
     EXPECT_EQ(FieldOf(dialog, IDC_HOUR), QStringLiteral("5"));
+    EXPECT_EQ(FieldOf(dialog, IDC_MINUTE), QStringLiteral("06"));  // a clock's two digits
     EXPECT_EQ(FieldOf(dialog, IDC_YEAR), QStringLiteral("2027"));
     dialog.Button(IDC_TIME_MODE)->click();
     EXPECT_EQ(m_objects.sky.settings.m_bRealTime, 1);
