@@ -138,10 +138,7 @@ MainWindow::MainWindow(CProgramObjects& objects, bool bLandscape, QWidget* pPare
     m_pChart->setFocus();
 
     m_panelTimer.setSingleShot(true);
-    connect(&m_panelTimer, &QTimer::timeout, this, [this] {
-        m_identified.clear();
-        RepaintChart();
-    });
+    connect(&m_panelTimer, &QTimer::timeout, this, &MainWindow::HideIdentifyPanel);
     connect(&m_heartbeat, &QTimer::timeout, this, &MainWindow::OnHeartbeat);
     connect(&m_engineReports, &EngineRelay::firstCycle, this, &MainWindow::OnFirstCycle);
     connect(&m_engineReports, &EngineRelay::cycleRestarted, this, &MainWindow::OnCycleRestarted);
@@ -683,6 +680,14 @@ void MainWindow::OnTap(const QPoint& skyPoint) {
     RepaintChart();
 }
 
+void MainWindow::HideIdentifyPanel() {
+    m_panelTimer.stop();
+    if (!m_identified.empty()) {
+        m_identified.clear();
+        RepaintChart();
+    }
+}
+
 void MainWindow::DrawIdentifyPanel(QPainter& painter) const {
     if (m_identified.empty()) {
         return;
@@ -916,7 +921,9 @@ void MainWindow::keyPressEvent(QKeyEvent* pEvent) {
             RequestExit();
             return;
         case Qt::Key_Escape:
-            EndWithoutSaving();
+            // Closes what is open over the chart (menus and dialogs close
+            // themselves); it never ends the program.
+            HideIdentifyPanel();
             return;
         default:
             break;

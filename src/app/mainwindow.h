@@ -4,7 +4,7 @@
 //
 // Its exit command (the title bar's close button and the Enter key) asks
 // "OK to Exit Stellaro?" and ends on the engine's stop report, which saves
-// the settings; Escape ends at once without saving. Every command is a
+// the settings; Escape only hides the identify panel. Every command is a
 // QAction of the window (commands.h); the engine's reports arrive as the
 // signals of an EngineRelay.
 
@@ -46,7 +46,7 @@ class MainWindow : public QMainWindow {
     static constexpr int LANDSCAPE_HEIGHT = 188;
     static constexpr int MENU_BAR_HEIGHT = 26;
 
-    // How the window ended: by the exit command, or by Escape.
+    // How the window ended: by the exit command, or without saving.
     enum class Ending { Running, Exited, Cancelled };
 
     // A window on the program's objects, which outlive it.
@@ -119,7 +119,8 @@ class MainWindow : public QMainWindow {
     // The exit command: ask, then stop the engine (first confirmation) or end
     // at once (a second confirmation, or no engine running).
     void RequestExit();
-    // Ends the window at once, without asking and without saving.
+    // Ends the window at once, without asking and without saving (no key or
+    // menu does: the script player's end after a failed step, and tests).
     void EndWithoutSaving();
     // One beat of the activity indicator's own timer, which runs in real
     // time while the engine sleeps until the clock's minute turns.
@@ -208,6 +209,7 @@ class MainWindow : public QMainWindow {
     void EndPress(const QPointF& chartPoint);
     void OnTap(const QPoint& skyPoint);
     void DrawIdentifyPanel(QPainter& painter) const;
+    void HideIdentifyPanel();
     const QImage& CurrentViewImage() const;
     // The sky's enlargement on a chart larger than the sky (whole steps, at
     // least 1), the sky's top left corner on the chart, and the sky pixel

@@ -64,9 +64,10 @@ play_ok second "$scripts/restart.play"
 cat "$work/second.out"
 restored="$(grep '^report: ' "$work/second.out" | head -n 1)"
 [ "$restored" = "$saved" ] || fail "restored state differs: $restored"
-if grep -q '^box: ' "$work/second.out"; then
+if grep '^box: ' "$work/second.out" | grep -qvx 'box: Exit: OK to Exit Stellaro?'; then
   fail "the second start reported a failure"
 fi
+grep -qx 'box: Exit: OK to Exit Stellaro?' "$work/second.out" || fail "the second exit was not confirmed"
 # A script step that cannot be done (the main window's command while a side
 # window is open) ends the program with exit code 3, without saving.
 printf 'ready\nopen stars\nview horizon\n' >"$work/blocked.play"

@@ -274,15 +274,24 @@ TEST_F(MainWindowTest, SecondConfirmationEndsAtOnceWithoutSaving) {
     EXPECT_FALSE(Saved());
 }
 
-TEST_F(MainWindowTest, EscapeIsCancelEndingWithoutQuestionOrSave) {
+// Escape, the key people press to close a menu, never ends the program: it
+// hides the identify panel, and on the bare chart does nothing.
+TEST_F(MainWindowTest, EscapeHidesTheIdentifyPanelAndNeverQuits) {
     MainWindow dlg(m_objects, false);
     dlg.show();
+    ASSERT_TRUE(WaitUntil([&] { return dlg.IsDataReady(); }));
+    dlg.TapAt(QPoint(120, 134));
+    ASSERT_FALSE(dlg.IdentifiedText().empty());
     QTest::keyClick(&dlg, Qt::Key_Escape);
-    EXPECT_FALSE(dlg.isVisible());
-    EXPECT_EQ(dlg.Ended(), MainWindow::Ending::Cancelled);
+    EXPECT_TRUE(dlg.IdentifiedText().empty());
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    QTest::qWait(100);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.Ended(), MainWindow::Ending::Running);
+    EXPECT_TRUE(dlg.IsEngineRunning());
     EXPECT_TRUE(m_sink.requests.empty());
-    dlg.StopThreadsAndRelease();
     EXPECT_FALSE(Saved());
+    dlg.EndWithoutSaving();
 }
 
 TEST_F(MainWindowTest, EnterKeyAsksToExit) {
