@@ -5,14 +5,11 @@
 
 #include "app/mainwindow.h"
 #include "app/programobjects.h"
-#include "engine/schedulethread.h"
-#include "gps/gpsmessages.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "platform/qt/qtbridge.h"
 #include "platform/widetext.h"
 #include "settings/skysettings.h"
-#include "views/viewfonts.h"
 
 void Application::Run(const StartOptions& options, const MainWindowDriver& driver) {
     InstallToolkitMessageSink();

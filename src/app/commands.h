@@ -40,8 +40,3 @@ constexpr Command ViewCommand(int nView) {
 constexpr Command ViewCommand(SkyView view) {
     return ViewCommand(static_cast<int>(view));
 }
-// The view a command shows, or -1.
-constexpr int ViewOfCommand(Command command) {
-    const int n = static_cast<int>(command) - static_cast<int>(Command::View);
-    return n >= 0 && n < VIEW_COUNT ? n : -1;
-}

@@ -753,7 +753,7 @@ void MainWindow::OnFirstCycle() {
     PrepareCurrentView();
     m_bDataReady = true;
     RepaintChart();
-    AfterReport(false);
+    KeepHeartbeat(false);
 }
 
 void MainWindow::OnCycleRestarted() {
@@ -762,7 +762,7 @@ void MainWindow::OnCycleRestarted() {
     }
     PrepareCurrentView();
     RepaintChart();
-    AfterReport(false);
+    KeepHeartbeat(false);
 }
 
 void MainWindow::OnPlanetsReady() {
@@ -774,7 +774,7 @@ void MainWindow::OnPlanetsReady() {
         PrepareCurrentView();
         RepaintChart();
     }
-    AfterReport(true);
+    KeepHeartbeat(true);  // a cycle stepped the indicator: its next beat a period on
 }
 
 void MainWindow::OnViewReady(SkyView view) {
@@ -788,21 +788,15 @@ void MainWindow::OnViewReady(SkyView view) {
         }
         RepaintChart();
     }
-    AfterReport(false);
+    KeepHeartbeat(false);
 }
 
 void MainWindow::OnSkyUnchanged() {
     if (m_ending != Ending::Running) {
         return;
     }
-    StepActivity();  // the sky as it was: only the activity indicator moves
-    AfterReport(true);
-}
-
-// A cycle's report has stepped the indicator: the heartbeat's next step is a
-// whole period later.
-void MainWindow::AfterReport(bool bCycleReport) {
-    KeepHeartbeat(bCycleReport);
+    StepActivity();       // the sky as it was: only the activity indicator moves
+    KeepHeartbeat(true);  // a cycle stepped the indicator: its next beat a period on
 }
 
 void MainWindow::RepaintChart() {
@@ -865,7 +859,7 @@ void MainWindow::OnEngineStopped() {
     m_objects.Tables().RestoreChoices(choices);
     m_bReloading = false;
     StartEngineOrDie();
-    AfterReport(false);
+    KeepHeartbeat(false);
 }
 
 void MainWindow::RequestExit() {

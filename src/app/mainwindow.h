@@ -187,8 +187,6 @@ class MainWindow : public QMainWindow {
     void ApplyNightVision();
     // Runs a side window modally; after OK the view is drawn anew.
     void RunSideWindow(QDialog& window);
-    // After each report: the heartbeat follows the engine's pace.
-    void AfterReport(bool bCycleReport);
     void RepaintChart();
 
     // The chart's input and painting (SkyChart forwards them).
