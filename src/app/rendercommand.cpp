@@ -87,7 +87,7 @@ bool RenderChart(CProgramObjects& objects, const RenderOptions& options, Rendere
         views.With(static_cast<SkyView>(nView), [&](auto& renderer) {
             pChart->record.clear();
             renderer.Surface().Record(&pChart->record);
-            renderer.Draw(0, nWidth, nHeight);
+            renderer.Draw(NO_ACTIVITY, nWidth, nHeight);
             renderer.Surface().Record(nullptr);
             pChart->image = SurfaceImage(renderer.Surface()).copy();
         });

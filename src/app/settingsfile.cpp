@@ -331,7 +331,7 @@ void PutFlags(ValueData* pValue, std::initializer_list<int> flags) {
 
 // Every value of the general key in the order they are read and written:
 // the layer switches, then the chart's scales, the place, the GPS port and
-// speed, the view and night vision.
+// speed, the view, night vision and the time mode.
 const StoredValue GENERAL_VALUES[] = {
     {L"Constellations", 4,
      [](const StoreContext& c, const ValueData& v) {
@@ -496,6 +496,17 @@ const StoredValue GENERAL_VALUES[] = {
          return true;
      },
      [](const StoreContext& c) { c.objects.settings.m_bNightVision = 0; }},
+    // The time mode the program starts in; missing means real time, the
+    // sky of now.
+    {L"RealTime", 0,
+     [](const StoreContext& c, const ValueData& v) {
+         c.objects.settings.m_bRealTime = v.number == 0 ? 0 : 1;
+     },
+     [](const StoreContext& c, ValueData* pValue) {
+         pValue->number = c.objects.settings.m_bRealTime;
+         return true;
+     },
+     [](const StoreContext& c) { c.objects.settings.m_bRealTime = 1; }},
 };
 
 }  // namespace

@@ -133,7 +133,8 @@ void CSkyRenderer<TView>::DrawLines(int nTick, bool bPan) {
             DrawActivity(nTick);
         }
     }
-    DrawTexts();
+    // A held clock is said on the screen; paper shows its moment alone.
+    DrawTexts(!m_scene.bRealTime && nTick != NO_ACTIVITY);
 }
 
 template <class TView>
@@ -713,7 +714,7 @@ void CSkyRenderer<TView>::DrawActivity(int nTick) {
 }
 
 template <class TView>
-void CSkyRenderer<TView>::DrawTexts() {
+void CSkyRenderer<TView>::DrawTexts(bool bSayFixedTime) {
     const int* scales = m_sources.settings.m_scales;
     const CPlatformFont* pPrevious = m_surface.Font();
     m_surface.SetTextColour(RED);
@@ -754,6 +755,9 @@ void CSkyRenderer<TView>::DrawTexts() {
         if (m_scene.bGpsFix) {
             line(L"GPS");
         }
+    }
+    if (bSayFixedTime) {
+        line(FIXED_TIME_TEXT);  // last, so that the other lines keep their rows
     }
     m_surface.SetFont(pPrevious);
 }

@@ -84,6 +84,8 @@ constexpr int ACTIVITY_ROWS = 8;
 constexpr int ACTIVITY_STEPS = 8;  // the indicator's steps, 0..7
 // A step that draws no indicator: the chart for paper.
 constexpr int NO_ACTIVITY = -1;
+// The corner's line while the clock is held (fixed time), on the screen only.
+inline constexpr const wchar_t* FIXED_TIME_TEXT = L"Fixed time";
 
 template <class TView>
 class CSkyRenderer : public CMapSize {
@@ -167,7 +169,8 @@ class CSkyRenderer : public CMapSize {
     void DrawGalacticEquator();
     void DrawEcliptic();
     void DrawActivity(int nTick);
-    void DrawTexts();
+    // The title and the corner's lines; bSayFixedTime adds FIXED_TIME_TEXT.
+    void DrawTexts(bool bSayFixedTime);
     // The curve of points at altitude 0 for a pole at (phi, theta): the
     // horizon, or with the galactic pole the galactic equator.
     void DrawGreatCircle(double phi, double theta, int nStepDegrees, std::uint32_t colour,

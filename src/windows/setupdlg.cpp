@@ -337,8 +337,8 @@ void CSetUpDlg::OnGpsSwitch() {
         ShowMessageBox(L"Error creating GPS thread.", nullptr, MB_OK | MB_ICONSTOP);
         return;
     }
-    Button(IDC_TIME_MODE)->setText(QStringLiteral("Real Time"));
-    m_settings.m_bRealTime = 1;
+    // Real time follows once the receiver is open: a port that fails
+    // leaves the time mode as it was.
     m_settings.m_bGps = 1;
 }
 
@@ -361,6 +361,9 @@ void CSetUpDlg::OnCommand(int nId) {
 
 void CSetUpDlg::OnGpsOpened() {
     Button(IDC_GPS)->setText(QStringLiteral("GPS on"));
+    // The receiver's clock is the time from now on.
+    m_settings.m_bRealTime = 1;
+    Button(IDC_TIME_MODE)->setText(QStringLiteral("Real Time"));
 }
 
 void CSetUpDlg::OnGpsFailed() {

@@ -267,6 +267,7 @@ TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
 TEST_F(CommandsTest, PlanetsReportRedrawsOnlyInRealTime) {
     MainWindow dlg(m_objects, false);
     Start(dlg);
+    m_objects.Settings().m_bRealTime = 0;  // the program opens in real time: held here
     dlg.Views()->Equatorial().Surface().SetPixel(5, 200, MARK);
     const int tick = dlg.Tick();
     Send(dlg, ENGINE_PLANETS_READY);

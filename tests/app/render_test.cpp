@@ -186,14 +186,20 @@ TEST_F(RenderTest, PictureEqualsTheWindowsOnEveryView) {
         std::string error;
         ASSERT_TRUE(RenderChart(m_objects, Options(v), &chart, &error)) << error;
         ASSERT_EQ(chart.image.size(), window[v].size());
+        // Alike but for the window's "Fixed time", the corner's last line.
+        const QRect fixedTimeLine(MainWindow::PORTRAIT_WIDTH / 2, 50,
+                                  MainWindow::PORTRAIT_WIDTH / 2, 10);
         int nDiffering = 0;
+        int nInLine = 0;
         for (int y = 0; y < chart.image.height(); ++y) {
             for (int x = 0; x < chart.image.width(); ++x) {
-                nDiffering +=
+                const bool bDiffers =
                     (chart.image.pixel(x, y) & 0xFFFFFF) != (window[v].pixel(x, y) & 0xFFFFFF);
+                (fixedTimeLine.contains(x, y) ? nInLine : nDiffering) += bDiffers ? 1 : 0;
             }
         }
         EXPECT_EQ(nDiffering, 0) << "view " << v;
+        EXPECT_GT(nInLine, 20) << "view " << v;
         int nLit = 0;
         for (int y = 0; y < chart.image.height(); ++y) {
             for (int x = 0; x < chart.image.width(); ++x) {

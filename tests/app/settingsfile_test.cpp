@@ -474,6 +474,19 @@ TEST_F(StoreTest, EveryPersistedFieldRoundTrips) {
     EXPECT_EQ(m_sky.settings.m_nBaud, 38400);
 }
 
+// The program opens on the sky of now unless the user held the clock.
+TEST_F(StoreTest, TheTimeModeIsAStoredChoiceThatStartsInRealTime) {
+    UseGeneralValues("");
+    Load();
+    EXPECT_EQ(m_sky.settings.m_bRealTime, 1);
+    m_sky.settings.m_bRealTime = 0;
+    Save();
+    EXPECT_NE(Hive().find("\"RealTime\"=dword:00000000\n"), std::string::npos) << Hive();
+    m_sky.settings.m_bRealTime = 1;
+    Load();
+    EXPECT_EQ(m_sky.settings.m_bRealTime, 0);
+}
+
 TEST_F(StoreTest, HostileValuesLeaveAWorkingProgram) {
     const std::string general =
         "\"Constellations\"=dword:00000001\n"

@@ -82,9 +82,14 @@ TEST_F(LayersTest, CornerTextRows) {
         }
         return rows;
     };
+    // Nothing in the corner but the held clock's line.
+    EXPECT_EQ(rowsWithText(), (std::vector<int>{0}));
     for (const int s : {SCALE_UNIVERSAL_TIME, SCALE_DATE, SCALE_SIDEREAL_TIME, SCALE_POSITION}) {
         m_sky.settings.m_scales[s] = 1;
     }
+    // Time, date, sidereal time, latitude, longitude, "Fixed time".
+    EXPECT_EQ(rowsWithText(), (std::vector<int>{0, 10, 20, 30, 40, 50}));
+    m_sky.settings.m_bRealTime = 1;  // the clock runs: nothing to say of it
     EXPECT_EQ(rowsWithText(), (std::vector<int>{0, 10, 20, 30, 40}));
     m_sky.settings.m_bGps = 1;
     m_sky.gps.SetFix(1);
@@ -92,6 +97,10 @@ TEST_F(LayersTest, CornerTextRows) {
     m_sky.settings.m_bGps = 0;
     m_sky.settings.m_scales[SCALE_UNIVERSAL_TIME] = 0;  // the date moves up to row 0
     EXPECT_EQ(rowsWithText(), (std::vector<int>{0, 10, 20, 30}));
+    // Paper shows the moment without saying the clock was held.
+    m_sky.settings.m_bRealTime = 0;
+    view.Draw(NO_ACTIVITY, 240, 268);
+    EXPECT_EQ(Count(view.Surface(), RED, 120, 50, 240, 60), 0);
 }
 
 TEST_F(LayersTest, ActivityBoxesMoveInWithTheTick) {
@@ -145,7 +154,8 @@ TEST_F(LayersTest, BodiesNamesFromZoomSixAndPolarHemispheres) {
     mars.m_bShowName = 1;
     mars.m_bShowCross = 0;
     mars.m_dRA = 3.0;
-    mars.m_dDec = 0.3;  // north of the equator
+    mars.m_dDec = 0.3;               // north of the equator
+    m_sky.settings.m_bRealTime = 1;  // no "Fixed time" among the red texts counted
     PublishSettingsFrame(m_sky.Objects());
     CEquatorialView equatorial(Sources(), false);
     equatorial.Draw(0, 240, 268);

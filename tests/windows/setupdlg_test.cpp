@@ -303,14 +303,14 @@ TEST_F(SetUpDialog, GpsOnAPortWithoutADeviceComesBackOff) {
     EXPECT_EQ(m_objects.sky.settings.m_bRealTime, 0);
     m_sink.requests.clear();
     dialog.Button(IDC_GPS)->click();
-    EXPECT_EQ(m_objects.sky.settings.m_bRealTime, 1);
-    EXPECT_EQ(dialog.Button(IDC_TIME_MODE)->text(), QStringLiteral("Real Time"));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !m_objects.gpsThread.IsStarted(); }, 20000));
     ASSERT_EQ(m_sink.requests.size(), 1U);
     EXPECT_EQ(m_sink.requests[0].text, L"Unable to open GPS.");
     EXPECT_EQ(dialog.Button(IDC_GPS)->text(), QStringLiteral("GPS off"));
+    // A port that never opened changes no other setting.
     EXPECT_EQ(m_objects.sky.settings.m_bGps, 0);
-    EXPECT_EQ(m_objects.sky.settings.m_bRealTime, 1);
+    EXPECT_EQ(m_objects.sky.settings.m_bRealTime, 0);
+    EXPECT_EQ(dialog.Button(IDC_TIME_MODE)->text(), QStringLiteral("Fixed Time"));
 }
 
 TEST_F(SetUpDialog, TheGpsOutlivesTheDialogAndReportsToTheNextOne) {
@@ -322,6 +322,7 @@ TEST_F(SetUpDialog, TheGpsOutlivesTheDialogAndReportsToTheNextOne) {
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return dialog.Button(IDC_GPS)->text() == QStringLiteral("GPS on"); }, 20000));
         EXPECT_EQ(m_objects.sky.settings.m_bGps, 1);
+        EXPECT_EQ(m_objects.sky.settings.m_bRealTime, 1);  // the receiver's clock, once open
         SetFieldText(dialog.Control(IDC_LAT_DEGREES), QStringLiteral("10"));
         dialog.accept();  // the GPS supplies the position: the field is not applied
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
