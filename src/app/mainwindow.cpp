@@ -265,8 +265,13 @@ void MainWindow::OnSunMoon() {
 }
 
 void MainWindow::OnRiseSet() {
+    const int bLocalTime = m_settings.m_bLocalTime;
     CRiseSetDlg window(m_settings, m_nClientWidth, m_nClientHeight, this);
     RunSideWindow(window);
+    if (m_settings.m_bLocalTime != bLocalTime) {
+        PrepareCurrentView();  // the corner's clocks, however the window closed
+        RepaintChart();
+    }
 }
 
 void MainWindow::OnSetUp() {

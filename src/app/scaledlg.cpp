@@ -11,11 +11,11 @@
 
 namespace {
 
-// Labels in the order of m_scales.
+// Labels in the order of m_scales, then local time.
 const char* const LABELS[CScaleDlg::BOX_COUNT] = {
     "Horizon Line", "Celestial Grid", "Ecliptic", "Galactic Equator",
     "Title",        "Universal Time", "Date",     "Local Sidereal Time",
-    "Position"};
+    "Position",     "Local Time"};
 
 constexpr int BOX_WIDTH = 150;
 constexpr int BOX_HEIGHT = 15;
@@ -29,7 +29,8 @@ CScaleDlg::CScaleDlg(CSkySettings& settings, int nClientWidth, QWidget* pParent)
     const bool bNarrow = nClientWidth < 241;
     for (int i = 0; i < BOX_COUNT; ++i) {
         auto* pBox = new QCheckBox(QString::fromLatin1(LABELS[i]), this);
-        pBox->setChecked(m_settings.m_scales[i] == 1);
+        pBox->setChecked(
+            (i < SCALE_COUNT ? m_settings.m_scales[i] : m_settings.m_bLocalTime.load()) == 1);
         int x = 7;
         int y = 10 + 20 * i;
         if (i >= 4) {
@@ -44,8 +45,9 @@ CScaleDlg::CScaleDlg(CSkySettings& settings, int nClientWidth, QWidget* pParent)
 }
 
 void CScaleDlg::accept() {
-    for (int i = 0; i < BOX_COUNT; ++i) {
+    for (int i = 0; i < SCALE_COUNT; ++i) {
         m_settings.m_scales[i] = m_boxes[i]->isChecked() ? 1 : 0;
     }
+    m_settings.m_bLocalTime = m_boxes[LOCAL_TIME_BOX]->isChecked() ? 1 : 0;
     QDialog::accept();
 }

@@ -331,7 +331,7 @@ void PutFlags(ValueData* pValue, std::initializer_list<int> flags) {
 
 // Every value of the general key in the order they are read and written:
 // the layer switches, then the chart's scales, the place, the GPS port and
-// speed, the view, night vision and the time mode.
+// speed, the view, night vision, the time mode and local time.
 const StoredValue GENERAL_VALUES[] = {
     {L"Constellations", 4,
      [](const StoreContext& c, const ValueData& v) {
@@ -507,6 +507,16 @@ const StoredValue GENERAL_VALUES[] = {
          return true;
      },
      [](const StoreContext& c) { c.objects.settings.m_bRealTime = 1; }},
+    // Local time beside universal time; missing means universal time alone.
+    {L"LocalTime", 0,
+     [](const StoreContext& c, const ValueData& v) {
+         c.objects.settings.m_bLocalTime = v.number == 1 ? 1 : 0;
+     },
+     [](const StoreContext& c, ValueData* pValue) {
+         pValue->number = c.objects.settings.m_bLocalTime;
+         return true;
+     },
+     [](const StoreContext& c) { c.objects.settings.m_bLocalTime = 0; }},
 };
 
 }  // namespace

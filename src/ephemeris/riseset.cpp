@@ -81,10 +81,12 @@ class CDaySearch {
     }
 
   private:
-    // The bodies at t hours UT, and their horizontal places in m_point.
+    // The bodies at t hours from the day's start, and their horizontal
+    // places in m_point.
     Sample SampleAt(double t) {
-        const double d = m_place.dayNumber + t / 24;
-        const Observer observer{m_place.latitude, LocalSiderealTime(d, t, m_place.longitude)};
+        const double ut = m_place.startHours + t;  // from 0 h UT of the date
+        const double d = m_place.dayNumber + ut / 24;
+        const Observer observer{m_place.latitude, LocalSiderealTime(d, ut, m_place.longitude)};
         ComputeBodies(m_bodies, d, m_place.decimalYear, &observer);
         const ObserverFrame frame = ObserverFrame::Of(observer);
         Sample s{};

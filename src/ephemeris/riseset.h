@@ -19,7 +19,7 @@
 constexpr int MAX_DAY_CROSSINGS = 3;
 
 struct Crossing {
-    double hours;  // universal time, [0, 24]
+    double hours;  // from the day's start: universal time, or a zone's, [0, 24]
     double angle;  // rise and set: azimuth (rad, from the south toward the west, -pi..pi);
                    // transit: altitude (rad)
 };
@@ -51,11 +51,15 @@ struct RiseSetPlace {
     double longitude;    // rad, east positive
     double dayNumber;    // of 0 h UT of the day (days since 2000 January 0.0 UT)
     double decimalYear;  // of the date, as the time base gives it
+    // The searched day's start in hours of universal time from 0 h UT of
+    // the date: 0 for the universal day, minus the zone's offset for a
+    // zone's day (-1 for a day of UT+1). The crossings' hours count from it.
+    double startHours = 0;
 };
 
 // The place and day of a date text "dd/mm/yyyy" (the program's form).
 RiseSetPlace RiseSetPlaceOf(double latitude, double longitude, const wchar_t* date);
 
-// The day from 0 h to 24 h UT. Touches none of the program's own bodies:
+// The day from its start to 24 hours later. Touches none of the program's own bodies:
 // safe beside the engine.
 RiseSetDay ComputeRiseSet(const RiseSetPlace& place);

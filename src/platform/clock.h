@@ -7,6 +7,7 @@
 // asserts a time, and none ever sets the real one.
 
 #include <atomic>
+#include <ctime>
 
 struct UtcDateTime {
     int year = 2000;  // four digits
@@ -25,6 +26,22 @@ class CClock {
     // Sets the clock; false when the system refused.
     virtual bool Set(const UtcDateTime& utc) = 0;
 };
+
+// A date and time as seconds of the system's count (from 1970, universal
+// time; out-of-range fields are carried: 32 January is 1 February), and back.
+time_t SecondsOf(const UtcDateTime& utc);
+UtcDateTime UtcOfSeconds(time_t seconds);
+
+// A moment of universal time as the clocks of the system's time zone show
+// it (the TZ variable, else the system's zone): the date and time there,
+// the zone's offset from universal time and its abbreviation ("CET",
+// "EDT"; "UTC" where the system has no zone).
+struct ZoneClock {
+    UtcDateTime local;
+    int nOffsetMinutes = 0;  // east of Greenwich positive
+    wchar_t zone[16] = {};
+};
+ZoneClock LocalClockOf(const UtcDateTime& utc);
 
 // The clock in force: the system clock unless a test installed another.
 CClock& PlatformClock();

@@ -154,3 +154,10 @@ bool SetDefaultCataloguePaths(CSkySettings& settings) {
           bOk;
     return bOk;
 }
+
+UtcDateTime UtcOf(const SkyMoment& moment) {
+    UtcDateTime utc;
+    std::swscanf(moment.date, L"%2d/%2d/%4d", &utc.day, &utc.month, &utc.year);
+    std::swscanf(moment.time, L"%2d:%2d:%2d", &utc.hour, &utc.minute, &utc.second);
+    return utc;
+}

@@ -17,6 +17,7 @@
 
 #include "base/horizontal.h"
 #include "base/timebase.h"
+#include "platform/clock.h"
 #include "platform/seqlock.h"
 #include "platform/sharedtext.h"
 
@@ -106,6 +107,7 @@ class CSkySettings {
     int m_scales[SCALE_COUNT];                // display switches, 0 or 1
     std::atomic<int> m_bSlaveHeading;         // the Horizon view follows the GPS course
     int m_bNightVision = 0;                   // red on black only (user interface only)
+    std::atomic<int> m_bLocalTime{0};  // the corner and Rise/Set show the system zone's time too
     wchar_t m_szNorthStarFile[SETTINGS_PATH_CHARS];
     wchar_t m_szSouthStarFile[SETTINGS_PATH_CHARS];
     wchar_t m_szConstellationFile[SETTINGS_PATH_CHARS];
@@ -129,3 +131,6 @@ extern const wchar_t* const DEFAULT_NAMED_OBJECT_FILE;
 // the installation folder's path is too long for a path field; those fields
 // are then left empty.
 bool SetDefaultCataloguePaths(CSkySettings& settings);
+
+// A moment's universal date and time as the clock gives them.
+UtcDateTime UtcOf(const SkyMoment& moment);

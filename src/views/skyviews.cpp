@@ -18,6 +18,7 @@
 #include "ephemeris/planet.h"
 #include "ephemeris/sun.h"
 #include "gps/gpsreceiver.h"
+#include "platform/clock.h"
 #include "platform/widetext.h"
 #include "projection/projectors.h"
 #include "settings/skysettings.h"
@@ -77,6 +78,7 @@ void CSkyRenderer<TView>::TakeScene() {
     m_scene.bRealTime = m_sources.settings.m_bRealTime == 1;
     const bool bFix = m_sources.gps.HasFix() != 0;
     m_scene.bGpsFix = m_sources.settings.m_bGps == 1 && bFix;
+    m_scene.bLocalTime = m_sources.settings.m_bLocalTime == 1;
     m_scene.course = std::nullopt;
     if (m_sources.settings.m_bSlaveHeading != 0 && bFix) {
         m_scene.course = m_sources.gps.GetCourse();
@@ -738,7 +740,17 @@ void CSkyRenderer<TView>::DrawTexts(bool bSayFixedTime) {
         wchar_t time[9];
         std::wmemcpy(time, moment.time, 9);
         time[5] = L'\0';  // hours and minutes
-        line(time);
+        if (m_scene.bLocalTime) {
+            // Each clock named: "22:00 UT", then "17:00 EST".
+            std::swprintf(text, 40, L"%ls UT", time);
+            line(text);
+            const ZoneClock local = LocalClockOf(UtcOf(moment));
+            std::swprintf(text, 40, L"%02d:%02d %ls", local.local.hour, local.local.minute,
+                          local.zone);
+            line(text);
+        } else {
+            line(time);
+        }
     }
     if (scales[SCALE_DATE] != 0) {
         line(moment.date);

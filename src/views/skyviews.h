@@ -148,6 +148,7 @@ class CSkyRenderer : public CMapSize {
         ObserverFrame frame;  // of sky.moment.observer
         bool bRealTime;
         bool bGpsFix;                  // the GPS on, with a fix
+        bool bLocalTime;               // the system zone's time beside universal time
         std::optional<double> course;  // degrees, while the Horizon view follows it
     };
     void TakeScene();

@@ -107,8 +107,9 @@ void CPlanetDlg::paintEvent(QPaintEvent* pEvent) {
     if (mode == 0 || mode == 1) {
         painter.drawText(QRect(120, 0, c - 120, r), flags | Qt::AlignCenter,
                          mode == 0 ? QStringLiteral("RA") : QStringLiteral("Elv"));
+        // The azimuth from the south, as every window gives it.
         painter.drawText(QRect(c, 0, end - c, r), flags | Qt::AlignCenter,
-                         mode == 0 ? QStringLiteral("Dec") : QStringLiteral("Az"));
+                         mode == 0 ? QStringLiteral("Dec") : QStringLiteral("Az (S)"));
         const Observer observer = m_settings.CurrentObserver();
         for (int k = 1; k <= 7; ++k) {
             const CPlanet& planet = m_bodies.Planets()[k - 1];

@@ -1,5 +1,7 @@
 #include "windows/risesetdlg.h"
 
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -7,6 +9,7 @@
 
 #include "base/skyconstants.h"
 #include "ephemeris/orbitmath.h"
+#include "platform/clock.h"
 #include "platform/qt/qtbridge.h"
 #include "settings/skysettings.h"
 #include "views/skyviews.h"
@@ -80,11 +83,28 @@ void AddRows(std::vector<RiseSetRow>& rows, const std::wstring& name, const DayC
     }
 }
 
+// The date nDays after a date (before, for a negative count), by the calendar.
+UtcDateTime DateDaysFrom(const UtcDateTime& date, int nDays) {
+    UtcDateTime noon;
+    noon.year = date.year;
+    noon.month = date.month;
+    noon.day = date.day + nDays;
+    noon.hour = 12;
+    return UtcOfSeconds(SecondsOf(noon));
+}
+
+// The days the time base counts: 1 March 1900 to 28 February 2100.
+bool InTimeBase(const UtcDateTime& date) {
+    const int key = date.year * 10000 + date.month * 100 + date.day;
+    return key >= 19000301 && key <= 21000228;
+}
+
 }  // namespace
 
 std::vector<RiseSetRow> RiseSetRows(const RiseSetDay& day) {
     std::vector<RiseSetRow> rows;
-    rows.push_back({L"", L"Rise", L"Az", L"Transit", L"Alt", L"Set", L"Az"});
+    // Azimuths count from the south toward the west: "(S)" says so.
+    rows.push_back({L"", L"Rise", L"Az (S)", L"Transit", L"Alt", L"Set", L"Az (S)"});
     for (int b = 0; b < BODY_COUNT; ++b) {
         AddRows(rows, BODY_NAMES[b], day.bodies[b], false);
     }
@@ -96,15 +116,76 @@ std::vector<RiseSetRow> RiseSetRows(const RiseSetDay& day) {
     return rows;
 }
 
-CRiseSetDlg::CRiseSetDlg(const CSkySettings& settings, int nClientWidth, int nClientHeight,
+CRiseSetDlg::CRiseSetDlg(CSkySettings& settings, int nClientWidth, int nClientHeight,
                          QWidget* pParent)
     : CSideWindow(nClientWidth, nClientHeight, QStringLiteral("Rise/Set"), pParent),
       m_settings(settings) {
-    CreateMenuBar(QString());
+    QMenu* pDay = CreateMenuBar(QStringLiteral("Day"));
+    AddItem(pDay, QStringLiteral("Previous Day"), ID_RISESET_PREVIOUS_DAY, false);
+    AddItem(pDay, QStringLiteral("Chart's Day"), ID_RISESET_CHART_DAY, false);
+    AddItem(pDay, QStringLiteral("Next Day"), ID_RISESET_NEXT_DAY, false);
+    pDay->addSeparator();
+    AddItem(pDay, QStringLiteral("Local Time"), ID_RISESET_LOCAL_TIME, true);
+    Compute();
+}
+
+void CRiseSetDlg::OnCommand(int nId) {
+    switch (nId) {
+        case ID_RISESET_PREVIOUS_DAY:
+            --m_nDayOffset;
+            break;
+        case ID_RISESET_CHART_DAY:
+            m_nDayOffset = 0;
+            break;
+        case ID_RISESET_NEXT_DAY:
+            ++m_nDayOffset;
+            break;
+        case ID_RISESET_LOCAL_TIME:
+            m_settings.m_bLocalTime = m_settings.m_bLocalTime == 1 ? 0 : 1;
+            break;
+        default:
+            return;
+    }
+    Compute();
+    update();
+}
+
+void CRiseSetDlg::keyPressEvent(QKeyEvent* pEvent) {
+    if (pEvent->key() == Qt::Key_Left || pEvent->key() == Qt::Key_Right) {
+        OnCommand(pEvent->key() == Qt::Key_Left ? ID_RISESET_PREVIOUS_DAY : ID_RISESET_NEXT_DAY);
+        return;
+    }
+    CSideWindow::keyPressEvent(pEvent);
+}
+
+void CRiseSetDlg::Compute() {
+    const bool bLocal = m_settings.m_bLocalTime == 1;
+    CheckItem(ID_RISESET_LOCAL_TIME, bLocal);
     const SkyMoment moment = m_settings.Moment();
-    const RiseSetDay day =
-        ComputeRiseSet(RiseSetPlaceOf(moment.observer.latitude, moment.longitude, moment.date));
-    m_rows = RiseSetRows(day);
+    // The chart's day on the chosen clock, then the days stepped from it,
+    // within the dates the time base takes.
+    UtcDateTime chart = UtcOf(moment);
+    if (bLocal) {
+        chart = LocalClockOf(chart).local;
+    }
+    while (m_nDayOffset != 0 && !InTimeBase(DateDaysFrom(chart, m_nDayOffset))) {
+        m_nDayOffset += m_nDayOffset > 0 ? -1 : 1;
+    }
+    const UtcDateTime shown = DateDaysFrom(chart, m_nDayOffset);
+    wchar_t dateText[16];
+    std::swprintf(dateText, 16, L"%02d/%02d/%04d", shown.day, shown.month, shown.year);
+    RiseSetPlace place = RiseSetPlaceOf(moment.observer.latitude, moment.longitude, dateText);
+    std::wstring clock = L"UT";
+    if (bLocal) {
+        // The zone's day runs from its midnight, at its offset of that noon.
+        UtcDateTime noon = shown;
+        noon.hour = 12;
+        const ZoneClock zone = LocalClockOf(noon);
+        place.startHours = -zone.nOffsetMinutes / 60.0;
+        clock = zone.zone;
+    }
+    m_rows = RiseSetRows(ComputeRiseSet(place));
+    m_nFirstTwilightRow = 0;
     while (m_nFirstTwilightRow < m_rows.size() && m_rows[m_nFirstTwilightRow][0] != L"Twilight") {
         ++m_nFirstTwilightRow;
     }
@@ -113,7 +194,7 @@ CRiseSetDlg::CRiseSetDlg(const CSkySettings& settings, int nClientWidth, int nCl
     wchar_t longitude[40];
     FormatPositionLine(moment.observer.latitude, L'N', L'S', latitude, 40);
     FormatPositionLine(moment.longitude, L'E', L'W', longitude, 40);
-    m_heading = std::wstring(moment.date) + L" UT  " + latitude + L" " + longitude;
+    m_heading = std::wstring(dateText) + L" " + clock + L"  " + latitude + L" " + longitude;
     FitColumns();
 }
 

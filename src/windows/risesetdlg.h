@@ -1,8 +1,12 @@
 #pragma once
-// The Rise/Set window: for the observer's place and the current universal
-// date, the rise, transit and set times (UT) of the nine bodies with their
-// azimuths at rise and set and altitudes at transit, and the morning and
-// evening times of the three twilights. Worked out once, at its opening.
+// The Rise/Set window: for the observer's place and a day, the rise,
+// transit and set times of the nine bodies with their azimuths at rise and
+// set and altitudes at transit, and the morning and evening times of the
+// three twilights. It opens on the chart's day; its Day menu (and the Left
+// and Right keys) step to the day before or after and back. The day and its
+// times are universal, or the system zone's when local time is chosen (its
+// Local Time item, the Scale window's box: the same stored choice). Worked
+// out at its opening and at each change.
 
 #include <QFont>
 #include <array>
@@ -24,25 +28,36 @@ using RiseSetRow = std::array<std::wstring, RISE_SET_COLUMNS>;
 // "none" where the Sun stays above or below its altitude all day.
 std::vector<RiseSetRow> RiseSetRows(const RiseSetDay& day);
 
+// The Day menu's commands.
+constexpr int ID_RISESET_PREVIOUS_DAY = 32857;
+constexpr int ID_RISESET_CHART_DAY = 32858;
+constexpr int ID_RISESET_NEXT_DAY = 32859;
+constexpr int ID_RISESET_LOCAL_TIME = 32860;
+
 class CRiseSetDlg : public CSideWindow {
   private:
-    const CSkySettings& m_settings;
+    CSkySettings& m_settings;
 
   public:
-    CRiseSetDlg(const CSkySettings& settings, int nClientWidth, int nClientHeight,
-                QWidget* pParent);
+    CRiseSetDlg(CSkySettings& settings, int nClientWidth, int nClientHeight, QWidget* pParent);
 
     // The date and place line, and the table's rows.
     const std::wstring& Heading() const { return m_heading; }
     const std::vector<RiseSetRow>& Rows() const { return m_rows; }
 
+    void OnCommand(int nId) override;
+
   protected:
     void paintEvent(QPaintEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
 
   private:
+    // The table of the day shown, and the columns that fit it.
+    void Compute();
     // The font and the columns' left edges that fit the rows in the width.
     void FitColumns();
 
+    int m_nDayOffset = 0;  // days from the chart's
     std::wstring m_heading;
     std::vector<RiseSetRow> m_rows;
     std::size_t m_nFirstTwilightRow = 0;

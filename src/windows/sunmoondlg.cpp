@@ -77,7 +77,8 @@ void CSunMoonDlg::paintEvent(QPaintEvent* pEvent) {
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setBackground(Qt::black);
     const int y0 = IsNarrow() ? 135 : 50;
-    const char* const labels[5] = {"RA", "Declination", "Elevation", "Azimuth", "Distance"};
+    // The azimuth from the south toward the west, as every window gives it.
+    const char* const labels[5] = {"RA", "Declination", "Elevation", "Azimuth (S)", "Distance"};
     const CPlanet* const bodies[2] = {&m_bodies.Sun(), &m_bodies.Moon()};
     wchar_t values[2][5][24];
     const Observer observer = m_settings.CurrentObserver();

@@ -474,17 +474,24 @@ TEST_F(StoreTest, EveryPersistedFieldRoundTrips) {
     EXPECT_EQ(m_sky.settings.m_nBaud, 38400);
 }
 
-// The program opens on the sky of now unless the user held the clock.
-TEST_F(StoreTest, TheTimeModeIsAStoredChoiceThatStartsInRealTime) {
+// The program opens on the sky of now, in universal time, unless the user
+// held the clock or asked for local time too.
+TEST_F(StoreTest, TheTimeChoicesAreStoredAndStartInRealUniversalTime) {
     UseGeneralValues("");
+    m_sky.settings.m_bLocalTime = 1;
     Load();
     EXPECT_EQ(m_sky.settings.m_bRealTime, 1);
+    EXPECT_EQ(m_sky.settings.m_bLocalTime, 0);
     m_sky.settings.m_bRealTime = 0;
+    m_sky.settings.m_bLocalTime = 1;
     Save();
     EXPECT_NE(Hive().find("\"RealTime\"=dword:00000000\n"), std::string::npos) << Hive();
+    EXPECT_NE(Hive().find("\"LocalTime\"=dword:00000001\n"), std::string::npos) << Hive();
     m_sky.settings.m_bRealTime = 1;
+    m_sky.settings.m_bLocalTime = 0;
     Load();
     EXPECT_EQ(m_sky.settings.m_bRealTime, 0);
+    EXPECT_EQ(m_sky.settings.m_bLocalTime, 1);
 }
 
 TEST_F(StoreTest, HostileValuesLeaveAWorkingProgram) {

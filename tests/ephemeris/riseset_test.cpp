@@ -312,3 +312,27 @@ TEST(RiseSet, MoonThatRisesTwiceOrNotAtAllInADay) {
 }
 
 }  // namespace
+
+namespace {
+
+// A zone's day is the universal days' events between its midnights, on its
+// clock: New York's 21 June (UT-4) begins at 4 h UT, so its sunrise is the
+// UT sunrise less four hours and its sunset the next UT day's, plus twenty.
+TEST(RiseSet, AZonesDayTakesItsEventsFromBothUniversalDays) {
+    const double latitude = 40.7128 * DEG;
+    const double longitude = -74.006 * DEG;
+    const RiseSetDay ut = ComputeRiseSet(RiseSetPlaceOf(latitude, longitude, L"21/06/2026"));
+    const RiseSetDay next = ComputeRiseSet(RiseSetPlaceOf(latitude, longitude, L"22/06/2026"));
+    RiseSetPlace zone = RiseSetPlaceOf(latitude, longitude, L"21/06/2026");
+    zone.startHours = 4;
+    const RiseSetDay local = ComputeRiseSet(zone);
+    const DayCrossings& sun = local.bodies[BODY_SUN];
+    ASSERT_EQ(sun.nRises, 1);
+    ASSERT_EQ(sun.nSets, 1);
+    EXPECT_NEAR(sun.rises[0].hours, ut.bodies[BODY_SUN].rises[0].hours - 4, 1e-3);
+    EXPECT_NEAR(sun.sets[0].hours, next.bodies[BODY_SUN].sets[0].hours + 20, 1e-3);
+    EXPECT_NEAR(sun.rises[0].hours, 5 + 25.0 / 60, 0.05);  // the almanac's 05:25 EDT
+    EXPECT_NEAR(sun.sets[0].hours, 20 + 31.0 / 60, 0.05);  // and 20:31
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -149,4 +150,21 @@ void UsePortMap(const CTempFolder& folder, const std::string& com5Device,
                       com5Device + "\"\n\"COM6:\"=\"" + folder.File("no-such-device") + "\"\n" +
                       (gpsdAddress.empty() ? "" : "\"gpsd\"=\"" + gpsdAddress + "\"\n"));
     RegConfigure(folder.File("user.reg"), folder.File("machine.reg"), folder.File("none.reg"));
+}
+
+CZoneOverride::CZoneOverride(const char* tz) {
+    const char* previous = std::getenv("TZ");
+    m_bHad = previous != nullptr;
+    m_previous = m_bHad ? previous : "";
+    setenv("TZ", tz, 1);
+    tzset();
+}
+
+CZoneOverride::~CZoneOverride() {
+    if (m_bHad) {
+        setenv("TZ", m_previous.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
 }

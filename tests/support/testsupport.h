@@ -43,6 +43,20 @@ std::vector<std::string> FolderEntries(const std::string& path);
 void UsePortMap(const CTempFolder& folder, const std::string& com5Device,
                 const std::string& gpsdAddress = std::string());
 
+// The time zone of a test's choice (a TZ text) while it lives, the
+// process's own after.
+class CZoneOverride {
+  public:
+    explicit CZoneOverride(const char* tz);
+    ~CZoneOverride();
+    CZoneOverride(const CZoneOverride&) = delete;
+    CZoneOverride& operator=(const CZoneOverride&) = delete;
+
+  private:
+    bool m_bHad = false;
+    std::string m_previous;
+};
+
 // Records every message box and answers with the scripted results in turn
 // (then IDOK). Installs itself while it lives.
 class CRecordingSink : public IMessageSink {

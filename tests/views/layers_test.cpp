@@ -95,6 +95,8 @@ TEST_F(LayersTest, CornerTextRows) {
     m_sky.gps.SetFix(1);
     EXPECT_EQ(rowsWithText(), (std::vector<int>{0, 10, 20, 30, 40, 50}));  // "GPS"
     m_sky.settings.m_bGps = 0;
+    m_sky.settings.m_bLocalTime = 1;  // "22:00 UT", then the zone's clock
+    EXPECT_EQ(rowsWithText(), (std::vector<int>{0, 10, 20, 30, 40, 50}));
     m_sky.settings.m_scales[SCALE_UNIVERSAL_TIME] = 0;  // the date moves up to row 0
     EXPECT_EQ(rowsWithText(), (std::vector<int>{0, 10, 20, 30}));
     // Paper shows the moment without saying the clock was held.

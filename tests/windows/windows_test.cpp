@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,7 @@
 #include "windows/sunmoondlg.h"
 
 #include "support/testsky.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -282,6 +284,43 @@ TEST(RiseSetWindow, ADayWithoutAnEventSaysSo) {
     for (const int column : {1, 3, 5}) {
         EXPECT_GE(nDashes[column], 1) << "column " << column;
     }
+    sky.settings.SetDateTime(L"22:00:00", L"21/12/2026");
+}
+
+// The Day menu steps through the days and back to the chart's; local time
+// shows the zone's day on its clock, and stays chosen.
+TEST(RiseSetWindow, OtherDaysAndTheZonesClock) {
+    TestSky sky;
+    const CZoneOverride zone("EST5EDT,M3.2.0,M11.1.0");
+    sky.settings.SetDateTime(L"02:30:00", L"01/01/2027");  // 21:30 on 31 December in New York
+    sky.settings.SetLatitude(40, 42.8, L'N');
+    sky.settings.SetLongitude(74, 0.4, L'W');
+    CRiseSetDlg window(sky.settings, 240, 268, nullptr);
+    const auto sunRow = [&window] { return window.Rows()[9]; };
+    EXPECT_EQ(window.Heading().substr(0, 13), L"01/01/2027 UT");
+    EXPECT_EQ(sunRow()[1], L"12:20");  // sunrise 07:20 EST is 12:20 UT
+    window.OnCommand(ID_RISESET_NEXT_DAY);
+    window.OnCommand(ID_RISESET_NEXT_DAY);
+    EXPECT_EQ(window.Heading().substr(0, 10), L"03/01/2027");
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &left);
+    EXPECT_EQ(window.Heading().substr(0, 10), L"02/01/2027");
+    window.OnCommand(ID_RISESET_CHART_DAY);
+    window.OnCommand(ID_RISESET_LOCAL_TIME);
+    EXPECT_EQ(sky.settings.m_bLocalTime, 1);
+    EXPECT_TRUE(window.Item(ID_RISESET_LOCAL_TIME)->isChecked());
+    // The chart's moment is still 31 December on New York's clocks.
+    EXPECT_EQ(window.Heading().substr(0, 14), L"31/12/2026 EST");
+    EXPECT_EQ(sunRow()[1], L"07:20");
+    EXPECT_EQ(sunRow()[5], L"16:38");
+    // No day beyond the time base's last.
+    sky.settings.SetDateTime(L"12:00:00", L"27/02/2100");
+    sky.settings.m_bLocalTime = 0;
+    CRiseSetDlg last(sky.settings, 240, 268, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        last.OnCommand(ID_RISESET_NEXT_DAY);
+    }
+    EXPECT_EQ(last.Heading().substr(0, 10), L"28/02/2100");
     sky.settings.SetDateTime(L"22:00:00", L"21/12/2026");
 }
 
