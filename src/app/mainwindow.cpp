@@ -668,6 +668,7 @@ void MainWindow::OnTap(const QPoint& skyPoint) {
             ? m_pViews->Identify(m_nView, SurfacePoint{skyPoint.x(), skyPoint.y()}, TOUCH_RADIUS)
             : std::nullopt;
     m_identified.clear();
+    m_tapPoint = skyPoint;
     StarRecord star{};
     // Described for the picture the tap was on.
     if (hit && hit->kind == SkyHit::BODY) {
@@ -693,22 +694,40 @@ void MainWindow::HideIdentifyPanel() {
     }
 }
 
-void MainWindow::DrawIdentifyPanel(QPainter& painter) const {
-    if (m_identified.empty()) {
-        return;
-    }
+namespace {
+
+QFont IdentifyPanelFont() {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(10);
-    painter.setFont(font);
-    const QFontMetrics metrics(font);
+    return font;
+}
+
+}  // namespace
+
+QRect MainWindow::IdentifyPanelRect() const {
+    if (m_identified.empty()) {
+        return {};
+    }
+    const QFontMetrics metrics(IdentifyPanelFont());
     int nWidth = 0;
     for (const std::wstring& line : m_identified) {
         nWidth = std::max(nWidth, metrics.horizontalAdvance(QString::fromStdWString(line)));
     }
-    const int nLine = metrics.height();
-    const int nHigh = nLine * static_cast<int>(m_identified.size()) + 6;
-    const QRect panel(4, m_nClientHeight - nHigh - 12, std::min(nWidth + 10, m_nClientWidth - 8),
-                      nHigh);
+    const int nHigh = metrics.height() * static_cast<int>(m_identified.size()) + 6;
+    // Away from what was tapped: the panel never covers it.
+    const bool bTop = m_tapPoint.y() >= m_nClientHeight / 2;
+    const int nTop =
+        bTop ? 14 : m_nClientHeight - nHigh - 12;  // below the title, above the indicator
+    return {4, nTop, std::min(nWidth + 10, m_nClientWidth - 8), nHigh};
+}
+
+void MainWindow::DrawIdentifyPanel(QPainter& painter) const {
+    const QRect panel = IdentifyPanelRect();
+    if (panel.isEmpty()) {
+        return;
+    }
+    painter.setFont(IdentifyPanelFont());
+    const int nLine = QFontMetrics(painter.font()).height();
     painter.setPen(QColor(128, 128, 160));
     painter.setBrush(QColor(0, 0, 40, 230));
     painter.drawRect(panel);

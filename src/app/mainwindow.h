@@ -106,6 +106,9 @@ class MainWindow : public QMainWindow {
     int PaintCount() const { return m_nPaintCount; }
     // The identify panel's lines while it is shown; none otherwise.
     const std::vector<std::wstring>& IdentifiedText() const { return m_identified; }
+    // Where the identify panel stands, in the sky's pixels (empty without one):
+    // at the bottom, or at the top for a tap in the lower half.
+    QRect IdentifyPanelRect() const;
     // A tap at a point of the sky image (what a stylus tap there does).
     void TapAt(const QPoint& skyPoint) { OnTap(skyPoint); }
     bool IsHeartbeatRunning() const { return m_heartbeat.isActive(); }
@@ -252,6 +255,7 @@ class MainWindow : public QMainWindow {
     QElapsedTimer m_pressClock;              // since it went down
     bool m_bTapPossible = false;             // no move beyond the slop since
     std::vector<std::wstring> m_identified;  // the panel's lines, or none
+    QPoint m_tapPoint;                       // where they were asked for, in the sky's pixels
     QTimer m_panelTimer;                     // hides the panel
     QTimer m_heartbeat;                      // steps the activity indicator (OnHeartbeat)
     int m_nSkyWidth = PORTRAIT_WIDTH;        // the sky's own size, whatever the window's

@@ -429,17 +429,31 @@ constexpr BodyStyle STYLES[9] = {
 
 }  // namespace bodies
 
+double IdentifyReach(bool bBody, std::uint32_t grey) {
+    if (bBody) {
+        return 1.25;  // a symbol spans more pixels than any star
+    }
+    const double magnitude = (255.0 - static_cast<double>(grey & 0xFFU)) / 25.0 - 1.46;
+    return std::clamp(1.0 - (magnitude - 1.0) / 6.0, 0.25, 1.0);
+}
+
 template <class TView>
 std::optional<SkyHit> CSkyRenderer<TView>::Identify(SurfacePoint p, int nRadius) {
     std::optional<SkyHit> best;
-    const int nLimit = nRadius * nRadius;
-    auto consider = [&](SkyHit::Kind kind, int nIndex, SurfacePoint at) {
+    double bestScore = 0;
+    const long long nLimit = static_cast<long long>(nRadius) * nRadius;
+    auto consider = [&](SkyHit::Kind kind, int nIndex, SurfacePoint at, double reach) {
         const long long dx = static_cast<long long>(at.x) - p.x;
         const long long dy = static_cast<long long>(at.y) - p.y;
         const long long d2 = dx * dx + dy * dy;
-        if (d2 <= nLimit && (!best || d2 < best->nDistance2)) {
+        if (d2 > nLimit) {
+            return;
+        }
+        const double score = std::sqrt(static_cast<double>(d2)) / reach;
+        if (!best || score < bestScore) {
             const BodyPlace place =
                 kind == SkyHit::BODY ? m_scene.sky.bodies[nIndex] : BodyPlace{0, 0};
+            bestScore = score;
             best = SkyHit{kind,
                           nIndex,
                           at,
@@ -460,19 +474,12 @@ std::optional<SkyHit> CSkyRenderer<TView>::Identify(SurfacePoint p, int nRadius)
         }
         const SurfacePoint at = Self().SkyToScreen(place.ra, place.dec);
         if (Inside(at)) {
-            consider(SkyHit::BODY, i, at);
+            consider(SkyHit::BODY, i, at, IdentifyReach(true, 0));
         }
     }
-    CSkyProjection& projection = Projection();
-    ProjectedStar star;
-    for (bool bMore = projection.FirstOfLastWalk(&star); bMore;
-         bMore = projection.NextVisible(&star)) {
-        bool bDraw = true;
-        const SurfacePoint at = Self().StarPixel(star, &bDraw);
-        if (bDraw && Inside(at)) {
-            consider(SkyHit::STAR, star.source, at);
-        }
-    }
+    ForEachDrawnStar([&](SurfacePoint at, std::int32_t source, std::uint32_t grey) {
+        consider(SkyHit::STAR, source, at, IdentifyReach(false, grey));
+    });
     return best;
 }
 

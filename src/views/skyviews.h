@@ -79,6 +79,12 @@ struct SkyHit {
 // A tap's touch radius at scale 1, in image pixels: a fingertip.
 constexpr int TOUCH_RADIUS = 12;
 
+// How readily a tap takes an object: 1.25 for a body (its symbol is the
+// largest mark), 1 for a star of magnitude 1 or brighter, falling by a sixth
+// a magnitude to 0.25 from magnitude 5.5 on. A star's magnitude comes from its grey (GreyLevel's
+// inverse); a tap takes the object of least distance / reach.
+double IdentifyReach(bool bBody, std::uint32_t grey);
+
 // The rows of the real-time activity indicator, up from a picture's bottom edge.
 constexpr int ACTIVITY_ROWS = 8;
 constexpr int ACTIVITY_STEPS = 8;  // the indicator's steps, 0..7
@@ -106,10 +112,27 @@ class CSkyRenderer : public CMapSize {
     // drawn, when the last picture has no indicator (not in real time).
     bool StepActivity(int nTick);
 
-    // The object the last picture draws nearest to an image point, within
-    // nRadius pixels: a star of the pass that picture shows, or a body that
-    // it marks; the nearer wins, a body on a tie. None for empty sky.
+    // The object a tap at an image point aims at, within nRadius pixels: a
+    // star of the pass the last picture shows, or a body that it marks. Each
+    // is scored by its distance over its reach (IdentifyReach): a body or a
+    // bright star wins over a faint star only a little nearer; on a tie the
+    // body. None for empty sky.
     std::optional<SkyHit> Identify(SurfacePoint p, int nRadius);
+    // Calls visit(at, source, grey) for each star of the last walk the
+    // picture draws inside it: its pixel, its place in the pass, its grey.
+    template <typename Visit>
+    void ForEachDrawnStar(Visit visit) {
+        CSkyProjection& projection = Projection();
+        ProjectedStar star;
+        for (bool bMore = projection.FirstOfLastWalk(&star); bMore;
+             bMore = projection.NextVisible(&star)) {
+            bool bDraw = true;
+            const SurfacePoint at = Self().StarPixel(star, &bDraw);
+            if (bDraw && Inside(at)) {
+                visit(at, star.source, star.color & 0xFFU);
+            }
+        }
+    }
 
     // Draws a monochrome symbol centred on a point of the sky, when the
     // view's symbol condition holds.

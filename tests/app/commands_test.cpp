@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 
 #include "app/commands.h"
 #include "app/mainwindow.h"
@@ -22,12 +23,14 @@
 #include "engine/enginemessages.h"
 #include "engine/schedulethread.h"
 #include "ephemeris/bodies.h"
+#include "ephemeris/moon.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/qt/qtbridge.h"
 #include "platform/qt/surfaceimage.h"
 #include "platform/registry.h"
 #include "platform/widetext.h"
+#include "projection/skyprojection.h"
 #include "settings/skysettings.h"
 #include "support/allpasses.h"
 #include "support/stagedsettings.h"
@@ -262,6 +265,105 @@ TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
         dlg.EndWithoutSaving();
         dlg.StopThreadsAndRelease();
     }
+}
+
+// A tap a little off a bright star or the Moon names it, though a faint
+// star lies nearer the tap: the fingertip aimed at what it could see. Only
+// a tap on the faint star itself (or about a pixel from it) names that.
+TEST_F(CommandsTest, TapNamesWhatWasAimedAtOverAFainterNearerStar) {
+    MainWindow dlg(m_objects, false);
+    Start(dlg);
+    for (CPlanet* pBody : m_objects.Bodies().All()) {
+        pBody->m_bShow = 0;
+    }
+    CMoon& moon = m_objects.Bodies().Moon();
+    moon.m_bShow = 1;
+    moon.m_bShowCross = 1;
+    struct Drawn {
+        SurfacePoint at;
+        std::int32_t source;
+        double magnitude;
+    };
+    const auto distance = [](SurfacePoint a, SurfacePoint b) {
+        return std::hypot(double(a.x - b.x), double(a.y - b.y));
+    };
+    const SurfacePoint offsets[] = {{2, 0}, {-2, 0}, {0, 2},  {0, -2},  {2, 1},  {-2, 1},
+                                    {1, 2}, {1, -2}, {2, -1}, {-2, -1}, {-1, 2}, {-1, -2}};
+    int nFainterNearer = 0;  // taps that the nearest object alone would give to a faint star
+    int nTaps = 0;
+    for (const SkyView view : {SkyView::Equatorial, SkyView::Sky}) {
+        SCOPED_TRACE(static_cast<int>(view));
+        dlg.Trigger(ViewCommand(view));
+        std::vector<Drawn> stars;
+        dlg.Views()->With(view, [&](auto& renderer) {
+            renderer.ForEachDrawnStar([&](SurfacePoint at, std::int32_t source, std::uint32_t g) {
+                stars.push_back({at, source, (255.0 - g) / 25.0 - 1.46});
+            });
+        });
+        ASSERT_GT(stars.size(), 100U);
+        // Aims: each star of magnitude 2.5 or brighter two pixels off, and
+        // the Moon four pixels off; a tap with another bright star near, or
+        // any star within a pixel and a half, aims at nothing plain.
+        struct Aim {
+            SurfacePoint at;
+            std::int32_t source;  // -1: the Moon
+            int scale;
+        };
+        std::vector<Aim> aims;
+        for (const Drawn& star : stars) {
+            if (star.magnitude <= 2.5) {
+                aims.push_back({star.at, star.source, 1});
+            }
+        }
+        dlg.Views()->With(view, [&](auto& renderer) {
+            const SurfacePoint at = renderer.SkyToScreen(moon.m_dRA, moon.m_dDec);
+            if (renderer.Inside(at)) {
+                aims.push_back({at, -1, 2});
+            }
+        });
+        for (const Aim& aim : aims) {
+            for (const SurfacePoint offset : offsets) {
+                const SurfacePoint tap{aim.at.x + offset.x * aim.scale,
+                                       aim.at.y + offset.y * aim.scale};
+                const double aimDistance = distance(tap, aim.at);
+                bool bPlain = true;
+                bool bFainterNearer = false;
+                for (const Drawn& other : stars) {
+                    if (other.source == aim.source) {
+                        continue;
+                    }
+                    const double d = distance(tap, other.at);
+                    bPlain = bPlain && d >= 1.5 && (other.magnitude > 3.5 || d > 2 * aimDistance);
+                    bFainterNearer = bFainterNearer || d < aimDistance;
+                }
+                if (!bPlain) {
+                    continue;
+                }
+                ++nTaps;
+                nFainterNearer += bFainterNearer ? 1 : 0;
+                const std::optional<SkyHit> hit =
+                    dlg.Views()->Identify(static_cast<int>(view), tap, TOUCH_RADIUS);
+                ASSERT_TRUE(hit.has_value());
+                EXPECT_EQ(hit->kind, aim.source < 0 ? SkyHit::BODY : SkyHit::STAR);
+                if (aim.source >= 0) {
+                    EXPECT_EQ(hit->nIndex, aim.source) << "tap " << tap.x << "," << tap.y;
+                }
+            }
+        }
+    }
+    EXPECT_GT(nTaps, 20);
+    EXPECT_GT(nFainterNearer, 0);  // the cases the nearest object alone got wrong
+    // The panel stands away from every tap, high or low.
+    for (int y = 4; y < dlg.m_nClientHeight; y += 16) {
+        const QPoint tap(120, y);
+        dlg.TapAt(tap);
+        EXPECT_FALSE(dlg.IdentifyPanelRect().isEmpty());
+        EXPECT_FALSE(dlg.IdentifyPanelRect().adjusted(-2, -2, 2, 2).contains(tap)) << y;
+    }
+    // On a faint star itself, that star.
+    EXPECT_EQ(IdentifyReach(false, CSkyProjection::GreyLevel(5.6)), 0.25);
+    EXPECT_EQ(IdentifyReach(true, 0), 1.25);
+    dlg.EndWithoutSaving();
 }
 
 TEST_F(CommandsTest, PlanetsReportRedrawsOnlyInRealTime) {
