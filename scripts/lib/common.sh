@@ -3,7 +3,7 @@
 
 STELLARO_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-serialport-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev liberfa-dev libnova-dev
   libgps-dev gpsd gpsd-clients
   fonts-dejavu-core

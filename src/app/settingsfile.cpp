@@ -128,6 +128,18 @@ bool LoadFixedText(HREGKEY hKey, const wchar_t* name, std::uint32_t nBytes, wcha
     return true;
 }
 
+// A terminated text longer than a value's fixed form, of at most nMaxBytes
+// bytes with its terminator.
+bool LoadLongText(HREGKEY hKey, const wchar_t* name, std::uint32_t nMaxBytes, wchar_t* pText) {
+    std::uint32_t nLength = nMaxBytes;
+    if (!RegQueryString(hKey, name, pText, &nLength) || nLength < 4 || nLength > nMaxBytes ||
+        pText[nLength / 2 - 1] != L'\0') {
+        pText[0] = L'\0';
+        return false;
+    }
+    return true;
+}
+
 void SaveFixedText(HREGKEY hKey, const wchar_t* name, std::uint32_t nBytes, const wchar_t* text) {
     (void)RegSetString(hKey, name, text, nBytes);
 }
@@ -306,7 +318,7 @@ struct StoreContext {
 // A value as stored: a DWORD, or a text of a fixed number of bytes.
 struct ValueData {
     std::int32_t number = 0;
-    wchar_t text[40] = {};
+    wchar_t text[SETTINGS_PORT_CHARS] = {};  // the longest text, the port's
 };
 
 // One value of the general key: its name, its form (a DWORD, or a text of
@@ -317,6 +329,10 @@ struct ValueData {
 struct StoredValue {
     const wchar_t* name;
     std::uint32_t nTextBytes;  // 0: a DWORD
+    // Above 0: a longer text is kept as a terminated text of its own
+    // length, of at most this many bytes with its terminator (the port's
+    // device paths); a text that fits keeps the fixed form.
+    std::uint32_t nLongTextBytes;
     void (*load)(const StoreContext& c, const ValueData& v);
     bool (*save)(const StoreContext& c, ValueData* pValue);
     void (*missing)(const StoreContext& c) = nullptr;
@@ -333,7 +349,7 @@ void PutFlags(ValueData* pValue, std::initializer_list<int> flags) {
 // the layer switches, then the chart's scales, the place, the GPS port and
 // speed, the view, night vision, the time mode and local time.
 const StoredValue GENERAL_VALUES[] = {
-    {L"Constellations", 4,
+    {L"Constellations", 4, 0,
      [](const StoreContext& c, const ValueData& v) {
          if (CConstellationFile* pTable = c.objects.catalogues.constellations.get()) {
              pTable->m_bShowNames = static_cast<unsigned char>(IsOn(v.text[0]));
@@ -347,7 +363,7 @@ const StoredValue GENERAL_VALUES[] = {
          }
          return pTable != nullptr;
      }},
-    {L"Stars", 4,
+    {L"Stars", 4, 0,
      [](const StoreContext& c, const ValueData& v) {
          if (CNamedObjectFile* pTable = c.objects.catalogues.namedObjects.get()) {
              pTable->m_bShowObjectNames = IsOn(v.text[0]);
@@ -361,7 +377,7 @@ const StoredValue GENERAL_VALUES[] = {
          }
          return pTable != nullptr;
      }},
-    {L"StarMag", 0,
+    {L"StarMag", 0, 0,
      [](const StoreContext& c, const ValueData& v) {
          if (v.number >= 0 && v.number <= 255) {
              for (CSkyProjection* pBuffer : c.objects.buffers.All()) {
@@ -375,7 +391,7 @@ const StoredValue GENERAL_VALUES[] = {
      }},
     // Each planet's switch, then the switches the seven share, then the
     // Planets window's table.
-    {L"Planets", 22,
+    {L"Planets", 22, 0,
      [](const StoreContext& c, const ValueData& v) {
          for (int i = 0; i < PLANET_COUNT; ++i) {
              CPlanet& planet = c.objects.bodies.Planets()[static_cast<std::size_t>(i)];
@@ -402,7 +418,7 @@ const StoredValue GENERAL_VALUES[] = {
          pValue->text[10] = static_cast<wchar_t>(L'0' + c.objects.settings.m_nPlanetTable);
          return true;
      }},
-    {L"SunMoon", 10,
+    {L"SunMoon", 10, 0,
      [](const StoreContext& c, const ValueData& v) {
          CSun& sun = c.objects.bodies.Sun();
          CMoon& moon = c.objects.bodies.Moon();
@@ -421,7 +437,7 @@ const StoredValue GENERAL_VALUES[] = {
                            moon.m_bShowName, moon.m_bShowCross});
          return true;
      }},
-    {L"Scales", 18,
+    {L"Scales", 18, 0,
      [](const StoreContext& c, const ValueData& v) {
          for (int i = 0; i < SCALE_COUNT; ++i) {
              c.objects.settings.m_scales[i] = IsOn(v.text[i]);
@@ -433,7 +449,7 @@ const StoredValue GENERAL_VALUES[] = {
          }
          return true;
      }},
-    {L"PosLat", 24,
+    {L"PosLat", 24, 0,
      [](const StoreContext& c, const ValueData& v) {
          int nDegrees = 0;
          double dMinutes = 0;
@@ -446,7 +462,7 @@ const StoredValue GENERAL_VALUES[] = {
          FormatPosition(c.objects.settings.m_dLatitude, false, pValue->text, 40);
          return true;
      }},
-    {L"PosLong", 26,
+    {L"PosLong", 26, 0,
      [](const StoreContext& c, const ValueData& v) {
          int nDegrees = 0;
          double dMinutes = 0;
@@ -459,13 +475,14 @@ const StoredValue GENERAL_VALUES[] = {
          FormatPosition(c.objects.settings.m_dLongitude, true, pValue->text, 40);
          return true;
      }},
-    {L"Port", 10,
+    {L"Port", 10, SETTINGS_PORT_CHARS * 2,
      [](const StoreContext& c, const ValueData& v) { c.objects.settings.m_port.Set(v.text); },
      [](const StoreContext& c, ValueData* pValue) {
-         std::swprintf(pValue->text, 40, L"%ls", c.objects.settings.m_port.Value().data());
+         std::swprintf(pValue->text, SETTINGS_PORT_CHARS, L"%ls",
+                       c.objects.settings.m_port.Value().data());
          return true;
      }},
-    {L"Baud", 0,
+    {L"Baud", 0, 0,
      [](const StoreContext& c, const ValueData& v) {
          if (v.number > 0) {
              c.objects.settings.m_nBaud = v.number;
@@ -476,7 +493,7 @@ const StoredValue GENERAL_VALUES[] = {
          return true;
      }},
     // Outside 0..4 no view is shown until one is chosen.
-    {L"SkyType", 0,
+    {L"SkyType", 0, 0,
      [](const StoreContext& c, const ValueData& v) {
          if (c.pnView != nullptr) {
              *c.pnView = v.number;
@@ -487,7 +504,7 @@ const StoredValue GENERAL_VALUES[] = {
          return true;
      }},
     // A value of its own beside the others; missing means off.
-    {L"NightVision", 0,
+    {L"NightVision", 0, 0,
      [](const StoreContext& c, const ValueData& v) {
          c.objects.settings.m_bNightVision = v.number == 1 ? 1 : 0;
      },
@@ -498,7 +515,7 @@ const StoredValue GENERAL_VALUES[] = {
      [](const StoreContext& c) { c.objects.settings.m_bNightVision = 0; }},
     // The time mode the program starts in; missing means real time, the
     // sky of now.
-    {L"RealTime", 0,
+    {L"RealTime", 0, 0,
      [](const StoreContext& c, const ValueData& v) {
          c.objects.settings.m_bRealTime = v.number == 0 ? 0 : 1;
      },
@@ -508,7 +525,7 @@ const StoredValue GENERAL_VALUES[] = {
      },
      [](const StoreContext& c) { c.objects.settings.m_bRealTime = 1; }},
     // Local time beside universal time; missing means universal time alone.
-    {L"LocalTime", 0,
+    {L"LocalTime", 0, 0,
      [](const StoreContext& c, const ValueData& v) {
          c.objects.settings.m_bLocalTime = v.number == 1 ? 1 : 0;
      },
@@ -526,9 +543,12 @@ bool SettingsFile::LoadGeneral(int* pnView) {
     HREGKEY hKey = OpenKeyOrDie(m_szKeys[KEY_GENERAL]);
     for (const StoredValue& value : GENERAL_VALUES) {
         ValueData data;
-        const bool bPresent = value.nTextBytes == 0
-                                  ? LoadSigned(hKey, value.name, &data.number)
-                                  : LoadFixedText(hKey, value.name, value.nTextBytes, data.text);
+        const bool bPresent =
+            value.nTextBytes == 0
+                ? LoadSigned(hKey, value.name, &data.number)
+                : LoadFixedText(hKey, value.name, value.nTextBytes, data.text) ||
+                      (value.nLongTextBytes > 0 &&
+                       LoadLongText(hKey, value.name, value.nLongTextBytes, data.text));
         if (bPresent) {
             value.load(context, data);
         } else if (value.missing != nullptr) {
@@ -547,8 +567,11 @@ bool SettingsFile::SaveGeneral(int nView) {
         if (!value.save(context, &data)) {
             continue;
         }
+        const auto nTextBytes = static_cast<std::uint32_t>(std::wcslen(data.text) * 2);
         if (value.nTextBytes == 0) {
             SaveSigned(hKey, value.name, data.number);
+        } else if (value.nLongTextBytes > 0 && nTextBytes > value.nTextBytes) {
+            SaveFixedText(hKey, value.name, nTextBytes + 2, data.text);  // with its terminator
         } else {
             SaveFixedText(hKey, value.name, value.nTextBytes, data.text);
         }

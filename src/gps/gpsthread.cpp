@@ -1,7 +1,9 @@
 #include "gps/gpsthread.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <thread>
 
@@ -71,24 +73,50 @@ bool CGpsReceiver::OpenPort(const wchar_t* port, int nBaud) {
         }
         return false;
     }
-    wchar_t name[16];
-    std::swprintf(name, 16, L"COM%d:", PortNumberOf(port));
-    PortHandle hPort = INVALID_PORT;
-    if (!OpenSerialPort(name, &hPort)) {
+    // A device named by its path, or a program name through the Ports key.
+    std::string path;
+    std::wstring named;
+    if (IsDevicePortName(port)) {
+        path = WideToUtf8(port);
+    } else {
+        wchar_t name[16];
+        std::swprintf(name, 16, L"COM%d:", PortNumberOf(port));
+        path = SerialDevicePath(name);
+        named = std::wstring(L" (") + port + L")";
+    }
+    // Why it failed, naming the device: "Unable to open GPS on /dev/ttyUSB0
+    // (COM2): Permission denied."
+    const auto fail = [&](const std::string& reason) {
+        std::wstring text = L"Unable to open GPS on " +
+                            (path.empty() ? std::wstring(port) : Utf8ToWide(path) + named) + L": " +
+                            Utf8ToWide(reason) + L".";
+        if (reason == std::strerror(EACCES)) {
+            text += L" Serial devices are for the members of the dialout group.";
+        }
+        m_szFailure.Set(text.c_str());
         return false;
+    };
+    if (path.empty()) {
+        return fail("no such port");
+    }
+    PortHandle hPort = INVALID_PORT;
+    std::string reason;
+    if (!OpenSerialDevice(path, &hPort, &reason)) {
+        return fail(reason);
     }
     // Queue sizes have no counterpart on this platform.
     if (!GetSerialSettings(hPort, &m_portSettings)) {
         ::ClosePort(hPort);
-        return false;
+        return fail("it is not a serial device");
     }
     // A refusal leaves the port at whatever rate it has.
     (void)SetSerialSettings(hPort, m_portSettings, nBaud);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     char first[100];
     if (ReadSerial(hPort, first, sizeof(first)) < 0) {
+        const std::string readReason = std::strerror(errno);
         ::ClosePort(hPort);
-        return false;
+        return fail(readReason);
     }
     m_hPort = hPort;
     return true;

@@ -1,5 +1,6 @@
 #include "platform/serialport.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -7,7 +8,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <thread>
@@ -86,21 +90,51 @@ std::string SerialDevicePath(const wchar_t* name) {
 bool OpenSerialPort(const wchar_t* name, PortHandle* phPort) {
     *phPort = INVALID_PORT;
     const std::string path = SerialDevicePath(name);
-    if (path.empty()) {
-        return false;
-    }
+    std::string reason;
+    return !path.empty() && OpenSerialDevice(path, phPort, &reason);
+}
+
+bool IsDevicePortName(const wchar_t* port) {
+    return port != nullptr && std::wcsncmp(port, L"/dev/", 5) == 0 &&
+           std::wcsstr(port, L"..") == nullptr;
+}
+
+bool OpenSerialDevice(const std::string& path, PortHandle* phPort, std::string* pReason) {
+    *phPort = INVALID_PORT;
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        *pReason = std::strerror(errno);
         return false;
     }
     // Without sharing: no other program may hold the device, nor open it after us.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        *pReason = "another program is using it";
         close(fd);
         return false;
     }
     (void)ioctl(fd, TIOCEXCL);
     *phPort = fd;
     return true;
+}
+
+std::vector<SerialAlias> SerialAliases(const std::string& folder) {
+    std::vector<SerialAlias> aliases;
+    DIR* pDir = opendir(folder.c_str());
+    if (pDir == nullptr) {
+        return aliases;
+    }
+    while (const dirent* pEntry = readdir(pDir)) {
+        const std::string link = folder + "/" + pEntry->d_name;
+        char target[PATH_MAX];
+        if (pEntry->d_name[0] == '.' || realpath(link.c_str(), target) == nullptr) {
+            continue;
+        }
+        aliases.push_back({link, target});
+    }
+    closedir(pDir);
+    std::sort(aliases.begin(), aliases.end(),
+              [](const SerialAlias& a, const SerialAlias& b) { return a.link < b.link; });
+    return aliases;
 }
 
 bool GetSerialSettings(PortHandle hPort, SerialSettings* pSettings) {

@@ -1,5 +1,6 @@
 #pragma once
-// Serial ports, opened by their program names "COM1:" to "COM9:".
+// Serial ports, opened by their program names "COM1:" to "COM9:" or by
+// their device paths.
 //
 // A name resolves to a device path through the user's hive, key
 // "Software\Orvane\Stellaro\Ports", values "COM1:" to "COM9:" (the
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 using PortHandle = int;
 constexpr PortHandle INVALID_PORT = -1;
@@ -32,6 +34,23 @@ std::string PortsValue(const wchar_t* name);
 
 // Opens the device of a program name for reading and writing, exclusively.
 bool OpenSerialPort(const wchar_t* name, PortHandle* phPort);
+
+// A port setting that names a device itself: a path under /dev/ with no
+// ".." in it ("/dev/ttyUSB0", "/dev/serial/by-id/usb-...").
+bool IsDevicePortName(const wchar_t* port);
+
+// Opens a device path for reading and writing, exclusively. When it cannot,
+// *pReason says why in the system's words ("Permission denied"), or that
+// another program holds the device.
+bool OpenSerialDevice(const std::string& path, PortHandle* phPort, std::string* pReason);
+
+// The links of a folder of stable device names (the system's
+// /dev/serial/by-id), each with the device it leads to, in name order.
+struct SerialAlias {
+    std::string link;    // the link's path
+    std::string device;  // the device's path
+};
+std::vector<SerialAlias> SerialAliases(const std::string& folder = "/dev/serial/by-id");
 
 // Reads the port's settings; false when the device has none (not a terminal).
 bool GetSerialSettings(PortHandle hPort, SerialSettings* pSettings);

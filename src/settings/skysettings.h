@@ -37,7 +37,9 @@ enum ScaleSwitch {
 };
 
 constexpr int SETTINGS_PATH_CHARS = 260;  // a catalogue path field, terminator included
-constexpr int SETTINGS_PORT_CHARS = 6;    // a port name of at most 5 characters
+// A port setting with its terminator: a name of up to 5 characters ("COM2",
+// "gpsd") or a device's path ("/dev/serial/by-id/usb-...").
+constexpr int SETTINGS_PORT_CHARS = 128;
 
 // The observer and the moment as one value: what a cycle of the engine or
 // one drawing computes from and shows.
@@ -103,7 +105,7 @@ class CSkySettings {
     std::atomic<int> m_bGps;               // 1: time and position from the GPS receiver
     int m_nPlanetTable;                    // Planets window table: 0 RA/Dec, 1 Az/Elv, 2 Distance
     std::atomic<int> m_nBaud;              // GPS serial speed, bit/s
-    CSharedText<SETTINGS_PORT_CHARS> m_port;  // GPS port name ("COM2", "gpsd")
+    CSharedText<SETTINGS_PORT_CHARS> m_port;  // GPS port ("COM2", "gpsd", "/dev/ttyUSB0")
     int m_scales[SCALE_COUNT];                // display switches, 0 or 1
     std::atomic<int> m_bSlaveHeading;         // the Horizon view follows the GPS course
     int m_bNightVision = 0;                   // red on black only (user interface only)

@@ -1,5 +1,6 @@
 #include "windows/setupdlg.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSerialPortInfo>
 #include <cwchar>
 
 #include "base/numeric.h"
@@ -35,6 +37,16 @@ void SetSettingsBaud(CSkySettings& settings, const QString& text) {
 
 QString Letter(double angle, char negative, char positive) {
     return QString(QLatin1Char(angle < 0 ? negative : positive));
+}
+
+// A port field: a name of up to four characters ("COM2", "gpsd") or a
+// device's path under /dev/.
+bool ExchangePort(QWidget* pField, QString* pPort) {
+    const QString text = FieldText(pField);
+    if (IsDevicePortName(FromQString(text).c_str())) {
+        return ExchangeText(pField, SETTINGS_PORT_CHARS - 1, pPort);
+    }
+    return ExchangeText(pField, 4, pPort);
 }
 
 }  // namespace
@@ -168,12 +180,11 @@ CSetUpDlg::CSetUpDlg(CGpsRelay& gps, int nClientWidth, int nClientHeight, QWidge
     combo(IDC_BAUD, 78, 87, 39,
           {QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("38400"),
            QStringLiteral("54000"), QStringLiteral("57600"), QStringLiteral("115200")});
-    QStringList ports;
-    for (int n = 1; n <= 9; ++n) {
-        ports << QStringLiteral("COM%1").arg(n);
-    }
-    ports << ToQString(GPSD_PORT_NAME);  // the receiver the gpsd daemon owns
-    combo(IDC_PORT, 78, 103, 39, ports);
+    combo(IDC_PORT, 78, 103, 39, PortChoices(SystemSerialDevices(), SerialAliases()));
+    // The list as wide as its longest device name, however narrow the field.
+    auto* pPorts = qobject_cast<QComboBox*>(Control(IDC_PORT));
+    pPorts->view()->setMinimumWidth(pPorts->view()->sizeHintForColumn(0) + 8);
+    pPorts->view()->setTextElideMode(Qt::ElideMiddle);
     m_pActivity = new QProgressBar(this);
     AddControl(IDC_GPS_ACTIVITY, m_pActivity);
     m_pActivity->setGeometry(du.Rect(7, 103, 65, 12));
@@ -207,6 +218,34 @@ CSetUpDlg::CSetUpDlg(CGpsRelay& gps, int nClientWidth, int nClientHeight, QWidge
     }
     // 7.
     FieldsToControls();
+}
+
+QStringList PortChoices(const QStringList& devices, const std::vector<SerialAlias>& aliases) {
+    QStringList ports;
+    for (int n = 1; n <= 9; ++n) {
+        ports << QStringLiteral("COM%1").arg(n);
+    }
+    ports << ToQString(GPSD_PORT_NAME);  // the receiver the gpsd daemon owns
+    QStringList sorted = devices;
+    sorted.sort();
+    for (const QString& device : sorted) {
+        ports << device;
+        // Then its stable names, which survive plugging it in elsewhere.
+        for (const SerialAlias& alias : aliases) {
+            if (QString::fromStdString(alias.device) == device) {
+                ports << QString::fromStdString(alias.link);
+            }
+        }
+    }
+    return ports;
+}
+
+QStringList SystemSerialDevices() {
+    QStringList devices;
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
+        devices << port.systemLocation();
+    }
+    return devices;
 }
 
 CSetUpDlg::~CSetUpDlg() {
@@ -278,7 +317,7 @@ bool CSetUpDlg::ControlsToFields(Fields* pFields) {
            ExchangeDouble(Control(IDC_LONG_MINUTES), 0.0, f.longDegrees == 180 ? 0.0 : 60.0,
                           &f.longMinutes) &&
            ExchangeText(Control(IDC_LONG_LETTER), 1, &f.longLetter) &&
-           (f.baud = FieldText(Control(IDC_BAUD)), ExchangeText(Control(IDC_PORT), 4, &f.port));
+           (f.baud = FieldText(Control(IDC_BAUD)), ExchangePort(Control(IDC_PORT), &f.port));
 }
 
 void CSetUpDlg::OnControl(int nId) {

@@ -10,11 +10,14 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
+#include <vector>
 
 #include "gps/gpsreceiver.h"
 #include "gps/gpsthread.h"
 #include "platform/messages.h"
 #include "platform/qt/qtbridge.h"
+#include "platform/serialport.h"
 #include "settings/skysettings.h"
 #include "windows/sidewindow.h"
 
@@ -48,6 +51,13 @@ constexpr int ID_GPS_SYNC_CLOCK = 32855;
 constexpr int ID_GPS_SLAVE_HEADING = 32856;
 
 class CSetUpDlg;
+
+// The port list: COM1 to COM9, gpsd, then each of the system's serial
+// devices in name order, each followed by its stable names (the links of
+// /dev/serial/by-id that lead to it).
+QStringList PortChoices(const QStringList& devices, const std::vector<SerialAlias>& aliases);
+// The system's serial devices ("/dev/ttyUSB0", "/dev/ttyACM0", ...).
+QStringList SystemSerialDevices();
 
 // The GPS as the Set Up dialogs see it: the settings, the receiver and its
 // thread, and the window GPS notifications go to. The notifications reach

@@ -354,6 +354,16 @@ TEST_F(StoreTest, EdgeCases) {
     Save();
     Load();
     EXPECT_STREQ(m_sky.settings.m_port.Value().data(), L"gpsd");
+    // A device's path is longer than the fixed form: a plain text of its own.
+    const wchar_t* const device = L"/dev/serial/by-id/usb-u-blox_AG_GNSS_receiver-if00";
+    m_sky.settings.m_port.Set(device);
+    Save();
+    EXPECT_NE(Hive().find("\"Port\"=\"/dev/serial/by-id/usb-u-blox_AG_GNSS_receiver-if00\"\n"),
+              std::string::npos)
+        << Hive();
+    m_sky.settings.m_port.Set(L"COM1");
+    Load();
+    EXPECT_STREQ(m_sky.settings.m_port.Value().data(), device);
 
     // A position whose letter names no hemisphere of it is refused, not read
     // as north or east: the same as no position at all.

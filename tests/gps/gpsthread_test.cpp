@@ -6,11 +6,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -92,6 +95,9 @@ TEST_F(GpsThreadTest, OpensReadsReportsAndStops) {
     // A second program cannot open the port while the thread holds it.
     PortHandle hOther = INVALID_PORT;
     EXPECT_FALSE(OpenSerialPort(L"COM5:", &hOther));
+    std::string reason;
+    EXPECT_FALSE(OpenSerialDevice(SerialDevicePath(L"COM5:"), &hOther, &reason));
+    EXPECT_EQ(reason, "another program is using it");
     m_thread.Thread()->PostThreadMessage(GPS_STOP);
     ASSERT_TRUE(m_window.WaitFor(GPS_STOPPED));
     m_thread.Thread()->Join();
@@ -251,6 +257,30 @@ TEST(SerialPort, NamesAndDefaults) {
     EXPECT_EQ(SerialDevicePath(L"COM10:"), "");
     EXPECT_EQ(SerialDevicePath(L"LPT1:"), "");
     RegUseDefaultPaths();
+    // A setting may name a device by its path under /dev/, and nothing else.
+    EXPECT_TRUE(IsDevicePortName(L"/dev/ttyUSB0"));
+    EXPECT_TRUE(IsDevicePortName(L"/dev/serial/by-id/usb-u-blox_GNSS_receiver-if00"));
+    for (const wchar_t* other :
+         {L"COM2", L"gpsd", L"/home/me/fifo", L"/dev/../etc/passwd", L"dev/ttyUSB0", L""}) {
+        EXPECT_FALSE(IsDevicePortName(other)) << WideToUtf8(other);
+    }
+}
+
+// The stable names of a folder of links, each with the device it leads to;
+// a link that leads nowhere is left out.
+TEST(SerialPort, AliasesResolveTheirLinks) {
+    CTempFolder folder;
+    WriteTextFile(folder.File("ttyACM0"), "");
+    ASSERT_EQ(mkdir(folder.File("by-id").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("../ttyACM0", folder.File("by-id/usb-u-blox-if00").c_str()), 0);
+    ASSERT_EQ(symlink("../gone", folder.File("by-id/usb-gone-if00").c_str()), 0);
+    const std::vector<SerialAlias> aliases = SerialAliases(folder.File("by-id"));
+    ASSERT_EQ(aliases.size(), 1U);
+    EXPECT_EQ(aliases[0].link, folder.File("by-id/usb-u-blox-if00"));
+    char device[PATH_MAX];
+    ASSERT_NE(realpath(folder.File("ttyACM0").c_str(), device), nullptr);
+    EXPECT_EQ(aliases[0].device, device);
+    EXPECT_TRUE(SerialAliases(folder.File("none")).empty());
 }
 
 TEST_F(GpsThreadTest, ASilentReceiverIsSaidToBeSilentUntilDataComesAgain) {

@@ -107,10 +107,39 @@ TEST_F(SetUpDialog, OpensWithTheSettings) {
     EXPECT_EQ(m_sink.requests[0].text,
               L"Synchronizing the system clock requires the GPS to be active.");
     EXPECT_FALSE(dialog.Item(ID_GPS_SYNC_CLOCK)->isChecked());
-    // The port list ends with the gpsd daemon.
+    // The port list: COM1 to COM9, the gpsd daemon, then the system's devices.
     const auto* pPorts = qobject_cast<QComboBox*>(dialog.Control(IDC_PORT));
-    ASSERT_EQ(pPorts->count(), 10);
+    ASSERT_GE(pPorts->count(), 10);
+    EXPECT_EQ(pPorts->itemText(8), QStringLiteral("COM9"));
     EXPECT_EQ(pPorts->itemText(9), QStringLiteral("gpsd"));
+}
+
+TEST(PortChoices, TheSystemsDevicesFollowWithTheirStableNames) {
+    const std::vector<SerialAlias> aliases = {
+        {"/dev/serial/by-id/usb-u-blox_GNSS_receiver-if00", "/dev/ttyACM0"},
+        {"/dev/serial/by-id/usb-Prolific_USB-Serial-if00-port0", "/dev/ttyUSB0"},
+        {"/dev/serial/by-id/usb-gone-if00", "/dev/ttyUSB7"}};  // no such device listed
+    const QStringList ports = PortChoices({"/dev/ttyUSB0", "/dev/ttyACM0"}, aliases);
+    ASSERT_EQ(ports.size(), 14);
+    EXPECT_EQ(
+        ports.mid(9),
+        (QStringList{"gpsd", "/dev/ttyACM0", "/dev/serial/by-id/usb-u-blox_GNSS_receiver-if00",
+                     "/dev/ttyUSB0", "/dev/serial/by-id/usb-Prolific_USB-Serial-if00-port0"}));
+}
+
+// A device named by its path, as the list offers it, opens without the
+// Ports key; the field takes such a path whole.
+TEST_F(SetUpDialog, APortNamedByItsDevicePathOpens) {
+    CSetUpDlg dialog(m_objects.gpsRelay, 240, 268, nullptr);
+    SetFieldText(dialog.Control(IDC_PORT), QString::fromLatin1(m_name));
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(WideToUtf8(m_objects.sky.settings.m_port.Value().data()), std::string(m_name));
+    CSetUpDlg second(m_objects.gpsRelay, 240, 268, nullptr);
+    second.Button(IDC_GPS)->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return second.Button(IDC_GPS)->text() == QStringLiteral("GPS on"); }, 20000));
+    EXPECT_TRUE(m_sink.requests.empty());
 }
 
 TEST_F(SetUpDialog, GpsdThatIsNotRunningIsNamed) {
@@ -304,8 +333,11 @@ TEST_F(SetUpDialog, GpsOnAPortWithoutADeviceComesBackOff) {
     m_sink.requests.clear();
     dialog.Button(IDC_GPS)->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !m_objects.gpsThread.IsStarted(); }, 20000));
+    // The device and the system's reason, named.
     ASSERT_EQ(m_sink.requests.size(), 1U);
-    EXPECT_EQ(m_sink.requests[0].text, L"Unable to open GPS.");
+    EXPECT_EQ(m_sink.requests[0].text, L"Unable to open GPS on " +
+                                           Utf8ToWide(m_folder.File("no-such-device")) +
+                                           L" (COM6): No such file or directory.");
     EXPECT_EQ(dialog.Button(IDC_GPS)->text(), QStringLiteral("GPS off"));
     // A port that never opened changes no other setting.
     EXPECT_EQ(m_objects.sky.settings.m_bGps, 0);
