@@ -36,12 +36,14 @@ void Application::Run(const StartOptions& options, const MainWindowDriver& drive
         MainWindow dlg(objects, options.bLandscape);
         dlg.SetTraceStartup(options.bTraceStartup);
 
-        // The windows' default colours: black background, black text.
+        // The windows' default colours: a black background with light
+        // text, so that a window of the toolkit's own that takes them (a
+        // warning of the file chooser) is still read.
         QPalette palette = QApplication::palette();
         palette.setColor(QPalette::Window, Qt::black);
-        palette.setColor(QPalette::WindowText, Qt::black);
+        palette.setColor(QPalette::WindowText, QColor(224, 224, 224));
         palette.setColor(QPalette::Base, Qt::black);
-        palette.setColor(QPalette::Text, Qt::black);
+        palette.setColor(QPalette::Text, QColor(224, 224, 224));
         QApplication::setPalette(palette);
 
         // Run the window: the loop ends with it, and with nothing else (a

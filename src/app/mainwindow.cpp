@@ -314,8 +314,9 @@ void MainWindow::CreateMenuBar(QWidget* pParent) {
         pButton->setPopupMode(QToolButton::InstantPopup);
         pButton->setAutoRaise(true);
         auto* pMenu = new QMenu(pButton);
-        // Menus keep the style's readable colours, not the windows' black.
-        pMenu->setPalette(style()->standardPalette());
+        // Menus keep the style's readable colours, not the windows' black
+        // (night vision's dark ones at night).
+        UseToolkitPalette(pMenu);
         for (const Command command : items) {
             if (command == SEPARATOR) {
                 pMenu->addSeparator();
@@ -465,6 +466,7 @@ void MainWindow::PrintCurrentView(QPrinter& printer) {
 void MainWindow::OnPrint() {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
+    UseToolkitPalette(&dialog);
     dialog.setWindowTitle(QStringLiteral("Print Chart"));
     if (dialog.exec() == QDialog::Accepted) {
         PrintCurrentView(printer);

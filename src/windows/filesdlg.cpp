@@ -11,6 +11,7 @@
 
 #include "platform/messagebox.h"
 #include "platform/qt/dataexchange.h"
+#include "platform/qt/nightvision.h"
 #include "platform/qt/qtbridge.h"
 #include "platform/registry.h"
 #include "platform/widetext.h"
@@ -38,7 +39,7 @@ QString ToolkitChooser(const FileChoice& choice) {
 }  // namespace
 
 void PrepareFileDialog(QFileDialog& dialog, const FileChoice& choice) {
-    dialog.setPalette(QApplication::style()->standardPalette());
+    UseToolkitPalette(&dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilter(choice.filter);

@@ -6,16 +6,29 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+#include "platform/qt/nightvision.h"
 #include "platform/qt/qtbridge.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr int IDB_CROSS = 147;
 constexpr int IDB_TICK = 148;
 
-// A list mark whose black pixels are transparent.
+// A list mark whose black pixels are transparent. At night the marks are
+// red, each pixel as bright as its brightest part, so the green tick stays.
 QIcon Mark(int nBitmapId) {
-    const QPixmap picture = QPixmap::fromImage(LoadBitmapResource(nBitmapId));
+    QImage image = LoadBitmapResource(nBitmapId).convertToFormat(QImage::Format_RGB32);
+    if (NightVision()) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                image.setPixel(x, y, qRgb(std::max({qRed(p), qGreen(p), qBlue(p)}), 0, 0));
+            }
+        }
+    }
+    const QPixmap picture = QPixmap::fromImage(image);
     QPixmap marked = picture;
     if (!picture.isNull()) {
         marked.setMask(picture.createMaskFromColor(Qt::black));

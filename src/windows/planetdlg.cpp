@@ -17,7 +17,7 @@ namespace {
 const char* const NAMES[7] = {"Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune"};
 constexpr int SYMBOLS[7] = {163, 166, 169, 167, 168, 170, 171};
 constexpr int SYMBOL_LEFT[7] = {99, 99, 95, 97, 99, 99, 98};
-const QColor TEXT_COLOUR(208, 0, 0);
+const QColor& TEXT_COLOUR = SIDE_TEXT_COLOUR;
 
 }  // namespace
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QColor TEXT_COLOUR(208, 0, 0);
+const QColor& TEXT_COLOUR = SIDE_TEXT_COLOUR;
 const QColor HEAD_COLOUR(255, 64, 64);
 constexpr int MARGIN = 4;       // pixels left of the first column and right of the last
 constexpr int MINIMUM_GAP = 3;  // pixels between two columns

@@ -142,8 +142,8 @@ CSetUpDlg::CSetUpDlg(CGpsRelay& gps, int nClientWidth, int nClientHeight, QWidge
     auto edit = [&](int nId, int x, int y, int w) {
         QLineEdit* pEdit = AddEdit(nId, du.Rect(x, y, w, 12));
         QPalette palette = pEdit->palette();
-        palette.setColor(QPalette::Base, QColor(32, 32, 32));
-        palette.setColor(QPalette::Text, QColor(224, 0, 0));
+        palette.setColor(QPalette::Base, QColor(24, 0, 0));
+        palette.setColor(QPalette::Text, SIDE_TEXT_COLOUR);
         pEdit->setPalette(palette);
     };
     auto combo = [&](int nId, int x, int y, int w, const QStringList& items) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "ephemeris/planet.h"
+#include "platform/qt/nightvision.h"
 #include "platform/qt/qtbridge.h"
 
 CSideWindow::CSideWindow(int nClientWidth, int nClientHeight, const QString& title,
@@ -22,18 +23,21 @@ CSideWindow::CSideWindow(int nClientWidth, int nClientHeight, const QString& tit
     setWindowTitle(title);
     setFixedSize(nClientWidth, nClientHeight + MENU_BAR_HEIGHT);
     // One palette for the window's life: red text, dark blue text
-    // background, a grey brush for button controls, a black window.
+    // background, a dark red brush for button controls, a black window;
+    // every text at least 4.5 times as bright as what lies under it.
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
-    palette.setColor(QPalette::WindowText, QColor(208, 0, 0));
-    palette.setColor(QPalette::Button, QColor(64, 64, 64));
-    palette.setColor(QPalette::ButtonText, QColor(208, 0, 0));
+    palette.setColor(QPalette::WindowText, SIDE_TEXT_COLOUR);
+    palette.setColor(QPalette::Button, SIDE_BUTTON_COLOUR);
+    palette.setColor(QPalette::ButtonText, SIDE_TEXT_COLOUR);
     palette.setColor(QPalette::Base, QColor(0, 0, 64));
-    palette.setColor(QPalette::Text, QColor(208, 0, 0));
+    palette.setColor(QPalette::Text, SIDE_TEXT_COLOUR);
     setPalette(palette);
     setAutoFillBackground(true);
+    // Unsmoothed, as the painted texts: every stroke in the full text colour.
     QFont font = this->font();
     font.setPixelSize(DIALOG_FONT_PIXELS);
+    font.setStyleStrategy(QFont::NoAntialias);
     setFont(font);
 }
 
@@ -58,7 +62,7 @@ QMenu* CSideWindow::CreateMenuBar(const QString& menuTitle) {
     pButton->setPopupMode(QToolButton::InstantPopup);
     pButton->setAutoRaise(true);
     auto* pMenu = new QMenu(pButton);
-    pMenu->setPalette(style()->standardPalette());  // menus keep readable colours
+    UseToolkitPalette(pMenu);  // menus keep readable colours
     pButton->setMenu(pMenu);
     m_pBarLayout->addWidget(pButton);
     return pMenu;

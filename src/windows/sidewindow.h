@@ -2,9 +2,10 @@
 // What the program's side windows share: the client size of the main
 // window, a menu bar along the bottom (background RGB(0, 0, 128)), the OK
 // command (the title bar's close button, Enter) and the Cancel command
-// (Escape), and the control colours (red text on dark blue, a grey
+// (Escape), and the control colours (red text on dark blue, a dark red
 // background brush kept for the window's life).
 
+#include <QColor>
 #include <QDialog>
 #include <QList>
 #include <initializer_list>
@@ -16,6 +17,11 @@ class QLineEdit;
 class QPushButton;
 class QMenu;
 class QToolButton;
+
+// The side windows' texts (red, bright enough to read on black, on their
+// dark blue text background and on their buttons) and their buttons' brush.
+inline const QColor SIDE_TEXT_COLOUR(255, 0, 0);
+inline const QColor SIDE_BUTTON_COLOUR(20, 0, 0);
 
 class CSideWindow : public QDialog {
   public:

@@ -155,7 +155,7 @@ QString CStarsDlg::MagnitudeText() const {
 void CStarsDlg::paintEvent(QPaintEvent* pEvent) {
     CSideWindow::paintEvent(pEvent);
     QPainter painter(this);
-    painter.setPen(QColor(208, 0, 0));
+    painter.setPen(SIDE_TEXT_COLOUR);
     const int w = m_nWidth;
     const int h = m_nHeight;
     const int flags = Qt::TextDontClip | Qt::AlignVCenter;

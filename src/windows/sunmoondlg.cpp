@@ -72,7 +72,7 @@ void CSunMoonDlg::paintEvent(QPaintEvent* pEvent) {
     CSideWindow::paintEvent(pEvent);
     QPainter painter(this);
     painter.setFont(PaintedTextFont());
-    painter.setPen(QColor(208, 0, 0));
+    painter.setPen(SIDE_TEXT_COLOUR);
     // An opaque text background in the window's own colour.
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setBackground(Qt::black);

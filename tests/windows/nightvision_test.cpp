@@ -1,9 +1,12 @@
 // Night vision: every window, rendered with it on, has no pixel with a blue
-// or green part above a small bound; with it off the windows are as before.
+// or green part above a small bound and no bright fill, and the pointer is
+// red; with it off the windows are as before.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QFileDialog>
 #include <QImage>
 #include <QMenu>
 #include <QMessageBox>
@@ -18,8 +21,20 @@
 #include "settings/skysettings.h"
 #include "sidewindows.h"
 #include "support/testsupport.h"
+#include "windows/filesdlg.h"
 
 namespace {
+
+// Pixels lit beyond a dark red: texts, marks and edges, never a fill.
+int BrightPixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            n += qRed(image.pixel(x, y)) > 128 ? 1 : 0;
+        }
+    }
+    return n;
+}
 
 int ColouredPixels(const QImage& image) {
     int n = 0;
@@ -33,42 +48,32 @@ int ColouredPixels(const QImage& image) {
 }
 
 TEST(NightVision, EveryWindowIsRedOnBlackOnly) {
-    SetInstallFolder(StagedInstallation());
-    TestWindows objects;
-    SetDefaultCataloguePaths(objects.sky.settings);
-    objects.sky.catalogues.Read(objects.sky.settings);
-    CRecordingSink sink;
-    // Every side window in both layouts, a message box and a menu.
-    std::vector<std::function<std::unique_ptr<QWidget>()>> windows;
-    for (const SideWindowMaker& window : EverySideWindow()) {
-        windows.emplace_back([&window, &objects] { return window.make(objects, 240, 268); });
-        windows.emplace_back([&window, &objects] { return window.make(objects, 320, 188); });
-    }
-    const std::function<std::unique_ptr<QWidget>()> others[] = {
-        [] {
-            auto pBox = std::make_unique<QMessageBox>();
-            pBox->setText(QStringLiteral("OK to Exit Stellaro?"));
-            pBox->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-            return std::unique_ptr<QWidget>(std::move(pBox));
-        },
-        [] {
-            auto pMenu = std::make_unique<QMenu>();
-            pMenu->addAction(QStringLiteral("Night Vision"));
-            pMenu->addAction(QStringLiteral("Equatorial"));
-            return std::unique_ptr<QWidget>(std::move(pMenu));
-        },
-    };
-    windows.insert(windows.end(), std::begin(others), std::end(others));
+    StagedWindowObjects staged;
+    // Every side window in both layouts, and the toolkit's windows.
+    const auto windows = EveryWindow(staged.objects);
     int nColouredByDay = 0;
     for (const bool bNight : {false, true}) {
         SetNightVision(bNight);
+        if (bNight) {
+            // A red pointer of the program's own.
+            ASSERT_NE(QApplication::overrideCursor(), nullptr);
+            const QImage pointer = QApplication::overrideCursor()->pixmap().toImage();
+            EXPECT_GT(BrightPixels(pointer), 20);
+            EXPECT_EQ(ColouredPixels(pointer), 0);
+        }
         for (const auto& make : windows) {
             const std::unique_ptr<QWidget> pWindow = make();
             pWindow->show();
             QApplication::processEvents();
-            const int n = ColouredPixels(pWindow->grab().toImage());
+            const QImage image = pWindow->grab().toImage();
+            const int n = ColouredPixels(image);
             if (bNight) {
                 EXPECT_EQ(n, 0) << pWindow->metaObject()->className();
+                // Dark red on black: what is bright is text and marks, a
+                // small part of the window.
+                EXPECT_LT(BrightPixels(image), image.width() * image.height() / 8)
+                    << pWindow->metaObject()->className() << " "
+                    << pWindow->windowTitle().toStdString();
             } else {
                 nColouredByDay += n;
             }
@@ -76,8 +81,8 @@ TEST(NightVision, EveryWindowIsRedOnBlackOnly) {
         }
     }
     SetNightVision(false);
-    EXPECT_GT(nColouredByDay, 1000);  // by day the windows have their colours
-    SetInstallFolder("");
+    EXPECT_GT(nColouredByDay, 1000);                     // by day the windows have their colours
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the system's pointer by day
 }
 
 }  // namespace

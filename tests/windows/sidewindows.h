@@ -2,12 +2,22 @@
 // Every side window and dialog of the windows layer, made at a client size,
 // for the tests that go over all of them.
 
+#include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "catalogue/catalogues.h"
+#include "platform/paths.h"
+#include "platform/qt/nightvision.h"
+#include "settings/skysettings.h"
+#include "support/testsupport.h"
 #include "testwindows.h"
 #include "windows/constellationdlg.h"
 #include "windows/filesdlg.h"
@@ -59,3 +69,68 @@ inline const std::vector<SideWindowMaker>& EverySideWindow() {
     };
     return s_windows;
 }
+
+// The toolkit's own windows the program shows: a message box (the About
+// text), a menu, the file chooser and the Print dialog.
+inline std::vector<std::function<std::unique_ptr<QWidget>()>> EveryToolkitWindow() {
+    return {
+        [] {
+            auto pBox = std::make_unique<QMessageBox>();
+            UseToolkitPalette(pBox.get());
+            pBox->setWindowTitle(QStringLiteral("About Stellaro"));
+            pBox->setText(QStringLiteral("A planetarium for small touch screens."));
+            pBox->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            return std::unique_ptr<QWidget>(std::move(pBox));
+        },
+        [] {
+            auto pMenu = std::make_unique<QMenu>();
+            UseToolkitPalette(pMenu.get());
+            pMenu->addAction(QStringLiteral("Night Vision"));
+            pMenu->addAction(QStringLiteral("Equatorial"));
+            return std::unique_ptr<QWidget>(std::move(pMenu));
+        },
+        [] {
+            auto pChooser = std::make_unique<QFileDialog>(nullptr, QStringLiteral("Open"));
+            PrepareFileDialog(*pChooser, {QStringLiteral("StarNorth.ctd"), QStringLiteral("ctd"),
+                                          QStringLiteral("Star File (*.ctd)"), QString()});
+            return std::unique_ptr<QWidget>(std::move(pChooser));
+        },
+        [] {
+            static QPrinter s_printer;
+            auto pPrint = std::make_unique<QPrintDialog>(&s_printer);
+            UseToolkitPalette(pPrint.get());
+            pPrint->setWindowTitle(QStringLiteral("Print Chart"));
+            return std::unique_ptr<QWidget>(std::move(pPrint));
+        },
+    };
+}
+
+// Every window of the two lists: the side windows in both layouts (of the
+// objects given, which must outlive the makers), then the toolkit's.
+inline std::vector<std::function<std::unique_ptr<QWidget>()>> EveryWindow(TestWindows& objects) {
+    std::vector<std::function<std::unique_ptr<QWidget>()>> windows;
+    for (const SideWindowMaker& window : EverySideWindow()) {
+        windows.emplace_back([&window, &objects] { return window.make(objects, 240, 268); });
+        windows.emplace_back([&window, &objects] { return window.make(objects, 320, 188); });
+    }
+    for (const auto& make : EveryToolkitWindow()) {
+        windows.push_back(make);
+    }
+    return windows;
+}
+
+// The objects every window shows, with the staged installation's
+// catalogues read, and message boxes recorded, while it lives.
+struct StagedWindowObjects {
+    StagedWindowObjects() {
+        SetDefaultCataloguePaths(objects.sky.settings);
+        objects.sky.catalogues.Read(objects.sky.settings);
+    }
+    ~StagedWindowObjects() { SetInstallFolder(""); }
+    StagedWindowObjects(const StagedWindowObjects&) = delete;
+    StagedWindowObjects& operator=(const StagedWindowObjects&) = delete;
+
+    bool bInstalled = (SetInstallFolder(StagedInstallation()), true);  // before the objects
+    TestWindows objects;
+    CRecordingSink sink;
+};

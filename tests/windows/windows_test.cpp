@@ -152,7 +152,7 @@ TEST(PlanetWindow, ModesSwitchesAndOk) {
         tables.push_back(image.copy(values));
         for (int k = 1; k <= 7; ++k) {
             const int nRed = CountColour(
-                image, qRgb(208, 0, 0),
+                image, SIDE_TEXT_COLOUR.rgb(),
                 QRect(120, layout.nRowHeight * k, layout.nColumnEnd - 120, layout.nRowHeight));
             if (mode <= 2) {
                 EXPECT_GT(nRed, 10) << "mode " << mode << " row " << k;
@@ -198,7 +198,7 @@ TEST(SunMoonWindow, LayoutsSwitchesAndOk) {
         const int top = 50 + 20 * row;
         for (const QRect column :
              {QRect(7, top, 80, 14), QRect(90, top, 58, 14), QRect(150, top, 20, 14)}) {
-            EXPECT_GT(CountColour(image, qRgb(208, 0, 0), column), 5)
+            EXPECT_GT(CountColour(image, SIDE_TEXT_COLOUR.rgb(), column), 5)
                 << "row " << row << " at x " << column.x();
         }
     }
@@ -248,7 +248,8 @@ TEST(RiseSetWindow, RowsForThePlaceAndDate) {
         const int rowHeight = 16;  // 15 lines in 268 pixels: the tallest row
         for (int r = 0; r < 15; ++r) {
             EXPECT_GT(
-                CountColour(image, qRgb(208, 0, 0), QRect(0, r * rowHeight, 240, rowHeight)) +
+                CountColour(image, SIDE_TEXT_COLOUR.rgb(),
+                            QRect(0, r * rowHeight, 240, rowHeight)) +
                     CountColour(image, qRgb(255, 64, 64), QRect(0, r * rowHeight, 240, rowHeight)),
                 10)
                 << "row " << r;

@@ -1,10 +1,16 @@
 #include "platform/qt/nightvision.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
+#include <QStyle>
+#include <QToolTip>
 #include <QWidget>
+
+#include <iterator>
 
 #include "platform/qt/qtbridge.h"
 
@@ -92,7 +98,76 @@ class CNightFilter : public QObject {
     }
 };
 
+constexpr char TOOLKIT_PALETTE[] = "stellaroToolkitPalette";
+
+// An arrow pointer in red with a black edge, for the dark.
+QCursor RedPointer() {
+    QPixmap picture(16, 24);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QPoint arrow[] = {{0, 0}, {0, 17}, {4, 13}, {7, 20}, {10, 19}, {7, 12}, {12, 12}};
+    painter.setPen(Qt::black);
+    painter.setBrush(QColor(200, 0, 0));
+    painter.drawPolygon(arrow, static_cast<int>(std::size(arrow)));
+    painter.end();
+    return QCursor(picture, 0, 0);
+}
+
+void ApplyToolkitPalettes() {
+    const QPalette palette = ToolkitPalette();
+    for (QWidget* pWidget : QApplication::allWidgets()) {
+        if (pWidget->property(TOOLKIT_PALETTE).toBool()) {
+            pWidget->setPalette(palette);
+        }
+    }
+    QToolTip::setPalette(palette);
+}
+
 }  // namespace
+
+QPalette NightPalette() {
+    QPalette palette;
+    const QColor text(255, 0, 0);
+    const QColor fill(32, 0, 0);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, Qt::black);
+        palette.setColor(group, QPalette::Base, Qt::black);
+        palette.setColor(group, QPalette::AlternateBase, fill);
+        palette.setColor(group, QPalette::ToolTipBase, Qt::black);
+        palette.setColor(group, QPalette::Button, fill);
+        palette.setColor(group, QPalette::Highlight, QColor(64, 0, 0));
+        palette.setColor(group, QPalette::Light, QColor(96, 0, 0));
+        palette.setColor(group, QPalette::Midlight, QColor(64, 0, 0));
+        palette.setColor(group, QPalette::Mid, QColor(48, 0, 0));
+        palette.setColor(group, QPalette::Dark, QColor(24, 0, 0));
+        palette.setColor(group, QPalette::Shadow, Qt::black);
+        for (const QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText,
+              QPalette::BrightText, QPalette::HighlightedText, QPalette::PlaceholderText,
+              QPalette::Link}) {
+            palette.setColor(group, role, text);
+        }
+    }
+    // Disabled texts dimmer, still readable.
+    palette.setColor(QPalette::Disabled, QPalette::Window, Qt::black);
+    palette.setColor(QPalette::Disabled, QPalette::Base, Qt::black);
+    palette.setColor(QPalette::Disabled, QPalette::Button, fill);
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Disabled, role, QColor(176, 0, 0));
+    }
+    return palette;
+}
+
+QPalette ToolkitPalette() {
+    return g_bNight ? NightPalette() : QApplication::style()->standardPalette();
+}
+
+void UseToolkitPalette(QWidget* pWidget) {
+    pWidget->setProperty(TOOLKIT_PALETTE, true);
+    pWidget->setPalette(ToolkitPalette());
+}
 
 void SetNightVision(bool bOn) {
     // The filter watches the windows only while night vision is on.
@@ -105,6 +180,29 @@ void SetNightVision(bool bOn) {
         qApp->removeEventFilter(s_pFilter);
         delete s_pFilter;
         s_pFilter = nullptr;
+    }
+    if (qApp != nullptr) {
+        // The program's palette dark red at night, as it was by day after.
+        static QPalette s_day;
+        static bool s_bNightPalette = false;
+        if (bOn && !s_bNightPalette) {
+            s_day = QApplication::palette();
+            QApplication::setPalette(NightPalette());
+            s_bNightPalette = true;
+        } else if (!bOn && s_bNightPalette) {
+            QApplication::setPalette(s_day);
+            s_bNightPalette = false;
+        }
+        ApplyToolkitPalettes();
+        // A pointer of its own in the dark; the system's again by day.
+        static bool s_bPointer = false;
+        if (bOn && !s_bPointer) {
+            QApplication::setOverrideCursor(RedPointer());
+            s_bPointer = true;
+        } else if (!bOn && s_bPointer) {
+            QApplication::restoreOverrideCursor();
+            s_bPointer = false;
+        }
     }
     for (QWidget* pWindow : QApplication::topLevelWidgets()) {
         Veil(pWindow);

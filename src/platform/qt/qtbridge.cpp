@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "platform/messagebox.h"
+#include "platform/qt/nightvision.h"
 
 QString ToQString(const wchar_t* text) {
     return text != nullptr ? QString::fromWCharArray(text) : QString();
@@ -81,8 +82,9 @@ class CToolkitMessageSink : public IMessageSink {
   public:
     int Show(const MessageBoxRequest& request) override {
         QMessageBox box;
-        // Message boxes keep the style's own colours, whatever the windows use.
-        box.setPalette(QApplication::style()->standardPalette());
+        // Message boxes keep the style's own colours by day, whatever the
+        // windows use, and night vision's at night.
+        UseToolkitPalette(&box);
         box.setWindowTitle(QString::fromStdWString(request.caption));
         box.setText(QString::fromStdWString(request.text));
         switch (request.flags & MB_ICONMASK) {
