@@ -163,6 +163,29 @@ void MainWindow::showEvent(QShowEvent* pEvent) {
         Start();
     }
     QMainWindow::showEvent(pEvent);
+    CatchUpOnScreen();
+}
+
+void MainWindow::changeEvent(QEvent* pEvent) {
+    QMainWindow::changeEvent(pEvent);
+    if (pEvent->type() == QEvent::WindowStateChange) {
+        CatchUpOnScreen();
+    }
+}
+
+bool MainWindow::IsOnScreen() const {
+    return isVisible() && !isMinimized();
+}
+
+// Back on the screen: the picture of now, and the indicator's beat again.
+void MainWindow::CatchUpOnScreen() {
+    if (!IsOnScreen() || !m_bPictureStale) {
+        return;
+    }
+    m_bPictureStale = false;
+    PrepareCurrentView();
+    RepaintChart();
+    KeepHeartbeat(false);
 }
 
 void MainWindow::Start() {
@@ -748,6 +771,11 @@ void MainWindow::ReadClientSize() {
 }
 
 void MainWindow::PrepareCurrentView() {
+    // Hidden or minimised, the window draws nothing until it is back.
+    if (m_bStarted && !IsOnScreen()) {
+        m_bPictureStale = true;
+        return;
+    }
     ReadClientSize();
     if (m_pViews != nullptr) {
         m_pViews->Draw(m_nView, m_nTick, m_nClientWidth, m_nClientHeight);
@@ -808,11 +836,15 @@ void MainWindow::OnViewReady(SkyView view) {
         return;
     }
     if (m_settings.m_bRealTime == 1 && SkyViewOf(m_nView) == view) {
-        ReadClientSize();
-        if (m_pViews != nullptr) {
-            m_pViews->Draw(m_nView, m_nTick, m_nClientWidth, m_nClientHeight);
+        if (!IsOnScreen()) {
+            m_bPictureStale = true;
+        } else {
+            ReadClientSize();
+            if (m_pViews != nullptr) {
+                m_pViews->Draw(m_nView, m_nTick, m_nClientWidth, m_nClientHeight);
+            }
+            RepaintChart();
         }
-        RepaintChart();
     }
     KeepHeartbeat(false);
 }
@@ -826,11 +858,19 @@ void MainWindow::OnSkyUnchanged() {
 }
 
 void MainWindow::RepaintChart() {
+    if (m_bStarted && !IsOnScreen()) {
+        m_bPictureStale = true;
+        return;
+    }
     m_pChart->repaint();
 }
 
 void MainWindow::StepActivity() {
     m_nTick = (m_nTick + 1) % ACTIVITY_STEPS;
+    if (!IsOnScreen()) {
+        m_bPictureStale = true;
+        return;
+    }
     if (m_settings.m_bRealTime == 1 && m_pViews != nullptr &&
         m_pViews->StepActivity(m_nView, m_nTick)) {
         const int k = SkyScale();
@@ -845,7 +885,7 @@ void MainWindow::StepActivity() {
 // in between, driven by this timer, so the engine need not wake to move it.
 void MainWindow::KeepHeartbeat(bool bRestart) {
     const bool bNeeded = m_ending == Ending::Running && m_bDataReady && m_engine.IsRunning() &&
-                         m_settings.m_bRealTime == 1 &&
+                         m_settings.m_bRealTime == 1 && IsOnScreen() &&
                          EngineWaitsForTheMinute(m_objects.CyclePeriodMs(), m_settings);
     if (!bNeeded) {
         m_heartbeat.stop();

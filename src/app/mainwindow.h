@@ -135,6 +135,7 @@ class MainWindow : public QMainWindow {
 
   protected:
     void showEvent(QShowEvent* pEvent) override;
+    void changeEvent(QEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
 
@@ -180,6 +181,9 @@ class MainWindow : public QMainWindow {
     void CheckViewItem(int nView);
     void ReadClientSize();
     void PrepareCurrentView();
+    // Shown and not minimised: only then does the window draw and paint.
+    bool IsOnScreen() const;
+    void CatchUpOnScreen();
     void CreateCatalogues();
     void StartEngineOrDie();
     void Finish(Ending ending);
@@ -236,6 +240,7 @@ class MainWindow : public QMainWindow {
 
     int m_nView = 0;                // 0 Equatorial .. 4 Horizon
     bool m_bStarted = false;        // the first showing has started the window
+    bool m_bPictureStale = false;   // hidden or minimised, it skipped a picture
     bool m_bReloading = false;      // the engine stops for a reload, not the end
     bool m_bDataReady = false;      // the first engine cycle has been reported
     bool m_bExitRequested = false;  // the user confirmed exit once

@@ -167,6 +167,45 @@ TEST_F(CommandsTest, TheHeartbeatStepsTheIndicatorWhileTheEngineSleeps) {
     SetPlatformClock(nullptr);
 }
 
+// Minimised or hidden, the window neither draws nor paints, and its
+// heartbeat stops; shown again, it paints the sky of now at once.
+TEST_F(CommandsTest, AWindowOffTheScreenPaintsNothingUntilItIsBack) {
+    CManualClock clock(UtcDateTime{2026, 12, 21, 22, 0, 0, 0});
+    SetPlatformClock(&clock);
+    m_objects.Settings().m_bRealTime = 1;
+    m_objects.SetCyclePeriodMs(50);
+    {
+        MainWindow dlg(m_objects, false);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
+        dlg.Trigger(ViewCommand(SkyView::Sky));
+        for (const bool bMinimise : {true, false}) {
+            SCOPED_TRACE(bMinimise ? "minimised" : "hidden");
+            if (bMinimise) {
+                dlg.showMinimized();
+            } else {
+                dlg.hide();
+            }
+            QTest::qWait(20);
+            const int nPaints = dlg.PaintCount();
+            dlg.Views()->Sky().Surface().SetPixel(5, 200, MARK);
+            Send(dlg, ENGINE_PLANETS_READY);
+            Send(dlg, ENGINE_SKY_READY);
+            Send(dlg, ENGINE_UNCHANGED);
+            QTest::qWait(200);  // four heartbeats' time
+            EXPECT_FALSE(dlg.IsHeartbeatRunning());
+            EXPECT_EQ(dlg.PaintCount(), nPaints);
+            EXPECT_EQ(dlg.Views()->Sky().Surface().GetPixel(5, 200), MARK);  // nothing drawn
+            dlg.showNormal();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.PaintCount() > nPaints; }, 20000));
+            EXPECT_NE(dlg.Views()->Sky().Surface().GetPixel(5, 200), MARK);
+            EXPECT_TRUE(dlg.IsHeartbeatRunning());
+        }
+        dlg.EndWithoutSaving();
+    }
+    SetPlatformClock(nullptr);
+}
+
 // A tap names the nearest drawn object, on every view, at two zooms and both
 // sizes: a named star by its name, the Moon with its phase, the nearer of
 // two planets, and empty sky as nothing.
