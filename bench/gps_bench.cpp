@@ -112,7 +112,9 @@ void BM_GpsThreadAt4800Baud(benchmark::State& state) {
             for (int burst = 0; burst < 10; ++burst) {
                 const std::size_t from = second.size() * burst / 10;
                 const std::size_t to = second.size() * (burst + 1) / 10;
-                (void)write(master, second.data() + from, to - from);
+                if (write(master, second.data() + from, to - from) < 0) {
+                    break;  // the reader's side has gone: the rest of the second is lost
+                }
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         }

@@ -26,5 +26,14 @@ elseif(NOT STELLARO_SANITIZE STREQUAL "")
   message(FATAL_ERROR "Unknown STELLARO_SANITIZE value '${STELLARO_SANITIZE}'")
 endif()
 
+# Hardening as Debian builds its packages: a stack protector, checked
+# string and memory functions where the code is optimised, and a read-only
+# relocation table bound at start. Sanitizer builds do without.
+if(STELLARO_SANITIZE STREQUAL "")
+  target_compile_options(stellaro_options INTERFACE -fstack-protector-strong
+    $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
+  target_link_options(stellaro_options INTERFACE -Wl,-z,relro -Wl,-z,now)
+endif()
+
 # The program's version, from the project's, as a narrow string literal.
 target_compile_definitions(stellaro_options INTERFACE STELLARO_VERSION="${PROJECT_VERSION}")

@@ -204,7 +204,10 @@ TEST_F(GpsThreadTest, HostileStreamsNeitherStallNorSpinTheThread) {
     bool bRead = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!bRead && std::chrono::steady_clock::now() < deadline) {
-        (void)write(m_master, rmc.data(), rmc.size());
+        // A write the terminal refuses is tried again on the next round.
+        if (write(m_master, rmc.data(), rmc.size()) < 0) {
+            bRead = false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const std::vector<unsigned> codes = m_window.Codes();
         bRead = std::count(codes.begin(), codes.end(), GPS_RMC) > 0;
