@@ -34,6 +34,7 @@
 #include "platform/messagebox.h"
 #include "platform/qt/chartexport.h"
 #include "platform/qt/nightvision.h"
+#include "platform/qt/screenfit.h"
 #include "platform/qt/surfaceimage.h"
 #include "platform/resourcestrings.h"
 #include "platform/startuptrace.h"
@@ -491,7 +492,7 @@ void MainWindow::OnPrint() {
     QPrintDialog dialog(&printer, this);
     UseToolkitPalette(&dialog);
     dialog.setWindowTitle(QStringLiteral("Print Chart"));
-    if (dialog.exec() == QDialog::Accepted) {
+    if (ExecFitting(dialog) == QDialog::Accepted) {
         PrintCurrentView(printer);
     }
 }

@@ -13,6 +13,7 @@
 #include "platform/qt/dataexchange.h"
 #include "platform/qt/nightvision.h"
 #include "platform/qt/qtbridge.h"
+#include "platform/qt/screenfit.h"
 #include "platform/registry.h"
 #include "platform/widetext.h"
 #include "settings/skysettings.h"
@@ -30,7 +31,7 @@ wchar_t* SettingsPath(CSkySettings& settings, int nField) {
 QString ToolkitChooser(const FileChoice& choice) {
     QFileDialog dialog(nullptr, QStringLiteral("Open"));
     PrepareFileDialog(dialog, choice);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    if (ExecFitting(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
     return dialog.selectedFiles().front();

@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QSlider>
+#include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
@@ -20,6 +22,7 @@
 
 #include "catalogue/catalogues.h"
 #include "platform/paths.h"
+#include "platform/qt/screenfit.h"
 #include "settings/skysettings.h"
 #include "sidewindows.h"
 #include "support/qttestmain.h"
@@ -167,3 +170,54 @@ INSTANTIATE_TEST_SUITE_P(BothLayouts, LayoutTest,
 }  // namespace
 
 STELLARO_QT_TEST_MAIN(QApplication)
+
+namespace {
+
+// The toolkit's windows on the two smallest screens: shown through
+// ExecFitting, each takes no more than the room, and each of its buttons
+// lies within what its frame shows or scrolls to.
+TEST(ScreenFit, ToolkitWindowsKeepEveryButtonWithinReachOnSmallScreens) {
+    StagedWindowObjects staged;
+    for (const QSize room : {QSize(240 - 8, 320 - 32), QSize(320 - 8, 240 - 32)}) {
+        int nFramed = 0;
+        for (const auto& make : EveryToolkitWindow()) {
+            const std::unique_ptr<QWidget> pWindow = make();
+            auto* pDialog = qobject_cast<QDialog*>(pWindow.get());
+            if (pDialog == nullptr) {
+                continue;  // a menu pops up where it fits of itself
+            }
+            SCOPED_TRACE(pDialog->windowTitle().toStdString() + " in " +
+                         std::to_string(room.width()) + "x" + std::to_string(room.height()));
+            QTimer::singleShot(0, [&] {
+                QWidget* pShown = QApplication::activeModalWidget();
+                ASSERT_NE(pShown, nullptr);
+                EXPECT_LE(pShown->width(), room.width());
+                EXPECT_LE(pShown->height(), room.height());
+                const bool bFramed = pShown != pDialog;
+                nFramed += bFramed ? 1 : 0;
+                auto* pScroll = pShown->findChild<QScrollArea*>();
+                for (QAbstractButton* pButton : pDialog->findChildren<QAbstractButton*>()) {
+                    if (!pButton->isVisibleTo(pDialog)) {
+                        continue;
+                    }
+                    const QRect place(pButton->mapTo(pDialog, QPoint(0, 0)), pButton->size());
+                    if (bFramed) {
+                        ASSERT_NE(pScroll, nullptr);
+                        // Within the scrolled content: its bars reach it.
+                        EXPECT_TRUE(pDialog->rect().contains(place))
+                            << pButton->text().toStdString();
+                    } else {
+                        EXPECT_TRUE(pShown->rect().contains(place))
+                            << pButton->text().toStdString();
+                    }
+                }
+                pDialog->reject();
+            });
+            EXPECT_EQ(ExecFitting(*pDialog, room), QDialog::Rejected);
+            EXPECT_EQ(pDialog->parentWidget(), nullptr);  // the dialog itself again
+        }
+        EXPECT_GE(nFramed, 1);  // the file chooser at least needs the frame
+    }
+}
+
+}  // namespace

@@ -78,7 +78,15 @@ inline std::vector<std::function<std::unique_ptr<QWidget>()>> EveryToolkitWindow
             auto pBox = std::make_unique<QMessageBox>();
             UseToolkitPalette(pBox.get());
             pBox->setWindowTitle(QStringLiteral("About Stellaro"));
-            pBox->setText(QStringLiteral("A planetarium for small touch screens."));
+            // As long as the About text, which outgrows a small screen.
+            pBox->setText(QStringLiteral(
+                "A planetarium for small touch screens.\n\nLicence: GPL-2.0-or-later.\n\n"
+                "Data: the Bright Star Catalogue, 5th revised edition (Hoffleit and Warren, "
+                "Yale University Observatory), as packaged by Debian's xplanet (GPL-2+); "
+                "constellation figures, names and boundaries from Debian's kstars-data "
+                "(GPL-2+); the Moon's picture from kstars-data (GPL-2+).\n\nKeys: + and - or "
+                "the mouse wheel zoom; the arrow keys pan; 1 to 5 choose Equatorial, Polar - "
+                "North, Polar - South, Sky, Horizon; N switches night vision."));
             pBox->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
             return std::unique_ptr<QWidget>(std::move(pBox));
         },

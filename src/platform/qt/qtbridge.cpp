@@ -1,12 +1,15 @@
 #include "platform/qt/qtbridge.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QStyle>
+#include <algorithm>
 #include <atomic>
 
 #include "platform/messagebox.h"
 #include "platform/qt/nightvision.h"
+#include "platform/qt/screenfit.h"
 
 QString ToQString(const wchar_t* text) {
     return text != nullptr ? QString::fromWCharArray(text) : QString();
@@ -114,7 +117,16 @@ class CToolkitMessageSink : public IMessageSink {
                 box.setStandardButtons(QMessageBox::Ok);
                 break;
         }
-        switch (box.exec()) {
+        // A long text on a small screen takes the screen's width and
+        // scrolls, its buttons within reach.
+        const QSize room = DialogRoom(box);
+        if (box.sizeHint().height() > room.height()) {
+            box.setStyleSheet(
+                QStringLiteral("QLabel { min-width: %1px; }").arg(std::max(room.width() - 48, 80)));
+        }
+        const int nExecuted = ExecFitting(box, room);
+        QAbstractButton* pClicked = box.clickedButton();
+        switch (pClicked != nullptr ? box.standardButton(pClicked) : nExecuted) {
             case QMessageBox::Ok:
                 return IDOK;
             case QMessageBox::Yes:
