@@ -30,43 +30,6 @@ bool ReadNumber(const char* text, double dMin, double dMax, double* pValue) {
     return true;
 }
 
-// "D/M/YYYY" of a real day from 1 March 1900 to 28 February 2100, the
-// time base's exact range, as "dd/mm/yyyy".
-bool ReadDate(const char* text, std::wstring* pDate) {
-    int d = 0;
-    int m = 0;
-    int y = 0;
-    char tail = 0;
-    if (text == nullptr || std::sscanf(text, "%2d/%2d/%4d%c", &d, &m, &y, &tail) != 3) {
-        return false;
-    }
-    const bool bLeap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
-    const int days[] = {31, bLeap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (m < 1 || m > 12 || d < 1 || d > days[m - 1] || y < 1900 || y > 2100 ||
-        (y == 1900 && m < 3) || (y == 2100 && m > 2)) {
-        return false;
-    }
-    wchar_t date[16];
-    std::swprintf(date, 16, L"%02d/%02d/%04d", d, m, y);
-    *pDate = date;
-    return true;
-}
-
-bool ReadTime(const char* text, std::wstring* pTime) {
-    int h = 0;
-    int m = 0;
-    int s = 0;
-    char tail = 0;
-    if (text == nullptr || std::sscanf(text, "%2d:%2d:%2d%c", &h, &m, &s, &tail) != 3 || h < 0 ||
-        h > 23 || m < 0 || m > 59 || s < 0 || s > 59) {
-        return false;
-    }
-    wchar_t time[16];
-    std::swprintf(time, 16, L"%02d:%02d:%02d", h, m, s);
-    *pTime = time;
-    return true;
-}
-
 // "51 28.9 N" (blanks before the letter allowed), degrees up to nMaxDegrees.
 bool ReadPosition(const char* text, const wchar_t* szLetters, int nMaxDegrees, int* pnDegrees,
                   double* pdMinutes, wchar_t* pLetter) {
@@ -108,6 +71,43 @@ bool EndsWith(const std::string& text, const char* suffix) {
 }
 
 }  // namespace
+
+// "D/M/YYYY" of a real day from 1 March 1900 to 28 February 2100, the
+// time base's exact range, as "dd/mm/yyyy".
+bool ReadDate(const char* text, std::wstring* pDate) {
+    int d = 0;
+    int m = 0;
+    int y = 0;
+    char tail = 0;
+    if (text == nullptr || std::sscanf(text, "%2d/%2d/%4d%c", &d, &m, &y, &tail) != 3) {
+        return false;
+    }
+    const bool bLeap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+    const int days[] = {31, bLeap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m < 1 || m > 12 || d < 1 || d > days[m - 1] || y < 1900 || y > 2100 ||
+        (y == 1900 && m < 3) || (y == 2100 && m > 2)) {
+        return false;
+    }
+    wchar_t date[16];
+    std::swprintf(date, 16, L"%02d/%02d/%04d", d, m, y);
+    *pDate = date;
+    return true;
+}
+
+bool ReadTime(const char* text, std::wstring* pTime) {
+    int h = 0;
+    int m = 0;
+    int s = 0;
+    char tail = 0;
+    if (text == nullptr || std::sscanf(text, "%2d:%2d:%2d%c", &h, &m, &s, &tail) != 3 || h < 0 ||
+        h > 23 || m < 0 || m > 59 || s < 0 || s > 59) {
+        return false;
+    }
+    wchar_t time[16];
+    std::swprintf(time, 16, L"%02d:%02d:%02d", h, m, s);
+    *pTime = time;
+    return true;
+}
 
 bool ParseRenderOptions(int argc, char** argv, RenderOptions* pOptions, std::string* pError) {
     for (int i = 1; i < argc; ++i) {

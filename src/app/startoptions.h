@@ -78,4 +78,10 @@ struct RenderOptions {
 // value out of range or a missing output file.
 bool ParseRenderOptions(int argc, char** argv, RenderOptions* pOptions, std::string* pError);
 
+// A universal date "D/M/YYYY" of a real day from 1 March 1900 to 28 February
+// 2100 (the time base's exact range) as "dd/mm/yyyy", and a time "H:M:S" as
+// "hh:mm:ss"; false for anything else.
+bool ReadDate(const char* text, std::wstring* pDate);
+bool ReadTime(const char* text, std::wstring* pTime);
+
 const char* RenderOptionsHelp();

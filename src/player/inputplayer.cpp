@@ -23,6 +23,7 @@
 
 #include "app/commands.h"
 #include "app/mainwindow.h"
+#include "app/startoptions.h"
 #include "base/skyconstants.h"
 #include "catalogue/catalogues.h"
 #include "catalogue/constellationfile.h"
@@ -262,6 +263,16 @@ bool ParseLine(const std::vector<std::string>& words, const std::string& rest, P
         *pAction = drag;
         return true;
     }
+    if (op == "moment") {
+        play::Moment moment;
+        if (nArgs != 2 || !ReadDate(arg(1).c_str(), &moment.date) ||
+            !ReadTime(arg(2).c_str(), &moment.time)) {
+            *pError = "'moment' takes a universal date and time, DD/MM/YYYY HH:MM:SS";
+            return false;
+        }
+        *pAction = moment;
+        return true;
+    }
     if (op == "wait") {
         if (nArgs != 1) {
             *pError = "'wait' takes a number of milliseconds";
@@ -451,6 +462,19 @@ bool CInputPlayer::Do(const PlayStep& step, const play::Wait& wait) {
     (void)step;
     ++m_nNext;
     m_timer.start(wait.nMs);  // the next step when the wait is over
+    return true;
+}
+
+bool CInputPlayer::Do(const PlayStep& step, const play::Moment& moment) {
+    (void)step;
+    // As Set Up's OK: the engine held while the moment changes, then a new cycle.
+    m_dlg.RunSetUp([this, &moment] {
+        CSkySettings& settings = m_dlg.Objects().Settings();
+        settings.m_bGps = 0;
+        settings.m_bRealTime = 0;
+        settings.SetDateTime(moment.time.c_str(), moment.date.c_str());
+        return static_cast<int>(QDialog::Accepted);
+    });
     return true;
 }
 

@@ -27,6 +27,8 @@
 //                             the answers that open a script answer the boxes
 //                             shown while the program starts
 //   wait MS                   let the program run for MS milliseconds
+//   moment DD/MM/YYYY HH:MM:SS hold the clock at that universal moment (fixed time),
+//                             as Set Up's fields and OK do: pictures that repeat
 //   reload                    the Files dialog's OK with a changed path: the engine
 //                             stops, the catalogues are read again, a new engine starts
 //   report                    print the state of the views, the switches and the
@@ -106,6 +108,10 @@ struct Answer {
 struct Wait {
     int nMs;
 };
+struct Moment {
+    std::wstring date;  // "dd/mm/yyyy"
+    std::wstring time;  // "hh:mm:ss"
+};
 struct Reload {};
 struct Report {};
 struct Repeat {
@@ -121,8 +127,8 @@ struct Exit {};
 
 using PlayAction = std::variant<play::Ready, play::View, play::Zoom, play::Tap, play::Wheel,
                                 play::Pinch, play::Drag, play::Open, play::Menu, play::Button,
-                                play::Choose, play::Key, play::Answer, play::Wait, play::Reload,
-                                play::Report, play::Repeat, play::End, play::Exit>;
+                                play::Choose, play::Key, play::Answer, play::Wait, play::Moment,
+                                play::Reload, play::Report, play::Repeat, play::End, play::Exit>;
 
 struct PlayStep {
     PlayAction action;
@@ -173,6 +179,7 @@ class CInputPlayer : public QObject, private IMessageSink {
     bool Do(const PlayStep& step, const play::Key& key);
     bool Do(const PlayStep& step, const play::Answer& answer);
     bool Do(const PlayStep& step, const play::Wait& wait);
+    bool Do(const PlayStep& step, const play::Moment& moment);
     bool Do(const PlayStep& step, const play::Reload& reload);
     bool Do(const PlayStep& step, const play::Report& report);
     bool Do(const PlayStep& step, const play::Repeat& repeat);

@@ -21,10 +21,13 @@ TEST(PlayScript, ReadsStepsAndNestedRepeats) {
                         "  end\n"
                         "  menu  Zodiac Symbols \n"
                         "end\n"
-                        "zoom out 4\n",
+                        "zoom out 4\n"
+                        "moment 21/12/2026 22:00:00\n",
                         &script, &error))
         << error;
-    ASSERT_EQ(script.steps.size(), 9U);
+    ASSERT_EQ(script.steps.size(), 10U);
+    EXPECT_EQ(std::get<play::Moment>(script.steps[9].action).date, L"21/12/2026");
+    EXPECT_EQ(std::get<play::Moment>(script.steps[9].action).time, L"22:00:00");
     auto step = [&script](std::size_t i) -> const PlayAction& { return script.steps[i].action; };
     ASSERT_TRUE(std::holds_alternative<play::Repeat>(step(1)));
     EXPECT_EQ(std::get<play::Repeat>(step(1)).nCount, 3);
@@ -59,6 +62,8 @@ TEST(PlayScript, RefusesBadLinesWithTheirNumber) {
         {"\n\nrepeat 2\nready\n", "line 3: 'repeat' without its 'end'"},
         {"end\n", "line 1: 'end' without its 'repeat'"},
         {"repeat s\nend\n", "line 1: 'repeat' takes a number"},
+        {"moment 30/02/2026 22:00:00\n", "line 1: 'moment' takes a universal date and time"},
+        {"moment 21/12/2026\n", "line 1: 'moment' takes a universal date and time"},
     };
     for (const auto& [text, message] : rows) {
         PlayScript script;
