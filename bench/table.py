@@ -127,6 +127,13 @@ def main(paths):
         ms = idle.get("process_cpu_ms_per_min", 0.0)
         row((idle,), f"Idle CPU, Sky view, real time, {int(idle.get('minute_changes', 0))} minute changes "
             "(/proc)", ms, f"{ms:.0f} ms/min", target="≤ 20 ms/min", limit=20.0)
+    shown = bench("BM_IdleSkyViewOnDisplay/200")
+    if shown:
+        ms = shown.get("process_cpu_ms_per_min", 0.0)
+        row((shown,), f"Idle CPU, Sky view, real time, on an X server (Xvfb), "
+            f"{int(shown.get('minute_changes', 0))} minute changes; the server's own "
+            f"{shown.get('server_cpu_ms_per_min', 0.0):.0f} ms/min", ms, f"{ms:.0f} ms/min",
+            target="≤ 20 ms/min", limit=20.0)
     rss = bench("BM_ResidentMemoryAfterStart")
     if rss:
         mib = rss.get("rss_MiB", 0.0)

@@ -96,8 +96,46 @@ double ProcCpuSeconds() {
     return dSeconds;
 }
 
-void BM_IdleSkyViewOverMinutes(benchmark::State& state) {
-    const int nSeconds = static_cast<int>(state.range(0));
+// The processor time of every thread of the X server of this process's
+// display (an Xvfb or Xorg process with the display's name among its
+// arguments), from /proc, as ProcCpuSeconds does for this one.
+double ServerCpuSeconds() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0') {
+        return 0;
+    }
+    double dSeconds = 0;
+    std::error_code error;
+    for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
+        std::ifstream comm(process.path() / "comm");
+        std::string name;
+        if (!(comm >> name) || (name != "Xvfb" && name != "Xorg")) {
+            continue;
+        }
+        std::ifstream cmdline(process.path() / "cmdline");
+        bool bOurs = false;
+        for (std::string argument; std::getline(cmdline, argument, '\0');) {
+            bOurs = bOurs || argument == display;
+        }
+        if (!bOurs) {
+            continue;
+        }
+        std::error_code taskError;
+        for (const auto& task :
+             std::filesystem::directory_iterator(process.path() / "task", taskError)) {
+            std::ifstream schedstat(task.path() / "schedstat");
+            unsigned long long nRunNs = 0;
+            if (schedstat >> nRunNs) {
+                dSeconds += static_cast<double>(nRunNs) / 1e9;
+            }
+        }
+    }
+    return dSeconds;
+}
+
+// The window idle in the Sky view in real time for nSeconds, with its
+// figures as counters; the X server's share too when there is one.
+void IdleSkyView(benchmark::State& state, int nSeconds) {
     CProgramObjects objects;
     CSkySettings& settings = objects.Settings();
     const std::string user = UseFreshSettings(settings);
@@ -114,6 +152,7 @@ void BM_IdleSkyViewOverMinutes(benchmark::State& state) {
         RunEventLoopFor(2000);  // settle
         const int nPaints0 = dlg.PaintCount();
         const double process0 = ProcCpuSeconds();
+        const double server0 = ServerCpuSeconds();
         const double clock0 = ProcessCpuSeconds();
         const double ui0 = ThreadCpuSeconds();
         const std::wstring minute0 = settings.Moment().time;
@@ -125,6 +164,10 @@ void BM_IdleSkyViewOverMinutes(benchmark::State& state) {
         };
         nMinutes = (minutes(minute1) - minutes(minute0) + 1440) % 1440;
         dProcess = ProcCpuSeconds() - process0;
+        if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+            state.counters["server_cpu_ms_per_min"] =
+                (ServerCpuSeconds() - server0) * 1000 * 60 / nSeconds;
+        }
         state.counters["clock_cpu_ms_per_min"] =
             (ProcessCpuSeconds() - clock0) * 1000 * 60 / nSeconds;
         state.counters["ui_cpu_ms_per_min"] = (ThreadCpuSeconds() - ui0) * 1000 * 60 / nSeconds;
@@ -137,8 +180,24 @@ void BM_IdleSkyViewOverMinutes(benchmark::State& state) {
     state.counters["minute_changes"] = nMinutes;
 }
 
+void BM_IdleSkyViewOverMinutes(benchmark::State& state) {
+    IdleSkyView(state, static_cast<int>(state.range(0)));
+}
+
+// The same on an X server (scripts/bench runs it under xvfb-run), where
+// each paint also travels to the server: the program's time and the
+// server's.
+void BM_IdleSkyViewOnDisplay(benchmark::State& state) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+        state.SkipWithError("needs an X display: QT_QPA_PLATFORM=xcb under xvfb-run");
+        return;
+    }
+    IdleSkyView(state, static_cast<int>(state.range(0)));
+}
+
 BENCHMARK(BM_IdleSkyViewOverMinutes)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_IdleSkyViewOverMinutes)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleSkyViewOnDisplay)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A zoom and a drag of the real main window under an X server, end to end:
 // each iteration gives the window its input, lets it draw and paint, and
