@@ -837,15 +837,8 @@ void MainWindow::OnViewReady(SkyView view) {
         return;
     }
     if (m_settings.m_bRealTime == 1 && SkyViewOf(m_nView) == view) {
-        if (!IsOnScreen()) {
-            m_bPictureStale = true;
-        } else {
-            ReadClientSize();
-            if (m_pViews != nullptr) {
-                m_pViews->Draw(m_nView, m_nTick, m_nClientWidth, m_nClientHeight);
-            }
-            RepaintChart();
-        }
+        PrepareCurrentView();  // off the screen, it only marks the picture stale
+        RepaintChart();
     }
     KeepHeartbeat(false);
 }

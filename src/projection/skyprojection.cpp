@@ -132,6 +132,10 @@ std::uint32_t CSkyProjection::GreyLevel(double magnitude) {
     return g & 0xFFU;
 }
 
+double CSkyProjection::MagnitudeOfGrey(std::uint32_t grey) {
+    return (255.0 - static_cast<double>(grey & 0xFFU)) / 25.0 - 1.46;
+}
+
 void CSkyProjection::BeginPass(const Observer& observer) {
     m_nWritePos = 0;
     m_nInputPos = 0;

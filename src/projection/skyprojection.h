@@ -130,6 +130,8 @@ class CSkyProjection : public CMapSize {
 
     // The grey level of a magnitude: 255 - trunc((m + 1.46) 25), low 8 bits.
     static std::uint32_t GreyLevel(double magnitude);
+    // A grey level's magnitude, to the 0.04 of a level: GreyLevel's inverse.
+    static double MagnitudeOfGrey(std::uint32_t grey);
 
   private:
     struct Slot {

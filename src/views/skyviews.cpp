@@ -433,7 +433,7 @@ double IdentifyReach(bool bBody, std::uint32_t grey) {
     if (bBody) {
         return 1.25;  // a symbol spans more pixels than any star
     }
-    const double magnitude = (255.0 - static_cast<double>(grey & 0xFFU)) / 25.0 - 1.46;
+    const double magnitude = CSkyProjection::MagnitudeOfGrey(grey);
     return std::clamp(1.0 - (magnitude - 1.0) / 6.0, 0.25, 1.0);
 }
 

@@ -81,8 +81,9 @@ constexpr int TOUCH_RADIUS = 12;
 
 // How readily a tap takes an object: 1.25 for a body (its symbol is the
 // largest mark), 1 for a star of magnitude 1 or brighter, falling by a sixth
-// a magnitude to 0.25 from magnitude 5.5 on. A star's magnitude comes from its grey (GreyLevel's
-// inverse); a tap takes the object of least distance / reach.
+// a magnitude to 0.25 from magnitude 5.5 on. A star's magnitude comes from
+// its grey (MagnitudeOfGrey); a tap takes the object of least distance /
+// reach.
 double IdentifyReach(bool bBody, std::uint32_t grey);
 
 // The rows of the real-time activity indicator, up from a picture's bottom edge.

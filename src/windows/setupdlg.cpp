@@ -257,12 +257,7 @@ QPushButton* CSetUpDlg::Button(int nId) const {
 }
 
 void CSetUpDlg::ReadSettings() {
-    wchar_t date[11];
-    wchar_t time[9];
-    m_settings.m_date.Get(date);
-    m_settings.m_time.Get(time);
-    std::swscanf(date, L"%2d/%2d/%4d", &m_fields.day, &m_fields.month, &m_fields.year);
-    std::swscanf(time, L"%d:%d", &m_fields.hour, &m_fields.minute);
+    DateTimeToFields(UtcOf(m_settings.Moment()));
     const auto split = [](double radians, int* pDegrees, double* pMinutes) {
         const DegreesMinutes dm = SplitDegreesMinutes(radians);
         *pDegrees = dm.degrees;
@@ -276,6 +271,14 @@ void CSetUpDlg::ReadSettings() {
     m_fields.longLetter = Letter(longitude, 'W', 'E');
     m_fields.baud = QString::number(m_settings.m_nBaud.load());
     m_fields.port = ToQString(m_settings.m_port.Value().data());
+}
+
+void CSetUpDlg::DateTimeToFields(const UtcDateTime& utc) {
+    m_fields.day = utc.day;
+    m_fields.month = utc.month;
+    m_fields.year = utc.year;
+    m_fields.hour = utc.hour;
+    m_fields.minute = utc.minute;
 }
 
 void CSetUpDlg::FieldsToControls() {
@@ -358,11 +361,7 @@ void CSetUpDlg::OnControl(int nId) {
 void CSetUpDlg::OnSystemTime() {
     const UtcDateTime now = PlatformClock().Now();
     m_settings.SetDateTimeToTheMinute(now.day, now.month, now.year, now.hour, now.minute);
-    m_fields.hour = now.hour;
-    m_fields.minute = now.minute;
-    m_fields.day = now.day;
-    m_fields.month = now.month;
-    m_fields.year = now.year;
+    DateTimeToFields(now);
     FieldsToControls();
     repaint();
 }

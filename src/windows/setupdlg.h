@@ -151,6 +151,8 @@ class CSetUpDlg : public CSideWindow {
         QString port;
     };
     void ReadSettings();
+    // The date and time fields of a universal moment, to the minute.
+    void DateTimeToFields(const UtcDateTime& utc);
     void FieldsToControls();
     bool ControlsToFields(Fields* pFields);
     void OnSystemTime();

@@ -52,6 +52,17 @@ class CommandsTest : public ::testing::Test {
     void TearDown() override {
         m_objects.SetCyclePeriodMs(DEFAULT_CYCLE_PERIOD_MS);
         m_objects.Settings().m_bRealTime = 0;
+        SetPlatformClock(nullptr);
+    }
+    // The window shown on the Sky view in real time at a clock that stands a
+    // minute before its turn, so the engine sleeps; cycles 50 ms apart.
+    void ShowSkyAtAStillClock(MainWindow& dlg) {
+        SetPlatformClock(&m_stillClock);
+        m_objects.Settings().m_bRealTime = 1;
+        m_objects.SetCyclePeriodMs(50);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
+        dlg.Trigger(ViewCommand(SkyView::Sky));
     }
     // A started window whose engine waits an hour after its first cycle, so
     // that only the test's own messages arrive afterwards.
@@ -88,6 +99,7 @@ class CommandsTest : public ::testing::Test {
     }
 
     CProgramObjects m_objects;
+    CManualClock m_stillClock{UtcDateTime{2026, 12, 21, 22, 0, 0, 0}};
     CTempFolder m_folder;
     CStagedSettings m_staged{m_folder, m_objects.Settings()};
     CRecordingSink m_sink;
@@ -136,15 +148,9 @@ TEST_F(CommandsTest, AnUnchangedSkyMovesOnlyTheActivityIndicator) {
 // period, painting it each time. In fixed time or with the receiver on
 // there is no heartbeat.
 TEST_F(CommandsTest, TheHeartbeatStepsTheIndicatorWhileTheEngineSleeps) {
-    CManualClock clock(UtcDateTime{2026, 12, 21, 22, 0, 0, 0});  // a minute to the turn
-    SetPlatformClock(&clock);
-    m_objects.Settings().m_bRealTime = 1;
-    m_objects.SetCyclePeriodMs(50);
     {
         MainWindow dlg(m_objects, false);
-        dlg.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
-        dlg.Trigger(ViewCommand(SkyView::Sky));
+        ShowSkyAtAStillClock(dlg);
         EXPECT_TRUE(dlg.IsHeartbeatRunning());
         const int nTick = dlg.Tick();
         const int nPaints = dlg.PaintCount();
@@ -164,21 +170,14 @@ TEST_F(CommandsTest, TheHeartbeatStepsTheIndicatorWhileTheEngineSleeps) {
         dlg.EndWithoutSaving();
         EXPECT_FALSE(dlg.IsHeartbeatRunning());
     }
-    SetPlatformClock(nullptr);
 }
 
 // Minimised or hidden, the window neither draws nor paints, and its
 // heartbeat stops; shown again, it paints the sky of now at once.
 TEST_F(CommandsTest, AWindowOffTheScreenPaintsNothingUntilItIsBack) {
-    CManualClock clock(UtcDateTime{2026, 12, 21, 22, 0, 0, 0});
-    SetPlatformClock(&clock);
-    m_objects.Settings().m_bRealTime = 1;
-    m_objects.SetCyclePeriodMs(50);
     {
         MainWindow dlg(m_objects, false);
-        dlg.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDataReady(); }, 20000));
-        dlg.Trigger(ViewCommand(SkyView::Sky));
+        ShowSkyAtAStillClock(dlg);
         for (const bool bMinimise : {true, false}) {
             SCOPED_TRACE(bMinimise ? "minimised" : "hidden");
             if (bMinimise) {
@@ -203,7 +202,6 @@ TEST_F(CommandsTest, AWindowOffTheScreenPaintsNothingUntilItIsBack) {
         }
         dlg.EndWithoutSaving();
     }
-    SetPlatformClock(nullptr);
 }
 
 // A tap names the nearest drawn object, on every view, at two zooms and both
@@ -336,7 +334,7 @@ TEST_F(CommandsTest, TapNamesWhatWasAimedAtOverAFainterNearerStar) {
         std::vector<Drawn> stars;
         dlg.Views()->With(view, [&](auto& renderer) {
             renderer.ForEachDrawnStar([&](SurfacePoint at, std::int32_t source, std::uint32_t g) {
-                stars.push_back({at, source, (255.0 - g) / 25.0 - 1.46});
+                stars.push_back({at, source, CSkyProjection::MagnitudeOfGrey(g)});
             });
         });
         ASSERT_GT(stars.size(), 100U);
