@@ -875,17 +875,21 @@ void MainWindow::StepActivity() {
 }
 
 // Without a receiver the engine cycles once a minute, when the clock's
-// minute turns; in real time the indicator still steps once a cycle period
-// in between, driven by this timer, so the engine need not wake to move it.
+// minute turns; in real time the indicator still steps in between, driven
+// by this timer, so the engine need not wake to move it. It beats every
+// second cycle period (two seconds by default): each beat wakes the program
+// and sends the indicator's rows to the display, about 0.4 ms of processor
+// time on an X server, so that a beat a second would cost more than the
+// rest of the idle program.
 void MainWindow::KeepHeartbeat(bool bRestart) {
     const bool bNeeded = m_ending == Ending::Running && m_bDataReady && m_engine.IsRunning() &&
                          m_settings.m_bRealTime == 1 && IsOnScreen() &&
                          EngineWaitsForTheMinute(m_objects.CyclePeriodMs(), m_settings);
+    const int nBeatMs = HEARTBEAT_CYCLES * m_objects.CyclePeriodMs();
     if (!bNeeded) {
         m_heartbeat.stop();
-    } else if (bRestart || !m_heartbeat.isActive() ||
-               m_heartbeat.interval() != m_objects.CyclePeriodMs()) {
-        m_heartbeat.start(m_objects.CyclePeriodMs());
+    } else if (bRestart || !m_heartbeat.isActive() || m_heartbeat.interval() != nBeatMs) {
+        m_heartbeat.start(nBeatMs);
     }
 }
 

@@ -226,7 +226,9 @@ class MainWindow : public QMainWindow {
     // The activity indicator one step on, only its rows painted again.
     void StepActivity();
     // Starts the heartbeat when the indicator needs it (again from now when
-    // bRestart), stops it otherwise.
+    // bRestart), stops it otherwise. It beats every HEARTBEAT_CYCLES cycle
+    // periods.
+    static constexpr int HEARTBEAT_CYCLES = 2;
     void KeepHeartbeat(bool bRestart);
 
     CProgramObjects& m_objects;

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int WIDEST_ZOOM = 7;  // every view opens at it
-
 // The time and place of the options over the settings'; a stored real time
 // is the clock's minute, as the engine's first step would make it.
 void ApplyMoment(CSkySettings& settings, const RenderOptions& options) {
@@ -78,8 +76,7 @@ bool RenderChart(CProgramObjects& objects, const RenderOptions& options, Rendere
     } else {
         ComputeSkyNow(sky);
         if (options.nZoom >= 0) {
-            views.With(static_cast<SkyView>(nView),
-                       [](auto& renderer) { renderer.m_nZoom = WIDEST_ZOOM; });
+            views.ZoomToWidest(nView, nWidth, nHeight);
             for (int i = 0; i < options.nZoom; ++i) {
                 views.Zoom(nView, +1, 0, nWidth, nHeight);
             }

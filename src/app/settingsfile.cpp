@@ -201,7 +201,8 @@ void LoadPlanarView(HREGKEY hKey, TView& view, bool bCentred) {
     std::int32_t zoom = 0;
     const bool bX = LoadSigned(hKey, L"XPos", &x);
     const bool bY = LoadSigned(hKey, L"YPos", &y);
-    if (LoadSigned(hKey, L"Scale", &zoom) && zoom >= 3 && zoom <= 7) {
+    const int nWidest = bCentred ? view.WidestDiscZoom() : 7;
+    if (LoadSigned(hKey, L"Scale", &zoom) && zoom >= 3 && zoom <= nWidest) {
         view.m_nZoom = zoom;
     }
     const double scale = static_cast<double>(std::int64_t{1} << view.m_nZoom);

@@ -19,6 +19,17 @@ struct CMapSize {
         m_dHeight64 = m_nHeight64;
     }
 
+    // The widest zoom of a map centred on a pole or the zenith: zoom 7 fits
+    // the disc's diameter to the client width; a client wider than tall
+    // takes the least zoom beyond it at which the whole disc fits its height.
+    int WidestDiscZoom() const {
+        int nZoom = 7;
+        while (m_nHeight > 0 && (std::int64_t{m_nHeight} << nZoom) < m_nWidth128) {
+            ++nZoom;
+        }
+        return nZoom;
+    }
+
     std::int32_t m_nWidth = 0, m_nHeight = 0;
     std::int32_t m_nWidth128 = 0, m_nHeight128 = 0;
     std::int32_t m_nWidth64 = 0, m_nHeight64 = 0;

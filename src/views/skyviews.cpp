@@ -44,7 +44,7 @@ constexpr ZodiacSign ZODIAC[] = {
     {183, 15, -15}, {184, 17, -40}, {185, 19, -25}, {186, 21, -20}, {187, 23, -15}, {188, 1, 15},
 };
 
-// 2^z as a double and as an integer factor (z is 3..7).
+// 2^z as a double (z is 3..7, 8 for a centred map in a wide client).
 double Scale(int nZoom) {
     return static_cast<double>(std::int64_t{1} << nZoom);
 }
@@ -161,6 +161,15 @@ void CSkyRenderer<TView>::Zoom(int nDirection, int nTick, int nWidth, int nHeigh
     SetSize(nWidth, nHeight);
     if (Self().ZoomStep(nDirection)) {
         Draw(nTick, nWidth, nHeight);
+    }
+}
+
+template <class TView>
+void CSkyRenderer<TView>::ZoomToWidest(int nWidth, int nHeight) {
+    SetSize(nWidth, nHeight);
+    for (int nZoom = -1; nZoom != m_nZoom;) {
+        nZoom = m_nZoom;
+        Self().ZoomStep(-1);
     }
 }
 
@@ -362,7 +371,7 @@ void CSkyRenderer<TView>::DrawFigures() {
 
 template <class TView>
 void CSkyRenderer<TView>::DrawNames() {
-    if (m_sources.catalogues.constellations == nullptr || m_nZoom == 7 ||
+    if (m_sources.catalogues.constellations == nullptr || m_nZoom >= 7 ||
         m_sources.catalogues.constellations->m_bShowNames == 0 || m_sources.pFonts == nullptr) {
         return;
     }
@@ -933,7 +942,7 @@ void CentredZoomStep(TView& view, int nDirection) {
         view.m_dPanX -= view.m_nWidth * Scale(view.m_nZoom - 2);
         view.m_dPanY -= view.m_nHeight * Scale(view.m_nZoom - 2);
         --view.m_nZoom;
-    } else if (nDirection < 0 && view.m_nZoom < 7) {
+    } else if (nDirection < 0 && view.m_nZoom < view.WidestDiscZoom()) {
         view.m_dPanX += view.m_nWidth * Scale(view.m_nZoom - 1);
         view.m_dPanY += view.m_nHeight * Scale(view.m_nZoom - 1);
         ++view.m_nZoom;
@@ -1205,6 +1214,10 @@ void CSkyViews::Pan(int nView, int dx, int dy, int nTick, int nWidth, int nHeigh
 
 void CSkyViews::Zoom(int nView, int nDirection, int nTick, int nWidth, int nHeight) {
     WithIndex(nView, [&](auto& view) { view.Zoom(nDirection, nTick, nWidth, nHeight); });
+}
+
+void CSkyViews::ZoomToWidest(int nView, int nWidth, int nHeight) {
+    WithIndex(nView, [&](auto& view) { view.ZoomToWidest(nWidth, nHeight); });
 }
 
 bool CSkyViews::StepActivity(int nView, int nTick) {

@@ -108,6 +108,8 @@ class CSkyRenderer : public CMapSize {
     void Pan(int dx, int dy, int nTick, int nWidth, int nHeight);
     // One zoom level in (direction >= 0) or out, within the view's limits.
     void Zoom(int nDirection, int nTick, int nWidth, int nHeight);
+    // Out to the view's widest zoom, by its own steps, without drawing.
+    void ZoomToWidest(int nWidth, int nHeight);
     // The last picture's activity indicator moved to step nTick: the same
     // pixels as a Draw of the same scene at that step. False, with nothing
     // drawn, when the last picture has no indicator (not in real time).
@@ -415,6 +417,7 @@ class CSkyViews {
     void Draw(int nView, int nTick, int nWidth, int nHeight);
     void Pan(int nView, int dx, int dy, int nTick, int nWidth, int nHeight);
     void Zoom(int nView, int nDirection, int nTick, int nWidth, int nHeight);
+    void ZoomToWidest(int nView, int nWidth, int nHeight);
     bool StepActivity(int nView, int nTick);
     std::optional<SkyHit> Identify(int nView, SurfacePoint p, int nRadius);
 

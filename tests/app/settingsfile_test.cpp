@@ -261,7 +261,7 @@ class StoreTest : public ::testing::Test {
     void ResetObjects() {
         m_sky.catalogues.Release();
         m_sky.catalogues.Read(m_sky.settings);
-        m_pViews = std::make_unique<CSkyViews>(m_sky.Views(&m_fonts), false);
+        m_pViews = std::make_unique<CSkyViews>(m_sky.Views(&m_fonts), m_bWide);
         for (CSkyProjection* p : m_sky.buffers.All()) {
             p->m_nThreshold = 0;
         }
@@ -304,6 +304,7 @@ class StoreTest : public ::testing::Test {
     TestSky m_sky;
     const CViewFonts m_fonts;
     std::unique_ptr<CSkyViews> m_pViews;
+    bool m_bWide = false;  // the views in the landscape layout
     CTempFolder m_folder;
     CRecordingSink m_sink;
 };
@@ -549,6 +550,24 @@ TEST_F(StoreTest, HostileValuesLeaveAWorkingProgram) {
         m_pViews->Zoom(v, -1, 0, 240, 268);
     }
     EXPECT_TRUE(m_sink.requests.empty());
+}
+
+// Zoom 8 shows the whole disc of a centred map in the landscape layout; it
+// is kept there and refused where the map has no such zoom.
+TEST_F(StoreTest, AZoomIsKeptOnlyWhereTheLayoutHasIt) {
+    const std::string views =
+        "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Equatorial]\n\"Scale\"=dword:00000008\n"
+        "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\South]\n\"Scale\"=dword:00000008\n"
+        "[HKEY_CURRENT_USER\\Software\\Orvane\\Stellaro\\Sky]\n\"Scale\"=dword:00000008\n";
+    for (const bool bWide : {false, true}) {
+        SCOPED_TRACE(bWide ? "landscape" : "portrait");
+        m_bWide = bWide;
+        UseGeneralValues(views);
+        Load();
+        EXPECT_EQ(m_pViews->Equatorial().m_nZoom, 7);
+        EXPECT_EQ(m_pViews->PolarSouth().m_nZoom, bWide ? 8 : 7);
+        EXPECT_EQ(m_pViews->Sky().m_nZoom, bWide ? 8 : 7);
+    }
 }
 
 // A program killed at any moment of a save leaves the hive as it was or as

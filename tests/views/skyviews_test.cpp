@@ -318,6 +318,43 @@ TEST_F(ViewsTest, ZoomLimitsPerView) {
     EXPECT_EQ(horizon.m_nZoom, 7);
 }
 
+// Zoomed out as far as it goes, a centred map shows its whole disc in
+// either layout: the edge of the polar maps' hemisphere and the Sky view's
+// horizon lie inside the image all round. The Equatorial map and the
+// Horizon view keep zoom 7.
+TEST_F(ViewsTest, TheWidestZoomShowsTheWholeDisc) {
+    m_sky.settings.m_dLatitude = 0.0;
+    m_sky.settings.m_dSiderealTime = 0.0;
+    for (const bool bWide : {false, true}) {
+        SCOPED_TRACE(bWide ? "landscape" : "portrait");
+        const int w = bWide ? 320 : 240;
+        const int h = bWide ? 188 : 268;
+        CSkyViews views(Sources(), bWide);
+        for (int v = 0; v < SKY_VIEW_COUNT; ++v) {
+            views.Zoom(v, +1, 0, w, h);  // in first
+            views.ZoomToWidest(v, w, h);
+        }
+        EXPECT_EQ(views.Equatorial().m_nZoom, 7);
+        EXPECT_EQ(views.Horizon().m_nZoom, 7);
+        EXPECT_EQ(views.PolarNorth().m_nZoom, bWide ? 8 : 7);
+        EXPECT_EQ(views.Sky().m_nZoom, bWide ? 8 : 7);
+        // Points a degree inside the disc's edge, every 15 degrees round.
+        const double edge = 89 * DEG;
+        for (int k = 0; k < 24; ++k) {
+            const double turn = k * 15 * DEG;
+            EXPECT_TRUE(views.PolarNorth().Inside(views.PolarNorth().SkyToScreen(turn, 1 * DEG)))
+                << k;
+            EXPECT_TRUE(views.PolarSouth().Inside(views.PolarSouth().SkyToScreen(turn, -1 * DEG)))
+                << k;
+            // At latitude 0 and sidereal time 0 the zenith is at (0 h, 0);
+            // a point 89 degrees from it along the bearing turn.
+            const double dec = std::asin(std::sin(edge) * std::cos(turn));
+            const double ra = std::atan2(std::sin(edge) * std::sin(turn), std::cos(edge));
+            EXPECT_TRUE(views.Sky().Inside(views.Sky().SkyToScreen(ra, dec))) << k;
+        }
+    }
+}
+
 TEST_F(ViewsTest, HorizonTransformAndTurning) {
     // On the equator, at sidereal time 0, a star due south at 45 degrees.
     m_sky.settings.m_dLatitude = 0.0;
