@@ -10,7 +10,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
 #include <QTimer>
@@ -21,7 +23,9 @@
 #include <vector>
 
 #include "catalogue/catalogues.h"
+#include "platform/messagebox.h"
 #include "platform/paths.h"
+#include "platform/qt/qtbridge.h"
 #include "platform/qt/screenfit.h"
 #include "settings/skysettings.h"
 #include "sidewindows.h"
@@ -218,6 +222,32 @@ TEST(ScreenFit, ToolkitWindowsKeepEveryButtonWithinReachOnSmallScreens) {
         }
         EXPECT_GE(nFramed, 1);  // the file chooser at least needs the frame
     }
+}
+
+// A long message through the program's message boxes on a screen with room
+// for it: the box wraps its text to its own width and shows as itself, not
+// in a scrolling frame as wide as the screen.
+TEST(ScreenFit, ALongMessageShowsAsItselfWhereTheScreenHasRoom) {
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    MessageBoxRequest request;
+    request.caption = L"About Stellaro";
+    request.text = std::wstring(40, L'x') + L"\n\n";
+    for (int i = 0; i < 12; ++i) {
+        request.text += L"A line of words as long as the About text's lines are. ";
+    }
+    bool bShown = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* pShown = QApplication::activeModalWidget();
+        ASSERT_NE(pShown, nullptr);
+        bShown = true;
+        EXPECT_LE(pShown->width(), room.width());
+        if (room.width() >= 640) {
+            EXPECT_NE(qobject_cast<QMessageBox*>(pShown), nullptr) << pShown->width();
+        }
+        pShown->close();
+    });
+    ToolkitMessageSink()->Show(request);
+    EXPECT_TRUE(bShown);
 }
 
 }  // namespace

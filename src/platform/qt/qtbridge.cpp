@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QStyle>
 #include <algorithm>
@@ -116,6 +117,12 @@ class CToolkitMessageSink : public IMessageSink {
             default:
                 box.setStandardButtons(QMessageBox::Ok);
                 break;
+        }
+        // The box wraps a long text to its own width limit only as it is
+        // shown; measured before that, it would ask for the whole text on
+        // one line. Wrapped now, its size is about what it will take.
+        if (auto* pLabel = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            pLabel->setWordWrap(true);
         }
         // A long text on a small screen takes the screen's width and
         // scrolls, its buttons within reach.
