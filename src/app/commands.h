@@ -29,8 +29,10 @@ enum class Command {
     PanRight,
     PanUp,
     PanDown,
+    // View: the current view back to its opening centre and zoom.
+    ResetView,
 };
-constexpr int COMMAND_COUNT = static_cast<int>(Command::PanDown) + 1;
+constexpr int COMMAND_COUNT = static_cast<int>(Command::ResetView) + 1;
 
 constexpr int VIEW_COUNT = SKY_VIEW_COUNT;
 // The command that shows a view (0 Equatorial .. 4 Horizon).

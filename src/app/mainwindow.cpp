@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -260,6 +261,7 @@ void MainWindow::CreateActions() {
         {Command::PanRight, "Pan right", false, {Qt::Key_Right}, &MainWindow::PanRight},
         {Command::PanUp, "Pan up", false, {Qt::Key_Up}, &MainWindow::PanUp},
         {Command::PanDown, "Pan down", false, {Qt::Key_Down}, &MainWindow::PanDown},
+        {Command::ResetView, "Reset view", false, {Qt::Key_Home}, &MainWindow::OnResetView},
     };
     for (const Row& row : rows) {
         connect(add(row.command, QString::fromUtf8(row.text), row.bCheckable, row.keys),
@@ -356,9 +358,9 @@ void MainWindow::CreateMenuBar(QWidget* pParent) {
     for (int i = 0; i < VIEW_COUNT; ++i) {
         view[i] = ViewCommand(i);
     }
-    view.insert(view.end(), {SEPARATOR, Command::Constellations, Command::Stars, Command::Planets,
-                             Command::SunMoon, Command::RiseSet, Command::Scale, SEPARATOR,
-                             Command::NightVision, Command::Print});
+    view.insert(view.end(), {Command::ResetView, SEPARATOR, Command::Constellations, Command::Stars,
+                             Command::Planets, Command::SunMoon, Command::RiseSet, Command::Scale,
+                             SEPARATOR, Command::NightVision, Command::Print});
     addMenuButton(QStringLiteral("View"), view);
     addMenuButton(QStringLiteral("SetUp"),
                   {Command::SetUpBasic, Command::SetUpFiles, SEPARATOR, Command::About});
@@ -395,12 +397,14 @@ void MainWindow::SwitchView(int nView) {
     RepaintChart();
 }
 
+// The keys zoom about the pointer while it is over the sky; the menu bar's
+// buttons, under the pointer themselves, about the centre.
 void MainWindow::ZoomIn() {
-    OnZoom(+1);
+    OnZoom(+1, PointerOnSky());
 }
 
 void MainWindow::ZoomOut() {
-    OnZoom(-1);
+    OnZoom(-1, PointerOnSky());
 }
 
 void MainWindow::PanLeft() {
@@ -419,12 +423,37 @@ void MainWindow::PanDown() {
     OnPan(0, -1);
 }
 
-void MainWindow::OnZoom(int nDirection) {
+void MainWindow::OnZoom(int nDirection, std::optional<QPoint> anchor) {
     ReadClientSize();
     if (m_pViews != nullptr) {
-        m_pViews->Zoom(m_nView, nDirection, m_nTick, m_nClientWidth, m_nClientHeight);
+        if (anchor) {
+            m_pViews->ZoomAbout(m_nView, nDirection, SurfacePoint{anchor->x(), anchor->y()},
+                                m_nTick, m_nClientWidth, m_nClientHeight);
+        } else {
+            m_pViews->Zoom(m_nView, nDirection, m_nTick, m_nClientWidth, m_nClientHeight);
+        }
     }
     RepaintChart();  // even at a limit, where the renderer leaves its image
+}
+
+std::optional<QPoint> MainWindow::PointerOnSky() const {
+    if (!m_pChart->underMouse()) {
+        return std::nullopt;
+    }
+    const QPoint p = SkyPoint(m_pChart->mapFromGlobal(QPointF(QCursor::pos())));
+    if (!QRect(0, 0, m_nClientWidth, m_nClientHeight).contains(p)) {
+        return std::nullopt;
+    }
+    return p;
+}
+
+void MainWindow::OnResetView() {
+    ReadClientSize();
+    if (m_pViews != nullptr) {
+        m_pViews->ResetView(m_nView);
+        m_pViews->Draw(m_nView, m_nTick, m_nClientWidth, m_nClientHeight);
+    }
+    RepaintChart();
 }
 
 void MainWindow::OnPan(int nTenthsX, int nTenthsY) {
@@ -507,19 +536,28 @@ void MainWindow::OnAbout() {
                               L"packaged by Debian's xplanet (GPL-2+); constellation "
                               L"figures, names and boundaries from Debian's kstars-data "
                               L"(GPL-2+); the Moon's picture from kstars-data (GPL-2+).\n\n"
-                              L"Keys: + and - or the mouse wheel zoom; the arrow keys pan; "
+                              L"Keys: + and - or the mouse wheel zoom, about the pointer; "
+                              L"the arrow keys pan; Home returns the view to its start; "
                               L"1 to 5 choose Equatorial, Polar - North, Polar - South, Sky, "
                               L"Horizon; N switches night vision. On a touch screen, drag "
                               L"with one finger, pinch with two to zoom, and tap to name a star.";
     ShowMessageBox(text.c_str(), L"About Stellaro", MB_OK);
 }
 
+// The wheel zooms about the pointer, a pinch about the fingers' midpoint.
 void MainWindow::Wheel(QWheelEvent* pEvent) {
     const int nSteps = m_wheel.Add(pEvent->angleDelta().y());
-    for (int i = 0; i < (nSteps < 0 ? -nSteps : nSteps); ++i) {
-        Trigger(nSteps > 0 ? Command::ZoomIn : Command::ZoomOut);
-    }
+    ZoomSteps(nSteps, SkyPoint(pEvent->position()));
     pEvent->accept();
+}
+
+void MainWindow::ZoomSteps(int nSteps, QPoint anchor) {
+    const std::optional<QPoint> about =
+        QRect(0, 0, m_nClientWidth, m_nClientHeight).contains(anchor) ? std::optional(anchor)
+                                                                      : std::nullopt;
+    for (int i = 0; i < (nSteps < 0 ? -nSteps : nSteps); ++i) {
+        OnZoom(nSteps > 0 ? +1 : -1, about);
+    }
 }
 
 bool MainWindow::OnTouch(QTouchEvent* pEvent) {
@@ -543,9 +581,7 @@ bool MainWindow::OnTouch(QTouchEvent* pEvent) {
             }
         } else {
             const int nSteps = m_pinch.Update(dDistance);
-            for (int i = 0; i < (nSteps < 0 ? -nSteps : nSteps); ++i) {
-                Trigger(nSteps > 0 ? Command::ZoomIn : Command::ZoomOut);
-            }
+            ZoomSteps(nSteps, SkyPoint(m_pChart->mapFromGlobal((down[0] + down[1]) / 2)));
         }
     } else if (!bEnd && down.size() == 1 && !m_pinch.Active()) {
         // One finger drags like the stylus.

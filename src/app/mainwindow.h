@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,7 @@ class MainWindow : public QMainWindow {
     void PanRight();
     void PanUp();
     void PanDown();
+    void OnResetView();
 
   private:
     friend class SkyChart;
@@ -187,7 +189,10 @@ class MainWindow : public QMainWindow {
     void CreateCatalogues();
     void StartEngineOrDie();
     void Finish(Ending ending);
-    void OnZoom(int nDirection);
+    // One zoom step about a pixel of the sky (none: the image's centre).
+    void OnZoom(int nDirection, std::optional<QPoint> anchor);
+    // The sky pixel under the pointer while the pointer is over the sky.
+    std::optional<QPoint> PointerOnSky() const;
     // A drag of a tenth of the view, as a full picture at its end.
     void OnPan(int nTenthsX, int nTenthsY);
     // Night vision as the settings hold it, on every window and the menu item.
@@ -202,6 +207,9 @@ class MainWindow : public QMainWindow {
     void MouseMove(QMouseEvent* pEvent);
     void MouseRelease(QMouseEvent* pEvent);
     void Wheel(QWheelEvent* pEvent);
+    // nSteps zoom steps (in above 0) about a sky pixel, or the centre when
+    // the pixel lies outside the sky.
+    void ZoomSteps(int nSteps, QPoint anchor);
     // Two touch points: their distance drives the pinch; fewer end it.
     bool OnTouch(QTouchEvent* pEvent);
     // A tap: a press and release within TAP_SLOP_PIXELS (of the sky) and

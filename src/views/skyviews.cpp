@@ -49,6 +49,18 @@ double Scale(int nZoom) {
     return static_cast<double>(std::int64_t{1} << nZoom);
 }
 
+// What one zoom step does to a pan coordinate so that the map point at the
+// edge of pixel s stays there: at zoom z that point is s * 2^z - pan, so a
+// step in (to z - 1) takes s * 2^(z-1) off the pan and a step out (to
+// z + 1) adds s * 2^z. About the image's centre, s = width / 2, these are
+// width * 2^(z-2) and width * 2^(z-1).
+double ZoomInShift(int s, int nZoom) {
+    return s * Scale(nZoom - 1);
+}
+double ZoomOutShift(int s, int nZoom) {
+    return s * Scale(nZoom);
+}
+
 }  // namespace
 
 // ---- what the five views share ----
@@ -158,8 +170,14 @@ void CSkyRenderer<TView>::Pan(int dx, int dy, int nTick, int nWidth, int nHeight
 
 template <class TView>
 void CSkyRenderer<TView>::Zoom(int nDirection, int nTick, int nWidth, int nHeight) {
+    ZoomAbout(nDirection, SurfacePoint{nWidth / 2, nHeight / 2}, nTick, nWidth, nHeight);
+}
+
+template <class TView>
+void CSkyRenderer<TView>::ZoomAbout(int nDirection, SurfacePoint anchor, int nTick, int nWidth,
+                                    int nHeight) {
     SetSize(nWidth, nHeight);
-    if (Self().ZoomStep(nDirection)) {
+    if (Self().ZoomStep(nDirection, anchor)) {
         Draw(nTick, nWidth, nHeight);
     }
 }
@@ -169,8 +187,14 @@ void CSkyRenderer<TView>::ZoomToWidest(int nWidth, int nHeight) {
     SetSize(nWidth, nHeight);
     for (int nZoom = -1; nZoom != m_nZoom;) {
         nZoom = m_nZoom;
-        Self().ZoomStep(-1);
+        Self().ZoomStep(-1, SurfacePoint{m_nWidth / 2, m_nHeight / 2});
     }
+}
+
+template <class TView>
+void CSkyRenderer<TView>::ResetView() {
+    m_nZoom = 7;
+    Self().CentrePan();
 }
 
 template <class TView>
@@ -861,24 +885,35 @@ void CEquatorialView::UpdatePan(int dx, int dy) {
     LimitVerticalPan();
 }
 
-bool CEquatorialView::ZoomStep(int nDirection) {
+bool CEquatorialView::ZoomStep(int nDirection, SurfacePoint anchor) {
     if (nDirection >= 0) {
         if (m_nZoom < 4) {
             return false;  // at the limit nothing happens
         }
-        m_dPanX -= m_nWidth * Scale(m_nZoom - 2);
-        m_dPanY -= m_nHeight * Scale(m_nZoom - 2);
+        m_dPanX -= ZoomInShift(anchor.x, m_nZoom);
+        m_dPanY -= ZoomInShift(anchor.y, m_nZoom);
         --m_nZoom;
     } else {
         if (m_nZoom >= 7) {
             return false;
         }
-        m_dPanX += m_nWidth * Scale(m_nZoom - 1);
-        m_dPanY += m_nHeight * Scale(m_nZoom - 1);
+        m_dPanX += ZoomOutShift(anchor.x, m_nZoom);
+        m_dPanY += ZoomOutShift(anchor.y, m_nZoom);
         ++m_nZoom;
+    }
+    // The map repeats: a picture that would run past the map's right end
+    // takes the same place a map further on, where its left part wraps.
+    // Steps about the centre never get here.
+    if (m_dPanX < 0 && m_nWidth * Scale(m_nZoom) - m_dPanX > m_dWidth128) {
+        m_dPanX += m_dWidth128;
     }
     LimitVerticalPan();
     return true;
+}
+
+void CEquatorialView::CentrePan() {
+    m_dPanX = 0;
+    m_dPanY = 0;
 }
 
 // ---- Polar - North and Polar - South ----
@@ -886,9 +921,7 @@ bool CEquatorialView::ZoomStep(int nDirection) {
 template <bool NORTH>
 CPolarView<NORTH>::CPolarView(const ViewSources& sources, bool bWide)
     : CSkyRenderer<CPolarView<NORTH>>(sources, bWide) {
-    // The pole at the centre of the image.
-    this->m_dPanX = this->m_dWidth64;
-    this->m_dPanY = this->m_dHeight64;
+    CentrePan();
 }
 
 template <bool NORTH>
@@ -937,23 +970,30 @@ void CPolarView<NORTH>::UpdatePan(int dx, int dy) {
 // with pan and zoom unchanged.
 // The pan change keeps the point at the image centre in place.
 template <class TView>
-void CentredZoomStep(TView& view, int nDirection) {
+void CentredZoomStep(TView& view, int nDirection, SurfacePoint anchor) {
     if (nDirection >= 0 && view.m_nZoom >= 4) {
-        view.m_dPanX -= view.m_nWidth * Scale(view.m_nZoom - 2);
-        view.m_dPanY -= view.m_nHeight * Scale(view.m_nZoom - 2);
+        view.m_dPanX -= ZoomInShift(anchor.x, view.m_nZoom);
+        view.m_dPanY -= ZoomInShift(anchor.y, view.m_nZoom);
         --view.m_nZoom;
     } else if (nDirection < 0 && view.m_nZoom < view.WidestDiscZoom()) {
-        view.m_dPanX += view.m_nWidth * Scale(view.m_nZoom - 1);
-        view.m_dPanY += view.m_nHeight * Scale(view.m_nZoom - 1);
+        view.m_dPanX += ZoomOutShift(anchor.x, view.m_nZoom);
+        view.m_dPanY += ZoomOutShift(anchor.y, view.m_nZoom);
         ++view.m_nZoom;
     }
 }
 
 template <bool NORTH>
-bool CPolarView<NORTH>::ZoomStep(int nDirection) {
-    CentredZoomStep(*this, nDirection);
+bool CPolarView<NORTH>::ZoomStep(int nDirection, SurfacePoint anchor) {
+    CentredZoomStep(*this, nDirection, anchor);
     this->LimitCentredPan();
     return true;
+}
+
+template <bool NORTH>
+void CPolarView<NORTH>::CentrePan() {
+    // The pole at the centre of the image.
+    this->m_dPanX = this->m_dWidth64;
+    this->m_dPanY = this->m_dHeight64;
 }
 
 template class CPolarView<true>;
@@ -962,6 +1002,10 @@ template class CPolarView<false>;
 // ---- Sky ----
 
 CSkyView::CSkyView(const ViewSources& sources, bool bWide) : CSkyRenderer(sources, bWide) {
+    CentrePan();
+}
+
+void CSkyView::CentrePan() {
     m_dPanX = m_dWidth64;  // the zenith at the centre of the image
     m_dPanY = m_dHeight64;
 }
@@ -1042,8 +1086,8 @@ void CSkyView::UpdatePan(int dx, int dy) {
     LimitCentredPan();
 }
 
-bool CSkyView::ZoomStep(int nDirection) {
-    CentredZoomStep(*this, nDirection);
+bool CSkyView::ZoomStep(int nDirection, SurfacePoint anchor) {
+    CentredZoomStep(*this, nDirection, anchor);
     LimitCentredPan();
     return true;
 }
@@ -1171,7 +1215,13 @@ void CHorizonView::UpdatePan(int dx, int dy) {
     m_dViewAzimuth = std::fmod(m_dViewAzimuth + std::asin(ratio), sky::TWO_PI);
 }
 
-bool CHorizonView::ZoomStep(int nDirection) {
+void CHorizonView::CentrePan() {
+    m_dViewAzimuth = 0;  // facing south
+}
+
+// The zoom chooses only which names appear: no point moves.
+bool CHorizonView::ZoomStep(int nDirection, SurfacePoint anchor) {
+    (void)anchor;
     if (nDirection >= 0 && m_nZoom > 4) {
         --m_nZoom;
         return true;
@@ -1216,8 +1266,18 @@ void CSkyViews::Zoom(int nView, int nDirection, int nTick, int nWidth, int nHeig
     WithIndex(nView, [&](auto& view) { view.Zoom(nDirection, nTick, nWidth, nHeight); });
 }
 
+void CSkyViews::ZoomAbout(int nView, int nDirection, SurfacePoint anchor, int nTick, int nWidth,
+                          int nHeight) {
+    WithIndex(nView,
+              [&](auto& view) { view.ZoomAbout(nDirection, anchor, nTick, nWidth, nHeight); });
+}
+
 void CSkyViews::ZoomToWidest(int nView, int nWidth, int nHeight) {
     WithIndex(nView, [&](auto& view) { view.ZoomToWidest(nWidth, nHeight); });
+}
+
+void CSkyViews::ResetView(int nView) {
+    WithIndex(nView, [](auto& view) { view.ResetView(); });
 }
 
 bool CSkyViews::StepActivity(int nView, int nTick) {

@@ -106,10 +106,16 @@ class CSkyRenderer : public CMapSize {
     void Draw(int nTick, int nWidth, int nHeight);
     // A stylus movement of dx, dy pixels, then the reduced layer set.
     void Pan(int dx, int dy, int nTick, int nWidth, int nHeight);
-    // One zoom level in (direction >= 0) or out, within the view's limits.
+    // One zoom level in (direction >= 0) or out, within the view's limits,
+    // about the image's centre, or about a pixel: the sky at that pixel
+    // stays there.
     void Zoom(int nDirection, int nTick, int nWidth, int nHeight);
+    void ZoomAbout(int nDirection, SurfacePoint anchor, int nTick, int nWidth, int nHeight);
     // Out to the view's widest zoom, by its own steps, without drawing.
     void ZoomToWidest(int nWidth, int nHeight);
+    // The view as it opens: its default centre (the Equatorial map's
+    // start, the pole, the zenith, the south) at zoom 7. Nothing drawn.
+    void ResetView();
     // The last picture's activity indicator moved to step nTick: the same
     // pixels as a Draw of the same scene at that step. False, with nothing
     // drawn, when the last picture has no indicator (not in real time).
@@ -255,7 +261,8 @@ class CEquatorialView : public CSkyRenderer<CEquatorialView> {
     bool LabelTest(double dec, SurfacePoint p) const;
     bool SymbolCondition(double dec, SurfacePoint p) const;
     void UpdatePan(int dx, int dy);
-    bool ZoomStep(int nDirection);
+    bool ZoomStep(int nDirection, SurfacePoint anchor);
+    void CentrePan();
     void LimitVerticalPan();
     void BeforeDraw() {}
 };
@@ -284,7 +291,8 @@ class CPolarView : public CSkyRenderer<CPolarView<NORTH>> {
     bool LabelTest(double dec, SurfacePoint p) const;
     bool SymbolCondition(double dec, SurfacePoint p) const;
     void UpdatePan(int dx, int dy);
-    bool ZoomStep(int nDirection);
+    bool ZoomStep(int nDirection, SurfacePoint anchor);
+    void CentrePan();
     void BeforeDraw() {}
 };
 
@@ -320,7 +328,8 @@ class CSkyView : public CSkyRenderer<CSkyView> {
     bool LabelTest(double dec, SurfacePoint p) const;
     bool SymbolCondition(double dec, SurfacePoint p) const;
     void UpdatePan(int dx, int dy);
-    bool ZoomStep(int nDirection);
+    bool ZoomStep(int nDirection, SurfacePoint anchor);
+    void CentrePan();
     void BeforeDraw() {}
 };
 
@@ -360,7 +369,8 @@ class CHorizonView : public CSkyRenderer<CHorizonView> {
     bool LabelTest(double dec, SurfacePoint p) const;
     bool SymbolCondition(double dec, SurfacePoint p) const;
     void UpdatePan(int dx, int dy);
-    bool ZoomStep(int nDirection);
+    bool ZoomStep(int nDirection, SurfacePoint anchor);
+    void CentrePan();
     void BeforeDraw();
     // Azimuth plus the viewing direction, into -pi..pi; and the column of
     // a point at that angle and altitude.
@@ -417,7 +427,10 @@ class CSkyViews {
     void Draw(int nView, int nTick, int nWidth, int nHeight);
     void Pan(int nView, int dx, int dy, int nTick, int nWidth, int nHeight);
     void Zoom(int nView, int nDirection, int nTick, int nWidth, int nHeight);
+    void ZoomAbout(int nView, int nDirection, SurfacePoint anchor, int nTick, int nWidth,
+                   int nHeight);
     void ZoomToWidest(int nView, int nWidth, int nHeight);
+    void ResetView(int nView);
     bool StepActivity(int nView, int nTick);
     std::optional<SkyHit> Identify(int nView, SurfacePoint p, int nRadius);
 

@@ -11,7 +11,9 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <cmath>
+#include <optional>
 
 #include "app/commands.h"
 #include "app/mainwindow.h"
@@ -202,6 +204,51 @@ TEST_F(CommandsTest, AWindowOffTheScreenPaintsNothingUntilItIsBack) {
         }
         dlg.EndWithoutSaving();
     }
+}
+
+// The wheel zooms about the pointer: a star under it stays under it. Home
+// (Reset view) brings the view back to its opening centre and zoom.
+TEST_F(CommandsTest, TheWheelZoomsAboutThePointerAndHomeResetsTheView) {
+    MainWindow dlg(m_objects, false);
+    Start(dlg);
+    dlg.Trigger(ViewCommand(SkyView::Sky));
+    CSkyView& sky = dlg.Views()->Sky();
+    const auto drawnAt = [&sky](std::int32_t source) {
+        std::optional<SurfacePoint> at;
+        sky.ForEachDrawnStar([&](SurfacePoint p, std::int32_t s, std::uint32_t) {
+            if (s == source) {
+                at = p;
+            }
+        });
+        return at;
+    };
+    // A star well off the centre.
+    std::int32_t source = -1;
+    SurfacePoint star{};
+    sky.ForEachDrawnStar([&](SurfacePoint p, std::int32_t s, std::uint32_t) {
+        if (source < 0 && p.x > 30 && p.x < 80 && p.y > 150 && p.y < 220) {
+            source = s;
+            star = p;
+        }
+    });
+    ASSERT_GE(source, 0);
+    const int nZoom = sky.m_nZoom;
+    QWheelEvent wheel(QPointF(star.x + 0.5, star.y + 0.5), QPointF(), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(dlg.Chart(), &wheel);
+    EXPECT_EQ(sky.m_nZoom, nZoom - 1);
+    const std::optional<SurfacePoint> after = drawnAt(source);
+    ASSERT_TRUE(after.has_value());
+    EXPECT_NEAR(after->x, star.x, 1);
+    EXPECT_NEAR(after->y, star.y, 1);
+    dlg.Trigger(Command::PanLeft);
+    ASSERT_NE(sky.m_dPanX, sky.m_dWidth64);
+    dlg.Trigger(Command::ResetView);
+    EXPECT_EQ(sky.m_nZoom, 7);
+    EXPECT_EQ(sky.m_dPanX, sky.m_dWidth64);
+    EXPECT_EQ(sky.m_dPanY, sky.m_dHeight64);
+    EXPECT_EQ(drawnAt(source)->x, star.x);  // drawn again as it opened
+    dlg.EndWithoutSaving();
 }
 
 // A tap names the nearest drawn object, on every view, at two zooms and both

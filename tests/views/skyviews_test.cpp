@@ -355,6 +355,96 @@ TEST_F(ViewsTest, TheWidestZoomShowsTheWholeDisc) {
     }
 }
 
+// A zoom step about a pixel keeps the sky at that pixel: a point d pixels
+// from it lies 2d from it after a step in (d/2 after a step out), to the
+// pixel. About the centre it is the view's own step; Reset view brings back
+// the opening state.
+TEST_F(ViewsTest, ZoomAboutAPixelKeepsTheSkyThere) {
+    for (const bool bWide : {false, true}) {
+        SCOPED_TRACE(bWide ? "landscape" : "portrait");
+        const int w = bWide ? 320 : 240;
+        const int h = bWide ? 188 : 268;
+        CSkyViews views(Sources(), bWide);
+        CSkyViews fresh(Sources(), bWide);
+        for (const SkyView view :
+             {SkyView::Equatorial, SkyView::PolarNorth, SkyView::PolarSouth, SkyView::Sky}) {
+            SCOPED_TRACE(static_cast<int>(view));
+            const int v = static_cast<int>(view);
+            views.With(view, [&](auto& r) {
+                for (const SurfacePoint a : {SurfacePoint{12, 20}, SurfacePoint{w - 8, h - 30},
+                                             SurfacePoint{w / 3, h / 2}}) {
+                    views.ZoomAbout(v, +1, SurfacePoint{w / 2, h / 2}, 0, w, h);
+                    // A point of the sky near the anchor.
+                    double ra = 0;
+                    double dec = 0;
+                    int nBest = 1 << 30;
+                    for (int i = 0; i < 360; ++i) {
+                        for (int j = -89; j <= 89; ++j) {
+                            const SurfacePoint p = r.SkyToScreen(i * DEG, j * DEG);
+                            const int d = std::abs(p.x - a.x) + std::abs(p.y - a.y);
+                            if (r.Inside(p) && d < nBest) {
+                                nBest = d;
+                                ra = i * DEG;
+                                dec = j * DEG;
+                            }
+                        }
+                    }
+                    ASSERT_LT(nBest, 8);
+                    const SurfacePoint p0 = r.SkyToScreen(ra, dec);
+                    views.ZoomAbout(v, +1, a, 0, w, h);
+                    const SurfacePoint p1 = r.SkyToScreen(ra, dec);
+                    EXPECT_NEAR(p1.x - a.x, 2 * (p0.x - a.x), 1) << a.x << "," << a.y;
+                    EXPECT_NEAR(p1.y - a.y, 2 * (p0.y - a.y), 1) << a.x << "," << a.y;
+                    views.ZoomAbout(v, -1, a, 0, w, h);
+                    const SurfacePoint p2 = r.SkyToScreen(ra, dec);
+                    EXPECT_NEAR(p2.x, p0.x, 1);
+                    EXPECT_NEAR(p2.y, p0.y, 1);
+                }
+                // About the centre, the view's own step.
+                fresh.With(view, [&](auto& f) {
+                    views.ResetView(v);
+                    views.ZoomAbout(v, +1, SurfacePoint{w / 2, h / 2}, 0, w, h);
+                    fresh.Zoom(v, +1, 0, w, h);
+                    EXPECT_EQ(r.m_nZoom, f.m_nZoom);
+                    EXPECT_EQ(r.m_dPanX, f.m_dPanX);
+                    EXPECT_EQ(r.m_dPanY, f.m_dPanY);
+                    fresh.Zoom(v, -1, 0, w, h);
+                    views.Pan(v, 17, -9, 0, w, h);
+                    views.ResetView(v);
+                    EXPECT_EQ(r.m_nZoom, f.m_nZoom);
+                    EXPECT_EQ(r.m_dPanX, f.m_dPanX);
+                    EXPECT_EQ(r.m_dPanY, f.m_dPanY);
+                });
+            });
+        }
+        views.Horizon().Pan(40, 0, 0, w, h);
+        views.ResetView(static_cast<int>(SkyView::Horizon));
+        EXPECT_EQ(views.Horizon().m_dViewAzimuth, fresh.Horizon().m_dViewAzimuth);
+    }
+}
+
+// The Equatorial map repeats: zoomed in about its right edge and out about
+// its left, the picture still shows the sky across its whole width.
+TEST_F(ViewsTest, TheEquatorialMapWrapsUnderZoomsAboutItsEdges) {
+    CEquatorialView view(Sources(), false);
+    for (int i = 0; i < 4; ++i) {
+        view.ZoomAbout(+1, SurfacePoint{239, 134}, 0, 240, 268);
+    }
+    for (int i = 0; i < 3; ++i) {
+        view.ZoomAbout(-1, SurfacePoint{0, 134}, 0, 240, 268);
+    }
+    // Points along the equator land in every part of the picture's width.
+    bool bLeft = false;
+    bool bRight = false;
+    for (int i = 0; i < 3600; ++i) {
+        const SurfacePoint p = view.SkyToScreen(i * 0.1 * DEG, 0.0);
+        bLeft = bLeft || (view.Inside(p) && p.x < 60);
+        bRight = bRight || (view.Inside(p) && p.x >= 180);
+    }
+    EXPECT_TRUE(bLeft);
+    EXPECT_TRUE(bRight);
+}
+
 TEST_F(ViewsTest, HorizonTransformAndTurning) {
     // On the equator, at sidereal time 0, a star due south at 45 degrees.
     m_sky.settings.m_dLatitude = 0.0;
