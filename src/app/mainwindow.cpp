@@ -371,7 +371,9 @@ void MainWindow::CreateMenuBar(QWidget* pParent) {
         QToolButton* pButton = ImageButton(pBar, toolbar, i);
         QAction* pAction = Action(zoom[i]);
         pButton->setToolTip(pAction->text());
-        connect(pButton, &QToolButton::clicked, pAction, &QAction::trigger);
+        const int nDirection = i == 0 ? +1 : -1;
+        connect(pButton, &QToolButton::clicked, this,
+                [this, nDirection] { ZoomByButton(nDirection); });
         pLayout->addWidget(pButton);
     }
     m_pMenuBar = pBar;
@@ -397,8 +399,12 @@ void MainWindow::SwitchView(int nView) {
     RepaintChart();
 }
 
-// The keys zoom about the pointer while it is over the sky; the menu bar's
-// buttons, under the pointer themselves, about the centre.
+// The keys zoom about the pointer while it is over the sky, the menu bar's
+// buttons about the centre.
+void MainWindow::ZoomByButton(int nDirection) {
+    OnZoom(nDirection, std::nullopt);
+}
+
 void MainWindow::ZoomIn() {
     OnZoom(+1, PointerOnSky());
 }

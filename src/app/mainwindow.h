@@ -60,6 +60,8 @@ class MainWindow : public QMainWindow {
     // The window's commands (menu items, buttons and keys).
     QAction* Action(Command command) const { return m_actions[static_cast<int>(command)]; }
     void Trigger(Command command);
+    // A magnifier button's zoom step: about the centre (in above 0).
+    void ZoomByButton(int nDirection);
     void SwitchView(int nView);
 
     // The Set Up sequence around a dialog that runModal runs and whose

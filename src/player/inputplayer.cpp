@@ -530,7 +530,7 @@ bool CInputPlayer::Do(const PlayStep& step, const play::View& view) {
 bool CInputPlayer::Do(const PlayStep& step, const play::Zoom& zoom) {
     (void)step;
     for (int i = 0; i < zoom.nCount; ++i) {
-        m_dlg.Trigger(zoom.nDirection > 0 ? Command::ZoomIn : Command::ZoomOut);
+        m_dlg.ZoomByButton(zoom.nDirection > 0 ? +1 : -1);
     }
     return true;
 }

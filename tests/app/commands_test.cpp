@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
@@ -206,8 +207,10 @@ TEST_F(CommandsTest, AWindowOffTheScreenPaintsNothingUntilItIsBack) {
     }
 }
 
-// The wheel zooms about the pointer: a star under it stays under it. Home
-// (Reset view) brings the view back to its opening centre and zoom.
+// The wheel zooms about the pointer, and so do the keys while the pointer
+// is over the chart: a star under it stays under it. The magnifier buttons
+// zoom about the centre. Home (Reset view) brings the view back to its
+// opening centre and zoom.
 TEST_F(CommandsTest, TheWheelZoomsAboutThePointerAndHomeResetsTheView) {
     MainWindow dlg(m_objects, false);
     Start(dlg);
@@ -241,6 +244,26 @@ TEST_F(CommandsTest, TheWheelZoomsAboutThePointerAndHomeResetsTheView) {
     ASSERT_TRUE(after.has_value());
     EXPECT_NEAR(after->x, star.x, 1);
     EXPECT_NEAR(after->y, star.y, 1);
+    // The key zooms about the pointer over the chart; the magnifier button
+    // about the centre.
+    QCursor::setPos(dlg.Chart()->mapToGlobal(QPoint(after->x, after->y)));
+    QTest::mouseMove(dlg.Chart(), QPoint(after->x, after->y));
+    ASSERT_TRUE(dlg.Chart()->underMouse());
+    dlg.Trigger(Command::ZoomIn);
+    EXPECT_EQ(sky.m_nZoom, nZoom - 2);
+    const std::optional<SurfacePoint> keyed = drawnAt(source);
+    ASSERT_TRUE(keyed.has_value());
+    EXPECT_NEAR(keyed->x, after->x, 1);
+    EXPECT_NEAR(keyed->y, after->y, 1);
+    dlg.ZoomByButton(-1);
+    const std::optional<SurfacePoint> buttoned = drawnAt(source);
+    ASSERT_TRUE(buttoned.has_value());
+    EXPECT_NEAR(buttoned->x, 120 + (keyed->x - 120) / 2, 1);
+    EXPECT_NEAR(buttoned->y, 134 + (keyed->y - 134) / 2, 1);
+    // The pointer off the chart again, for the tests after this one.
+    QTest::mouseMove(&dlg, QPoint(2, dlg.height() - 2));
+    QCursor::setPos(QPoint(4000, 4000));
+    ASSERT_FALSE(dlg.Chart()->underMouse());
     dlg.Trigger(Command::PanLeft);
     ASSERT_NE(sky.m_dPanX, sky.m_dWidth64);
     dlg.Trigger(Command::ResetView);
