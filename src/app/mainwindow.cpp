@@ -431,13 +431,12 @@ void MainWindow::PanDown() {
 
 void MainWindow::OnZoom(int nDirection, std::optional<QPoint> anchor) {
     ReadClientSize();
+    if (!anchor || !QRect(0, 0, m_nClientWidth, m_nClientHeight).contains(*anchor)) {
+        anchor = QPoint(m_nClientWidth / 2, m_nClientHeight / 2);
+    }
     if (m_pViews != nullptr) {
-        if (anchor) {
-            m_pViews->ZoomAbout(m_nView, nDirection, SurfacePoint{anchor->x(), anchor->y()},
-                                m_nTick, m_nClientWidth, m_nClientHeight);
-        } else {
-            m_pViews->Zoom(m_nView, nDirection, m_nTick, m_nClientWidth, m_nClientHeight);
-        }
+        m_pViews->ZoomAbout(m_nView, nDirection, SurfacePoint{anchor->x(), anchor->y()}, m_nTick,
+                            m_nClientWidth, m_nClientHeight);
     }
     RepaintChart();  // even at a limit, where the renderer leaves its image
 }
@@ -446,11 +445,7 @@ std::optional<QPoint> MainWindow::PointerOnSky() const {
     if (!m_pChart->underMouse()) {
         return std::nullopt;
     }
-    const QPoint p = SkyPoint(m_pChart->mapFromGlobal(QPointF(QCursor::pos())));
-    if (!QRect(0, 0, m_nClientWidth, m_nClientHeight).contains(p)) {
-        return std::nullopt;
-    }
-    return p;
+    return SkyPoint(m_pChart->mapFromGlobal(QPointF(QCursor::pos())));
 }
 
 void MainWindow::OnResetView() {
@@ -558,11 +553,8 @@ void MainWindow::Wheel(QWheelEvent* pEvent) {
 }
 
 void MainWindow::ZoomSteps(int nSteps, QPoint anchor) {
-    const std::optional<QPoint> about =
-        QRect(0, 0, m_nClientWidth, m_nClientHeight).contains(anchor) ? std::optional(anchor)
-                                                                      : std::nullopt;
     for (int i = 0; i < (nSteps < 0 ? -nSteps : nSteps); ++i) {
-        OnZoom(nSteps > 0 ? +1 : -1, about);
+        OnZoom(nSteps > 0 ? +1 : -1, anchor);
     }
 }
 

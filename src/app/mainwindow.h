@@ -191,9 +191,10 @@ class MainWindow : public QMainWindow {
     void CreateCatalogues();
     void StartEngineOrDie();
     void Finish(Ending ending);
-    // One zoom step about a pixel of the sky (none: the image's centre).
+    // One zoom step about a pixel of the sky; about the image's centre for
+    // none, or for a pixel off the sky.
     void OnZoom(int nDirection, std::optional<QPoint> anchor);
-    // The sky pixel under the pointer while the pointer is over the sky.
+    // The sky pixel under the pointer while the pointer is over the chart.
     std::optional<QPoint> PointerOnSky() const;
     // A drag of a tenth of the view, as a full picture at its end.
     void OnPan(int nTenthsX, int nTenthsY);
@@ -209,8 +210,7 @@ class MainWindow : public QMainWindow {
     void MouseMove(QMouseEvent* pEvent);
     void MouseRelease(QMouseEvent* pEvent);
     void Wheel(QWheelEvent* pEvent);
-    // nSteps zoom steps (in above 0) about a sky pixel, or the centre when
-    // the pixel lies outside the sky.
+    // nSteps zoom steps (in above 0) about a sky pixel, as OnZoom.
     void ZoomSteps(int nSteps, QPoint anchor);
     // Two touch points: their distance drives the pinch; fewer end it.
     bool OnTouch(QTouchEvent* pEvent);

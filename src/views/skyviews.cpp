@@ -968,7 +968,7 @@ void CPolarView<NORTH>::UpdatePan(int dx, int dy) {
 
 // Shared by the polar and Sky views: at the limit the image is redrawn
 // with pan and zoom unchanged.
-// The pan change keeps the point at the image centre in place.
+// The pan change keeps the map point at the anchor pixel in place.
 template <class TView>
 void CentredZoomStep(TView& view, int nDirection, SurfacePoint anchor) {
     if (nDirection >= 0 && view.m_nZoom >= 4) {
