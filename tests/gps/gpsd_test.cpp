@@ -9,6 +9,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,9 +70,18 @@ bool Accepts(int nPort) {
 
 // gpsfake and the gpsd it starts, in a process group of their own. Spawned,
 // not forked: a child of a threaded process may only exec.
+//
+// Neither cleans up after itself when stopped. gpsfake's control socket is
+// $TMPDIR/gpsfake-PID.sock, and a stale one of an earlier run with the same
+// PID makes gpsfake add its device to nobody (no report ever comes): so the
+// socket goes in the test's own folder. gpsd's shared-memory export, keyed by
+// the port, outlives it and fills the system's table of segments: so it is
+// removed after each replay.
 class CGpsfake {
   public:
-    CGpsfake(const std::string& capture, int nPort, const std::string& log) {
+    CGpsfake(const std::string& capture, int nPort, const std::string& log,
+             const std::string& folder)
+        : m_nPort(nPort) {
         const std::string port = std::to_string(nPort);
         // -p: gpsfake is a client too and writes gpsd's reports to the log.
         // -c: 5 ms between sentences, a receiver's second in tens of
@@ -82,7 +93,8 @@ class CGpsfake {
         }
         argv.push_back(nullptr);
         std::string path = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
-        char* envp[] = {path.data(), nullptr};
+        std::string tmpdir = "TMPDIR=" + folder;
+        char* envp[] = {path.data(), tmpdir.data(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -113,10 +125,17 @@ class CGpsfake {
         kill(-m_pid, SIGKILL);
         waitpid(m_pid, &status, 0);
         m_pid = -1;
+        // gpsfake's key for its gpsd: 'Gp' and the port.
+        const key_t key = static_cast<key_t>(0x47700000 | (m_nPort & 0xFFFF));
+        const int segment = shmget(key, 0, 0);
+        if (segment >= 0) {
+            shmctl(segment, IPC_RMID, nullptr);
+        }
     }
 
   private:
     pid_t m_pid = -1;
+    int m_nPort;
 };
 
 class GpsdSource : public ::testing::Test {
@@ -144,7 +163,8 @@ class GpsdSource : public ::testing::Test {
     // Starts gpsfake on the capture; false when its gpsd does not listen
     // within 20 seconds.
     bool Replay(const std::string& capture) {
-        m_pGpsfake = std::make_unique<CGpsfake>(capture, m_nPort, m_folder.File("gpsfake.log"));
+        m_pGpsfake = std::make_unique<CGpsfake>(capture, m_nPort, m_folder.File("gpsfake.log"),
+                                                m_folder.Path());
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!Accepts(m_nPort)) {
             if (std::chrono::steady_clock::now() > deadline) {
