@@ -44,17 +44,17 @@ void ApplyMoment(CSkySettings& settings, const RenderOptions& options) {
 
 bool RenderChart(CProgramObjects& objects, const RenderOptions& options, RenderedChart* pChart,
                  std::string* pError) {
-    const int nWidth =
-        options.bLandscape ? MainWindow::LANDSCAPE_WIDTH : MainWindow::PORTRAIT_WIDTH;
-    const int nHeight =
-        options.bLandscape ? MainWindow::LANDSCAPE_HEIGHT : MainWindow::PORTRAIT_HEIGHT;
-    // As the main window starts: the buffers' size, the renderers, the
+    const int nWidth = options.nWidth;
+    const int nHeight = options.nHeight;
+    // As the main window starts: the buffers' size, the renderers (of the
+    // layout the stored pans are in, drawn at the size asked for), the
     // catalogues, then every stored setting.
     const SkyObjects sky = objects.Sky();
     for (CSkyProjection* pBuffer : sky.buffers.All()) {
         pBuffer->SetSize(nWidth, nHeight);
     }
-    CSkyViews views(ViewSourcesOf(sky, &objects.Fonts()), options.bLandscape);
+    CSkyViews views(ViewSourcesOf(sky, &objects.Fonts()), nWidth > nHeight);
+    views.SetDensity(options.nDpi / 96.0);
     int nView = 0;
     {
         SettingsFile store(StoredObjectsOf(sky, &views));
@@ -121,18 +121,14 @@ int RunRenderCommand(int argc, char** argv) {
     const ChartScheme scheme = options.bNight   ? ChartScheme::Night
                                : options.bPaper ? ChartScheme::Paper
                                                 : ChartScheme::Screen;
-    const int k = options.nEnlarge;
     // The picture is made whole first, then written as the whole file: a
     // failure leaves what was at the path as it was.
     std::string bytes;
     if (options.bSvg) {
         bytes = ChartSvg(chart.record, chart.image.width(), chart.image.height(),
-                         chart.image.width() * k, chart.image.height() * k, scheme);
+                         chart.image.width(), chart.image.height(), scheme);
     } else {
-        QImage image = SchemeImage(chart.image, scheme);
-        if (k > 1) {
-            image = image.scaled(image.size() * k, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        }
+        const QImage image = SchemeImage(chart.image, scheme);
         QByteArray png;
         QBuffer buffer(&png);
         if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {

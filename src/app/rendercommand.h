@@ -12,7 +12,7 @@
 #include "platform/surfacerecord.h"
 
 struct RenderedChart {
-    QImage image;          // the chart's own pixels (the size over nEnlarge), as drawn
+    QImage image;          // the chart's pixels, as drawn
     SurfaceRecord record;  // its drawing operations
 };
 

@@ -157,17 +157,26 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions* pOptions, std::str
             int w = 0;
             int h = 0;
             char tail = 0;
-            bool bGood = next != nullptr && std::sscanf(next, "%5dx%5d%c", &w, &h, &tail) == 2;
-            bGood = bGood && w > 0 && h > 0;
-            const bool bPortrait = bGood && w % 240 == 0 && h % 268 == 0 && w / 240 == h / 268;
-            const bool bLandscape = bGood && w % 320 == 0 && h % 188 == 0 && w / 320 == h / 188;
-            const int k = bPortrait ? w / 240 : w / 320;
-            if ((!bPortrait && !bLandscape) || k > 16) {
-                *pError = "--size takes 240x268 or 320x188, or a whole multiple of either up to 16";
+            const bool bGood = next != nullptr &&
+                               std::sscanf(next, "%5dx%5d%c", &w, &h, &tail) == 2 &&
+                               w >= MIN_RENDER_WIDTH && h >= MIN_RENDER_HEIGHT &&
+                               w <= MAX_RENDER_SIDE && h <= MAX_RENDER_SIDE;
+            if (!bGood) {
+                *pError =
+                    "--size takes a width from 240 and a height from 188, each up to 8192, "
+                    "as 1920x1080";
                 return false;
             }
-            pOptions->bLandscape = bLandscape;
-            pOptions->nEnlarge = k;
+            pOptions->nWidth = w;
+            pOptions->nHeight = h;
+        } else if (arg == "--dpi") {
+            double value = 0;
+            if (!ReadNumber(next, MIN_RENDER_DPI, MAX_RENDER_DPI, &value) ||
+                value != std::floor(value)) {
+                *pError = "--dpi takes a whole number of dots per inch from 48 to 960";
+                return false;
+            }
+            pOptions->nDpi = static_cast<int>(value);
         } else if (arg == "-o" || arg == "--output") {
             if (next == nullptr || *next == '\0') {
                 *pError = "-o takes the file to write";
@@ -217,7 +226,9 @@ const char* RenderOptionsHelp() {
            "  --date DD/MM/YYYY, --time HH:MM:SS   universal time (default: the settings')\n"
            "  --lat \"51 28.9 N\", --lon \"0 0.2 W\"   the place (default: the settings')\n"
            "  --zoom N         N zoom steps in from the view's widest (default: as stored)\n"
-           "  --size WxH       240x268 (default) or 320x188, or a whole multiple of either\n"
+           "  --size WxH       the picture's pixels, 240x188 to 8192x8192 (default 240x268);\n"
+           "                   wider than tall takes the landscape layout\n"
+           "  --dpi N          the dots per inch it is drawn for, 48 to 960 (default 96)\n"
            "  --night          red on black only\n"
            "  --paper          white ground and black stars, as printed\n"
            "  -o FILE          a PNG picture, or SVG vectors when FILE ends in .svg\n"

@@ -49,7 +49,9 @@ int AutomaticScale(const ScreenFacts& screen, int nWindowHeight);
 //                                               settings' moment)
 //   --lat "51 28.9 N" --lon "0 0.2 W"           (default: the settings' place)
 //   --zoom N        N zoom steps in from the view's widest (default: as stored)
-//   --size WxH      240x268 or 320x188, or a whole multiple of either
+//   --size WxH      any size from 240x188 to 8192x8192 (default 240x268);
+//                   wider than tall takes the landscape layout
+//   --dpi N         the density it is drawn for, 48 to 960 (default 96)
 //   --night         red on black only
 //   --paper         white ground, black stars (as printed)
 //   -o FILE         .png, or .svg for vectors
@@ -64,15 +66,22 @@ struct RenderOptions {
     int nLonDegrees = 0;
     double dLonMinutes = 0;
     wchar_t lonLetter = L'E';
-    int nZoom = -1;  // -1: the stored zoom
-    bool bLandscape = false;
-    int nEnlarge = 1;  // the size over the chart's own
+    int nZoom = -1;    // -1: the stored zoom
+    int nWidth = 240;  // the picture's pixels
+    int nHeight = 268;
+    int nDpi = 96;
     bool bNight = false;
     bool bPaper = false;  // white ground, black stars: the printed chart's colours
     std::string output;
     bool bSvg = false;
     bool bHelp = false;
 };
+
+constexpr int MIN_RENDER_WIDTH = 240;
+constexpr int MIN_RENDER_HEIGHT = 188;
+constexpr int MAX_RENDER_SIDE = 8192;
+constexpr int MIN_RENDER_DPI = 48;
+constexpr int MAX_RENDER_DPI = 960;
 
 // argv[0] is "render". False with *pError set for an unknown option, a
 // value out of range or a missing output file.

@@ -6,6 +6,11 @@
 // ellipses and text are drawn without antialiasing with one-pixel pens;
 // set pixel and the monochrome OR blit write the image memory directly.
 //
+// Density: a surface for a screen of more than 96 dots per inch draws its
+// texts larger by the ratio, and its dots (pixels, stars, bitmaps' pixels)
+// and pens as squares and widths of Dots() pixels, the ratio rounded. At
+// density 1, the default, every operation is as described above.
+//
 // The toolkit's image and painter live behind this interface
 // (platform/qt/surface.cpp), so the code that draws needs no toolkit header.
 
@@ -60,6 +65,13 @@ class CSurface {
 
     int Width() const;
     int Height() const;
+    // A new size, black; nothing happens when the size is the same.
+    void Resize(int nWidth, int nHeight);
+
+    // Dots per inch over 96 (1 by default), and the side of a dot in pixels.
+    void SetDensity(double dDensity);
+    double Density() const;
+    int Dots() const;
 
     // Copies a colour bitmap resource to the image's top left corner; false
     // when the resource does not exist.
@@ -71,6 +83,8 @@ class CSurface {
     // (dx, dy); the parts outside either image are left out.
     void CopyPixels(const CSurface& from, int sx, int sy, int w, int h, int dx, int dy);
     // A star's pixel: the same pixel as SetPixel, kept as a star by a record.
+    // A dot of more than one pixel has (x, y) at its centre, or just above
+    // and left of it.
     void PlotStar(int x, int y, std::uint32_t colour);
     std::uint32_t GetPixel(int x, int y) const;  // 0 outside the image
 
@@ -89,8 +103,8 @@ class CSurface {
                   unsigned align);
 
     // ORs the text colour into the image at the set (black) pixels of a
-    // monochrome bitmap resource, its top left corner at (x, y); false when
-    // the resource does not exist.
+    // monochrome bitmap resource, its top left corner at (x, y), each of its
+    // pixels a dot; false when the resource does not exist.
     bool BlitMono(int nBitmapId, int x, int y);
     // The size of a bitmap resource; false when it does not exist.
     static bool BitmapSize(int nBitmapId, int* pnWidth, int* pnHeight);

@@ -42,6 +42,8 @@ struct SurfaceOp {
     int fontPixels = 0;
     bool bFontBold = false;
     std::vector<SurfacePoint> points;
+    int dots =
+        1;  // the surface's dot: a pixel's, a star's and a bitmap pixel's side, a pen's width
 };
 
 using SurfaceRecord = std::vector<SurfaceOp>;

@@ -26,9 +26,8 @@
 
 namespace {
 
-constexpr int STARTUP_PORTRAIT = 153;    // 240 x 268
-constexpr int STARTUP_LANDSCAPE = 200;   // 320 x 188
-constexpr double HORIZON_SCALE = 268.0;  // pixels per radian across the Horizon view
+constexpr int STARTUP_PORTRAIT = 153;   // 240 x 268
+constexpr int STARTUP_LANDSCAPE = 200;  // 320 x 188
 // The compass's step between its eight points: 45 degrees as the compass has
 // always measured it (a hair below the truncated pi / 4; kept for its pixels).
 constexpr double COMPASS_STEP = 0.7853981633974251;
@@ -74,6 +73,7 @@ CSkyRenderer<TView>::CSkyRenderer(const ViewSources& sources, bool bWide)
       m_surface(bWide ? 320 : 240, bWide ? 188 : 268),
       m_activityGround(m_surface.Width(), ACTIVITY_ROWS * (1 + ACTIVITY_STEPS)) {
     SetSize(m_surface.Width(), m_surface.Height());
+    TakeSizeFactor();
     TakeScene();
     // Until the first Draw the image is the start-up picture.
     m_surface.DrawPicture(bWide ? STARTUP_LANDSCAPE : STARTUP_PORTRAIT);
@@ -98,13 +98,68 @@ void CSkyRenderer<TView>::TakeScene() {
 }
 
 template <class TView>
+void CSkyRenderer<TView>::TakeSizeFactor() {
+    m_dSizeFactor = m_nWidth > m_nHeight ? std::min(m_nWidth / 320.0, m_nHeight / 188.0)
+                                         : std::min(m_nWidth / 240.0, m_nHeight / 268.0);
+    m_nLabelShift = static_cast<int>(std::floor(std::log2(m_dSizeFactor / m_dDensity) + 1e-9));
+    m_nDotSteps = std::max(1, static_cast<int>(m_dSizeFactor / m_dDensity + 1e-9));
+}
+
+template <class TView>
+void CSkyRenderer<TView>::SetDensity(double dDensity) {
+    if (!(dDensity > 0)) {
+        return;
+    }
+    m_dDensity = dDensity;
+    m_surface.SetDensity(dDensity);
+    m_activityGround.SetDensity(dDensity);
+    TakeSizeFactor();
+    m_activityGround.Resize(m_nWidth, ActivityRows() * (1 + ACTIVITY_STEPS));
+    m_bActivityGround = false;
+}
+
+template <class TView>
+void CSkyRenderer<TView>::Fit(int nWidth, int nHeight) {
+    if (nWidth == m_nWidth && nHeight == m_nHeight) {
+        return;
+    }
+    constexpr MapAxes AXES = TView::AXES;
+    constexpr bool bYUp = AXES == MapAxes::Polar;
+    constexpr bool bYOfHeight = AXES == MapAxes::Equatorial;
+    // The map point at the centre, as fractions of the map's width and of
+    // its height or width.
+    double s = Scale(m_nZoom);
+    const double u = (m_nWidth * 0.5 * s - m_dPanX) / m_dWidth128;
+    const double vUnits = bYUp ? m_dPanY - m_nHeight * 0.5 * s : m_nHeight * 0.5 * s - m_dPanY;
+    const double v = vUnits / (bYOfHeight ? m_dHeight128 : m_dWidth128);
+    SetSize(nWidth, nHeight);
+    m_surface.Resize(nWidth, nHeight);
+    m_activityGround.Resize(nWidth, ActivityRows() * (1 + ACTIVITY_STEPS));
+    m_bActivityGround = false;
+    m_nActivitySteps = 0;
+    TakeSizeFactor();
+    if constexpr (AXES == MapAxes::None) {
+        return;
+    } else {
+        if constexpr (AXES != MapAxes::Equatorial) {
+            m_nZoom = std::min(m_nZoom, WidestDiscZoom());
+        }
+        s = Scale(m_nZoom);
+        m_dPanX = nWidth * 0.5 * s - u * m_dWidth128;
+        const double vNew = v * (bYOfHeight ? m_dHeight128 : m_dWidth128);
+        m_dPanY = bYUp ? vNew + nHeight * 0.5 * s : nHeight * 0.5 * s - vNew;
+        Self().LimitPan();
+    }
+}
+
+template <class TView>
 void CSkyRenderer<TView>::Clear() {
     m_surface.FillRect(0, 0, m_nWidth, m_nHeight, 0);
 }
 
 template <class TView>
 void CSkyRenderer<TView>::Draw(int nTick, int nWidth, int nHeight) {
-    SetSize(nWidth, nHeight);
+    Fit(nWidth, nHeight);
     TakeScene();
     Clear();
     Self().BeforeDraw();
@@ -141,8 +196,8 @@ void CSkyRenderer<TView>::DrawLines(int nTick, bool bPan) {
     m_bActivityGround = m_scene.bRealTime;
     m_nActivitySteps = 0;
     if (m_scene.bRealTime) {
-        m_activityGround.CopyPixels(m_surface, 0, m_nHeight - ACTIVITY_ROWS, m_nWidth,
-                                    ACTIVITY_ROWS, 0, 0);
+        m_activityGround.CopyPixels(m_surface, 0, m_nHeight - ActivityRows(), m_nWidth,
+                                    ActivityRows(), 0, 0);
         if (nTick != NO_ACTIVITY) {
             DrawActivity(nTick);
         }
@@ -153,7 +208,7 @@ void CSkyRenderer<TView>::DrawLines(int nTick, bool bPan) {
 
 template <class TView>
 void CSkyRenderer<TView>::Pan(int dx, int dy, int nTick, int nWidth, int nHeight) {
-    SetSize(nWidth, nHeight);
+    Fit(nWidth, nHeight);
     TakeScene();
     Self().UpdatePan(dx, dy);
     Clear();
@@ -176,7 +231,7 @@ void CSkyRenderer<TView>::Zoom(int nDirection, int nTick, int nWidth, int nHeigh
 template <class TView>
 void CSkyRenderer<TView>::ZoomAbout(int nDirection, SurfacePoint anchor, int nTick, int nWidth,
                                     int nHeight) {
-    SetSize(nWidth, nHeight);
+    Fit(nWidth, nHeight);
     if (Self().ZoomStep(nDirection, anchor)) {
         Draw(nTick, nWidth, nHeight);
     }
@@ -184,7 +239,7 @@ void CSkyRenderer<TView>::ZoomAbout(int nDirection, SurfacePoint anchor, int nTi
 
 template <class TView>
 void CSkyRenderer<TView>::ZoomToWidest(int nWidth, int nHeight) {
-    SetSize(nWidth, nHeight);
+    Fit(nWidth, nHeight);
     for (int nZoom = -1; nZoom != m_nZoom;) {
         nZoom = m_nZoom;
         Self().ZoomStep(-1, SurfacePoint{m_nWidth / 2, m_nHeight / 2});
@@ -254,7 +309,8 @@ void CSkyRenderer<TView>::DrawSymbol(double ra, double dec, std::uint32_t colour
         return;
     }
     m_surface.SetTextColour(colour);
-    m_surface.BlitMono(nBitmapId, p.x - nWidth / 2, p.y - nHeight / 2);
+    const int n = m_surface.Dots();
+    m_surface.BlitMono(nBitmapId, p.x - nWidth * n / 2, p.y - nHeight * n / 2);
 }
 
 template <class TView>
@@ -395,7 +451,7 @@ void CSkyRenderer<TView>::DrawFigures() {
 
 template <class TView>
 void CSkyRenderer<TView>::DrawNames() {
-    if (m_sources.catalogues.constellations == nullptr || m_nZoom >= 7 ||
+    if (m_sources.catalogues.constellations == nullptr || LabelZoom() >= 7 ||
         m_sources.catalogues.constellations->m_bShowNames == 0 || m_sources.pFonts == nullptr) {
         return;
     }
@@ -417,8 +473,8 @@ void CSkyRenderer<TView>::DrawNames() {
         }
         wchar_t text[64];
         const std::size_t n =
-            m_nZoom < 6 ? CatalogueText(name, CConstellationFile::NAME_POOL_BYTES, text, 64)
-                        : CatalogueText(abbreviation, 3, text, 64);
+            LabelZoom() < 6 ? CatalogueText(name, CConstellationFile::NAME_POOL_BYTES, text, 64)
+                            : CatalogueText(abbreviation, 3, text, 64);
         if (n > 0) {
             m_surface.DrawText(text, static_cast<int>(n), p.x - 1, p.y - 1, p.x + 1, p.y + 1,
                                TA_HCENTRE | TA_VCENTRE);
@@ -533,12 +589,13 @@ void CSkyRenderer<TView>::DrawBodies() {
         if (body.m_bShowSymbol != 0) {
             DrawSymbol(ra, dec, style.symbol, style.nBitmap);
         }
-        if (body.m_bShowName != 0 && m_nZoom < 7) {
+        if (body.m_bShowName != 0 && LabelZoom() < 7) {
             const SurfacePoint p = Self().SkyToScreen(ra, dec);
             if (Self().NameTest(p)) {
                 m_surface.SetTextColour(style.nameColour);
+                const int e = Px(2);
                 m_surface.DrawText(BODY_NAMES[i], static_cast<int>(std::wcslen(BODY_NAMES[i])),
-                                   p.x - 2, p.y - 2, p.x + 2, p.y + 2, TA_HCENTRE | TA_BOTTOM);
+                                   p.x - e, p.y - e, p.x + e, p.y + e, TA_HCENTRE | TA_BOTTOM);
             }
         }
         if (body.m_bShowCross != 0) {
@@ -570,7 +627,7 @@ void CSkyRenderer<TView>::DrawNamedObjects() {
         if (table.m_bShowObjectMarks != 0) {
             DrawSymbol(ra, dec, VIOLET, NAMED_MARK_BITMAP);
         }
-        if (table.m_bShowObjectNames != 0 && m_nZoom < RowOf(TView::VIEW).nNamedNameLevel) {
+        if (table.m_bShowObjectNames != 0 && LabelZoom() < RowOf(TView::VIEW).nNamedNameLevel) {
             const SurfacePoint p = Self().SkyToScreen(ra, dec);
             if (Self().Hemisphere(dec) && Self().NameTest(p)) {
                 wchar_t text[NAMED_OBJECT_NAME_BYTES];
@@ -578,8 +635,8 @@ void CSkyRenderer<TView>::DrawNamedObjects() {
                     CatalogueText(name, NAMED_OBJECT_NAME_BYTES, text, NAMED_OBJECT_NAME_BYTES);
                 m_surface.SetTextColour(VIOLET);
                 if (n > 0) {
-                    m_surface.DrawText(text, static_cast<int>(n), p.x + 2, p.y + 2, p.x + 4,
-                                       p.y + 4, TA_LEFT | TA_TOP);
+                    m_surface.DrawText(text, static_cast<int>(n), p.x + Px(2), p.y + Px(2),
+                                       p.x + Px(4), p.y + Px(4), TA_LEFT | TA_TOP);
                 }
             }
         }
@@ -593,7 +650,8 @@ void CSkyRenderer<TView>::DrawGrid(bool bReduced) {
     if (m_sources.pFonts != nullptr) {
         m_surface.SetFont(&m_sources.pFonts->m_labelFont);
     }
-    const double step = (bReduced ? 2 : 1) * sky::RAD_PER_DEG;
+    const int n = m_nDotSteps;
+    const double step = (bReduced ? 2 : 1) * sky::RAD_PER_DEG / n;
     for (double ra = 0; ra < sky::TWO_PI; ra += step) {
         PlotPoint(ra, 0, DARK_RED);
     }
@@ -603,8 +661,8 @@ void CSkyRenderer<TView>::DrawGrid(bool bReduced) {
             if ((RowOf(TView::VIEW).nGridRuns & (1 << run)) == 0) {
                 continue;  // a polar view draws its own hemisphere's run only
             }
-            for (int k = 0; k <= 9; ++k) {
-                PlotPoint(ra, (run == 0 ? 10 : -10) * k * sky::RAD_PER_DEG, RED);
+            for (int k = 0; k <= 9 * n; ++k) {
+                PlotPoint(ra, (run == 0 ? 10 : -10) * k * sky::RAD_PER_DEG / n, RED);
             }
         }
     }
@@ -670,7 +728,7 @@ void CSkyRenderer<TView>::DrawGreatCircle(double phi, double theta, int nStepDeg
     if (m_sources.pFonts != nullptr) {
         m_surface.SetFont(&m_sources.pFonts->m_labelFont);
     }
-    const double step = nStepDegrees * sky::RAD_PER_DEG;
+    const double step = nStepDegrees * sky::RAD_PER_DEG / m_nDotSteps;
     const GreatCircle circle(phi, theta);
     for (double A = 0; A < sky::TWO_PI; A += step) {
         double ra = 0;
@@ -711,7 +769,7 @@ void CSkyRenderer<TView>::DrawGalacticEquator() {
 template <class TView>
 void CSkyRenderer<TView>::DrawEcliptic() {
     const double eps = ObliquityOfDate(m_scene.sky.moment.dayNumber);
-    const double step = 2 * sky::RAD_PER_DEG;
+    const double step = 2 * sky::RAD_PER_DEG / m_nDotSteps;
     for (double lambda = 0; lambda < sky::TWO_PI; lambda += step) {
         const double y = std::cos(eps) * std::sin(lambda);
         double ra = std::atan2(y, std::cos(lambda));
@@ -732,27 +790,32 @@ bool CSkyRenderer<TView>::StepActivity(int nTick) {
         return false;
     }
     const int nStep = ((nTick % ACTIVITY_STEPS) + ACTIVITY_STEPS) % ACTIVITY_STEPS;
-    const int nKept = ACTIVITY_ROWS * (1 + nStep);
-    const int nTop = m_nHeight - ACTIVITY_ROWS;
+    const int nRows = ActivityRows();
+    const int nKept = nRows * (1 + nStep);
+    const int nTop = m_nHeight - nRows;
     if ((m_nActivitySteps & (1U << nStep)) != 0) {
-        m_surface.CopyPixels(m_activityGround, 0, nKept, m_nWidth, ACTIVITY_ROWS, 0, nTop);
+        m_surface.CopyPixels(m_activityGround, 0, nKept, m_nWidth, nRows, 0, nTop);
         return true;
     }
-    m_surface.CopyPixels(m_activityGround, 0, 0, m_nWidth, ACTIVITY_ROWS, 0, nTop);
+    m_surface.CopyPixels(m_activityGround, 0, 0, m_nWidth, nRows, 0, nTop);
     DrawActivity(nTick);
-    m_activityGround.CopyPixels(m_surface, 0, nTop, m_nWidth, ACTIVITY_ROWS, 0, nKept);
+    m_activityGround.CopyPixels(m_surface, 0, nTop, m_nWidth, nRows, 0, nKept);
     m_nActivitySteps |= 1U << nStep;
     return true;
 }
 
 template <class TView>
 void CSkyRenderer<TView>::DrawActivity(int nTick) {
-    const int s = m_nWidth == 320 ? 20 : m_nWidth / 15;
+    // Sixteen steps across a landscape picture, fifteen across a portrait one.
+    const int s = m_nWidth > m_nHeight ? m_nWidth / 16 : m_nWidth / 15;
+    const int nTop = m_nHeight - Px(8);
+    const int nBottom = m_nHeight - Px(1);
+    const int nCorner = Px(4);
     m_surface.SetBrush(YELLOW);
     m_surface.SetPen(OLIVE);
-    m_surface.RoundRect(s * nTick, m_nHeight - 8, s * (nTick + 1), m_nHeight - 1, 4, 4);
-    m_surface.RoundRect(m_nWidth - s * (nTick + 1), m_nHeight - 8, m_nWidth - s * nTick,
-                        m_nHeight - 1, 4, 4);
+    m_surface.RoundRect(s * nTick, nTop, s * (nTick + 1), nBottom, nCorner, nCorner);
+    m_surface.RoundRect(m_nWidth - s * (nTick + 1), nTop, m_nWidth - s * nTick, nBottom, nCorner,
+                        nCorner);
 }
 
 template <class TView>
@@ -770,9 +833,10 @@ void CSkyRenderer<TView>::DrawTexts(bool bSayFixedTime) {
         m_surface.SetFont(&m_sources.pFonts->m_labelFont);
     }
     int row = 0;
-    auto line = [this, &row](const wchar_t* text) {
+    const int nLine = Px(10);
+    auto line = [this, &row, nLine](const wchar_t* text) {
         Text(text, m_nWidth, row, TA_RIGHT | TA_TOP);
-        row += 10;
+        row += nLine;
     };
     wchar_t text[40];
     const SkyMoment& moment = m_scene.sky.moment;
@@ -909,6 +973,14 @@ bool CEquatorialView::ZoomStep(int nDirection, SurfacePoint anchor) {
     }
     LimitVerticalPan();
     return true;
+}
+
+void CEquatorialView::LimitPan() {
+    m_dPanX = std::fmod(m_dPanX, m_dWidth128);
+    if (m_dPanX < 0) {
+        m_dPanX += m_dWidth128;
+    }
+    LimitVerticalPan();
 }
 
 void CEquatorialView::CentrePan() {
@@ -1058,7 +1130,8 @@ void CSkyView::DrawHorizonLayer() {
     if (m_sources.pFonts != nullptr) {
         Surface().SetFont(&m_sources.pFonts->m_labelFont);
     }
-    const double step = sky::RAD_PER_DEG;
+    const int n = DotSteps();
+    const double step = sky::RAD_PER_DEG / n;
     for (double psi = 0; psi < sky::TWO_PI; psi += step) {
         Surface().SetPixel(ShiftDown(TruncToInt32(m_dWidth64 * std::sin(psi) + m_dPanX), m_nZoom),
                            ShiftDown(TruncToInt32(m_dWidth64 * std::cos(psi) + m_dPanY), m_nZoom),
@@ -1066,8 +1139,8 @@ void CSkyView::DrawHorizonLayer() {
     }
     for (int spoke = 0; spoke < 4; ++spoke) {
         const double psi = spoke * sky::HALF_PI;
-        for (int k = 0; k <= 9; ++k) {
-            const double r = m_dWidth64 * 0.1111111111111111 * k;
+        for (int k = 0; k <= 9 * n; ++k) {
+            const double r = m_dWidth64 * 0.1111111111111111 * k / n;
             Surface().SetPixel(ShiftDown(TruncToInt32(std::sin(psi) * r + m_dPanX), m_nZoom),
                                ShiftDown(TruncToInt32(std::cos(psi) * r + m_dPanY), m_nZoom), CYAN);
         }
@@ -1108,7 +1181,7 @@ double CHorizonView::Aside(double azimuth) const {
 }
 
 int CHorizonView::Column(double altitude, double aside) const {
-    return m_nWidth / 2 - TruncToInt32(std::cos(altitude) * std::sin(aside) * (-HORIZON_SCALE));
+    return m_nWidth / 2 - TruncToInt32(std::cos(altitude) * std::sin(aside) * -HorizonScale());
 }
 
 SurfacePoint CHorizonView::SkyToScreenVisible(double ra, double dec, bool* pbVisible) const {
@@ -1180,7 +1253,7 @@ int CHorizonView::Heading() const {
 
 void CHorizonView::CompassPoints(int* pnFirst, int* pnSecond) const {
     const int k = ((Heading() + 26) / 45) % 8;
-    const int e = TruncToInt32(std::sin(k * COMPASS_STEP + m_dViewAzimuth) * HORIZON_SCALE);
+    const int e = TruncToInt32(std::sin(k * COMPASS_STEP + m_dViewAzimuth) * HorizonScale());
     *pnFirst = k;
     // The neighbour on the other side of the centre, as a remainder in 0..7.
     *pnSecond = e < 1 ? (k + 7) % 8 : (k + 1) % 8;
@@ -1195,12 +1268,12 @@ void CHorizonView::DrawHorizonLayer() {
     Surface().SetTextColour(CYAN);
     wchar_t heading[8];
     std::swprintf(heading, 8, L"%03d°", Heading());
-    Text(heading, m_nWidth / 2, m_nHeight - 10, TA_HCENTRE | TA_BOTTOM);
+    Text(heading, m_nWidth / 2, m_nHeight - Px(10), TA_HCENTRE | TA_BOTTOM);
     int first = 0;
     int second = 0;
     CompassPoints(&first, &second);
     for (const int k : {first, second}) {
-        const int e = TruncToInt32(std::sin(k * COMPASS_STEP + m_dViewAzimuth) * HORIZON_SCALE);
+        const int e = TruncToInt32(std::sin(k * COMPASS_STEP + m_dViewAzimuth) * HorizonScale());
         Text(POINTS[k], m_nWidth / 2 - e, m_nHeight, TA_HCENTRE | TA_BOTTOM);
     }
     Surface().SetFont(pPrevious);
@@ -1209,8 +1282,8 @@ void CHorizonView::DrawHorizonLayer() {
 void CHorizonView::UpdatePan(int dx, int dy) {
     (void)dy;
     // One movement turns the view by at most a quarter turn: a drag of more
-    // than 268 pixels would ask for a sine beyond 1.
-    double ratio = dx * (1.0 / HORIZON_SCALE);
+    // than the scale's pixels would ask for a sine beyond 1.
+    double ratio = dx * (1.0 / HorizonScale());
     ratio = ratio > 1 ? 1 : ratio < -1 ? -1 : ratio;
     m_dViewAzimuth = std::fmod(m_dViewAzimuth + std::asin(ratio), sky::TWO_PI);
 }
@@ -1270,6 +1343,12 @@ void CSkyViews::ZoomAbout(int nView, int nDirection, SurfacePoint anchor, int nT
                           int nHeight) {
     WithIndex(nView,
               [&](auto& view) { view.ZoomAbout(nDirection, anchor, nTick, nWidth, nHeight); });
+}
+
+void CSkyViews::SetDensity(double dDensity) {
+    for (int nView = 0; nView < SKY_VIEW_COUNT; ++nView) {
+        WithIndex(nView, [&](auto& view) { view.SetDensity(dDensity); });
+    }
 }
 
 void CSkyViews::ZoomToWidest(int nView, int nWidth, int nHeight) {

@@ -13,8 +13,19 @@
 // Map units and zoom: the Equatorial, polar and Sky maps span 128 times the
 // client size; at zoom z one pixel spans 2^z map units (zoom 7 fits the map
 // to the client width). The Horizon view keeps 268 pixels per radian
-// horizontally and uses the zoom only to choose which names appear.
+// horizontally (times the size factor) and uses the zoom only to choose
+// which names appear.
+//
+// Any size: a picture is drawn at the size each call gives. Its layout is
+// the portrait one (240 x 268) or, wider than tall, the landscape one
+// (320 x 188), and the size factor is how many times that layout fits into
+// the size. A new size keeps the sky at the picture's centre and the zoom.
+// The density (dots per inch over 96) sizes the texts, dots and pens, and
+// the offsets between them (Px); the names a zoom lets in follow the size
+// factor over the density, so a larger picture at the same density shows
+// the names of a closer zoom.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -47,7 +58,7 @@ struct ViewSources {
 };
 
 // The off-image point a transform returns for what a view cannot show.
-constexpr SurfacePoint OFF_IMAGE = {500, 500};
+constexpr SurfacePoint OFF_IMAGE = {-1000000, -1000000};
 
 constexpr std::uint32_t FIGURE_COLOUR = Rgb(255, 0, 255);
 constexpr std::uint32_t DARK_RED = Rgb(128, 0, 0);  // celestial equator, planet symbols
@@ -116,6 +127,12 @@ class CSkyRenderer : public CMapSize {
     // The view as it opens: its default centre (the Equatorial map's
     // start, the pole, the zenith, the south) at zoom 7. Nothing drawn.
     void ResetView();
+    // Dots per inch over 96: the sizes of texts, dots and pens (1 by default).
+    void SetDensity(double dDensity);
+    // The rows of the activity indicator at the bottom of the picture.
+    int ActivityRows() const { return Px(ACTIVITY_ROWS); }
+    // How many times the picture's layout (portrait or landscape) fits its size.
+    double SizeFactor() const { return m_dSizeFactor; }
     // The last picture's activity indicator moved to step nTick: the same
     // pixels as a Draw of the same scene at that step. False, with nothing
     // drawn, when the last picture has no indicator (not in real time).
@@ -212,8 +229,19 @@ class CSkyRenderer : public CMapSize {
     void Text(const wchar_t* text, int x, int y, unsigned align);
     // The limits of the polar and Sky views' pan, with the current zoom.
     void LimitCentredPan();
+    // A length of the layout at 96 dots per inch, in the picture's pixels.
+    int Px(int n) const {
+        return m_dDensity == 1 ? n : static_cast<int>(std::lround(n * m_dDensity));
+    }
+    // The zoom that chooses which names appear: the zoom, less the whole
+    // doublings of the size factor over the density.
+    int LabelZoom() const { return m_nZoom - m_nLabelShift; }
+    // The dotted lines' points between two of the layout's (m_nDotSteps).
+    int DotSteps() const { return m_nDotSteps; }
 
   private:
+    // The size of the next picture: a new one keeps the sky at the centre.
+    void Fit(int nWidth, int nHeight);
     void Clear();
     // The layers after the figures, shared by Draw and Pan.
     void DrawLines(int nTick, bool bPan);
@@ -236,7 +264,20 @@ class CSkyRenderer : public CMapSize {
     CSurface m_activityGround;
     bool m_bActivityGround = false;
     unsigned m_nActivitySteps = 0;  // bit t: the rows of step t are kept
+    // The size factor and the label zoom's shift of the size and density.
+    void TakeSizeFactor();
+    double m_dDensity = 1;
+    double m_dSizeFactor = 1;
+    int m_nLabelShift = 0;
+    // The dotted lines' points between two of the layout's: the size factor
+    // over the density, whole, so that the dots stand as close as there.
+    int m_nDotSteps = 1;
 };
+
+// How a view's map point at the picture's centre follows its pan, for Fit:
+// the polar maps' y runs up; the Equatorial map's y is in units of the
+// height, the others' in units of the width. The Horizon view has no map.
+enum class MapAxes { Equatorial, Polar, Sky, None };
 
 class CEquatorialView : public CSkyRenderer<CEquatorialView> {
   public:
@@ -246,6 +287,7 @@ class CEquatorialView : public CSkyRenderer<CEquatorialView> {
   private:
     friend class CSkyRenderer<CEquatorialView>;
     static constexpr SkyView VIEW = SkyView::Equatorial;
+    static constexpr MapAxes AXES = MapAxes::Equatorial;
     bool Hemisphere(double dec) const {
         (void)dec;
         return true;
@@ -264,6 +306,8 @@ class CEquatorialView : public CSkyRenderer<CEquatorialView> {
     bool ZoomStep(int nDirection, SurfacePoint anchor);
     void CentrePan();
     void LimitVerticalPan();
+    // The pan within the map after a new size: x in one turn, y as dragged.
+    void LimitPan();
     void BeforeDraw() {}
 };
 
@@ -278,6 +322,7 @@ class CPolarView : public CSkyRenderer<CPolarView<NORTH>> {
   private:
     friend class CSkyRenderer<CPolarView<NORTH>>;
     static constexpr SkyView VIEW = NORTH ? SkyView::PolarNorth : SkyView::PolarSouth;
+    static constexpr MapAxes AXES = MapAxes::Polar;
     bool Hemisphere(double dec) const { return OnOwnSide(dec, 0.0001); }
     bool NameTest(SurfacePoint p) const {
         (void)p;
@@ -293,6 +338,7 @@ class CPolarView : public CSkyRenderer<CPolarView<NORTH>> {
     void UpdatePan(int dx, int dy);
     bool ZoomStep(int nDirection, SurfacePoint anchor);
     void CentrePan();
+    void LimitPan() { this->LimitCentredPan(); }
     void BeforeDraw() {}
 };
 
@@ -302,7 +348,7 @@ using CPolarSouthView = CPolarView<false>;
 class CSkyView : public CSkyRenderer<CSkyView> {
   public:
     CSkyView(const ViewSources& sources, bool bWide);
-    // (500, 500) for a point on or below the horizon.
+    // OFF_IMAGE for a point on or below the horizon.
     SurfacePoint SkyToScreen(double ra, double dec) const;
     // The same transform without the horizon test.
     SurfacePoint SkyToScreenAlways(double ra, double dec) const;
@@ -315,6 +361,7 @@ class CSkyView : public CSkyRenderer<CSkyView> {
   private:
     friend class CSkyRenderer<CSkyView>;
     static constexpr SkyView VIEW = SkyView::Sky;
+    static constexpr MapAxes AXES = MapAxes::Sky;
     bool Hemisphere(double dec) const {
         (void)dec;
         return true;
@@ -330,13 +377,14 @@ class CSkyView : public CSkyRenderer<CSkyView> {
     void UpdatePan(int dx, int dy);
     bool ZoomStep(int nDirection, SurfacePoint anchor);
     void CentrePan();
+    void LimitPan() { LimitCentredPan(); }
     void BeforeDraw() {}
 };
 
 class CHorizonView : public CSkyRenderer<CHorizonView> {
   public:
     CHorizonView(const ViewSources& sources, bool bWide);
-    // (500, 500) for a point below the horizon or behind the viewer.
+    // OFF_IMAGE for a point below the horizon or behind the viewer.
     SurfacePoint SkyToScreen(double ra, double dec) const;
     // The transform for every point, and whether the view shows it.
     SurfacePoint SkyToScreenVisible(double ra, double dec, bool* pbVisible) const;
@@ -344,10 +392,13 @@ class CHorizonView : public CSkyRenderer<CHorizonView> {
     double m_dViewAzimuth;  // rad: with 180 degrees the viewer faces north
     double m_dWidth;
     double m_dHeight;
+    // Pixels per radian across the view: 268 times the size factor.
+    double HorizonScale() const { return 268.0 * SizeFactor(); }
 
   private:
     friend class CSkyRenderer<CHorizonView>;
     static constexpr SkyView VIEW = SkyView::Horizon;
+    static constexpr MapAxes AXES = MapAxes::None;
     bool Hemisphere(double dec) const {
         (void)dec;
         return true;
@@ -371,6 +422,7 @@ class CHorizonView : public CSkyRenderer<CHorizonView> {
     void UpdatePan(int dx, int dy);
     bool ZoomStep(int nDirection, SurfacePoint anchor);
     void CentrePan();
+    void LimitPan() {}
     void BeforeDraw();
     // Azimuth plus the viewing direction, into -pi..pi; and the column of
     // a point at that angle and altitude.
@@ -431,6 +483,7 @@ class CSkyViews {
                    int nHeight);
     void ZoomToWidest(int nView, int nWidth, int nHeight);
     void ResetView(int nView);
+    void SetDensity(double dDensity);
     bool StepActivity(int nView, int nTick);
     std::optional<SkyHit> Identify(int nView, SurfacePoint p, int nRadius);
 

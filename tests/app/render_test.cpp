@@ -210,6 +210,62 @@ TEST_F(RenderTest, PictureEqualsTheWindowsOnEveryView) {
     }
 }
 
+// The density sizes what is drawn, the size how much sky shows: at twice
+// the size and twice the dots per inch a chart is the same chart, each star
+// a square of four pixels at twice its place (to a pixel), each text in a
+// font twice as large; at twice the size and the same dots per inch the
+// stars stay pixels, and the names of a closer zoom come in.
+TEST_F(RenderTest, TheDensitySizesTheDrawingAndTheSizeTheSky) {
+    for (const int v : {0, 3}) {
+        SCOPED_TRACE(testing::Message() << "view " << v);
+        std::string error;
+        RenderedChart base;
+        ASSERT_TRUE(RenderChart(m_objects, Options(v), &base, &error)) << error;
+        RenderOptions options = Options(v);
+        options.nWidth = 480;
+        options.nHeight = 536;
+        options.nDpi = 192;
+        RenderedChart dense;
+        ASSERT_TRUE(RenderChart(m_objects, options, &dense, &error)) << error;
+        EXPECT_EQ(dense.image.size(), QSize(480, 536));
+        const auto ofKind = [](const RenderedChart& chart, SurfaceOpKind kind) {
+            std::vector<SurfaceOp> ops;
+            std::copy_if(chart.record.begin(), chart.record.end(), std::back_inserter(ops),
+                         [kind](const SurfaceOp& op) { return op.kind == kind; });
+            return ops;
+        };
+        const std::vector<SurfaceOp> stars = ofKind(base, SurfaceOpKind::Star);
+        const std::vector<SurfaceOp> denseStars = ofKind(dense, SurfaceOpKind::Star);
+        ASSERT_GT(stars.size(), 500U);
+        ASSERT_EQ(denseStars.size(), stars.size());
+        for (std::size_t i = 0; i < stars.size(); ++i) {
+            const SurfaceRect& r = denseStars[i].rect;
+            EXPECT_EQ(r.right - r.left, 2);
+            EXPECT_EQ(r.bottom - r.top, 2);
+            EXPECT_NEAR(r.left, 2 * stars[i].rect.left, 2) << i;
+            EXPECT_NEAR(r.top, 2 * stars[i].rect.top, 2) << i;
+            EXPECT_EQ(denseStars[i].colour, stars[i].colour) << i;
+        }
+        const std::vector<SurfaceOp> texts = ofKind(base, SurfaceOpKind::Text);
+        const std::vector<SurfaceOp> denseTexts = ofKind(dense, SurfaceOpKind::Text);
+        ASSERT_EQ(denseTexts.size(), texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(denseTexts[i].text, texts[i].text);
+            EXPECT_NEAR(denseTexts[i].fontPixels, 2 * texts[i].fontPixels, 1) << i;
+        }
+
+        options.nDpi = 96;
+        RenderedChart wide;
+        ASSERT_TRUE(RenderChart(m_objects, options, &wide, &error)) << error;
+        const std::vector<SurfaceOp> wideStars = ofKind(wide, SurfaceOpKind::Star);
+        EXPECT_EQ(wideStars.size(), stars.size());
+        EXPECT_TRUE(std::all_of(wideStars.begin(), wideStars.end(), [](const SurfaceOp& op) {
+            return op.rect.right - op.rect.left == 1;
+        }));
+        EXPECT_GT(ofKind(wide, SurfaceOpKind::Text).size(), texts.size());
+    }
+}
+
 // The SVG parses as XML and holds a circle for every star the chart draws
 // and a text element for every text; night vision leaves no green or blue.
 TEST_F(RenderTest, SvgHoldsEveryStarAsACircleAndEveryTextAsText) {

@@ -79,10 +79,10 @@ bool ParseRender(std::vector<const char*> args, RenderOptions* pOptions, std::st
 TEST(RenderOptions, ReadsTheChartsStateAndFile) {
     RenderOptions options;
     std::string error;
-    ASSERT_TRUE(ParseRender(
-        {"--view", "horizon", "--date", "1/3/2026", "--time", "7:05:09", "--lat", "33 52.1 S",
-         "--lon", "151 12.5E", "--zoom", "2", "--size", "640x376", "--night", "-o", "Chart.SVG"},
-        &options, &error))
+    ASSERT_TRUE(ParseRender({"--view", "horizon", "--date", "1/3/2026", "--time", "7:05:09",
+                             "--lat", "33 52.1 S", "--lon", "151 12.5E", "--zoom", "2", "--size",
+                             "1920x1080", "--dpi", "144", "--night", "-o", "Chart.SVG"},
+                            &options, &error))
         << error;
     EXPECT_EQ(options.nView, 4);
     EXPECT_EQ(options.date, L"01/03/2026");
@@ -94,8 +94,9 @@ TEST(RenderOptions, ReadsTheChartsStateAndFile) {
     EXPECT_EQ(options.nLonDegrees, 151);
     EXPECT_EQ(options.lonLetter, L'E');
     EXPECT_EQ(options.nZoom, 2);
-    EXPECT_TRUE(options.bLandscape);
-    EXPECT_EQ(options.nEnlarge, 2);
+    EXPECT_EQ(options.nWidth, 1920);
+    EXPECT_EQ(options.nHeight, 1080);
+    EXPECT_EQ(options.nDpi, 144);
     EXPECT_TRUE(options.bNight);
     EXPECT_TRUE(options.bSvg);
 
@@ -104,7 +105,9 @@ TEST(RenderOptions, ReadsTheChartsStateAndFile) {
     EXPECT_EQ(plain.nView, -1);  // the stored view, moment and place
     EXPECT_TRUE(plain.date.empty());
     EXPECT_FALSE(plain.bPlace);
-    EXPECT_EQ(plain.nEnlarge, 1);
+    EXPECT_EQ(plain.nWidth, 240);  // the portrait layout's own size, at 96 dots per inch
+    EXPECT_EQ(plain.nHeight, 268);
+    EXPECT_EQ(plain.nDpi, 96);
     EXPECT_FALSE(plain.bSvg);
 }
 
@@ -123,9 +126,14 @@ TEST(RenderOptions, RefusesBadInput) {
         {"--lon", "181 0 W", "-o", "a.png"},
         {"--zoom", "1.5", "-o", "a.png"},
         {"--zoom", "9", "-o", "a.png"},
-        {"--size", "300x300", "-o", "a.png"},
-        {"--size", "480x268", "-o", "a.png"},
+        {"--size", "239x300", "-o", "a.png"},   // narrower than the least layout
+        {"--size", "300x187", "-o", "a.png"},   // lower than it
+        {"--size", "8193x600", "-o", "a.png"},  // wider than the largest picture
         {"--size", "99999x99999", "-o", "a.png"},
+        {"--size", "640x480x2", "-o", "a.png"},
+        {"--dpi", "47", "-o", "a.png"},
+        {"--dpi", "961", "-o", "a.png"},
+        {"--dpi", "96.5", "-o", "a.png"},
         {"--bogus", "-o", "a.png"},
         {"--night", "--paper", "-o", "a.png"},
         {"-o"},

@@ -423,6 +423,62 @@ TEST_F(ViewsTest, ZoomAboutAPixelKeepsTheSkyThere) {
     }
 }
 
+// A picture drawn at another size keeps the sky at its centre and the zoom:
+// a point's distance from the centre grows with the size (the Equatorial
+// map's height with the height, every other distance with the width), to
+// the pixel; back at the first size the point is where it was.
+TEST_F(ViewsTest, ANewSizeKeepsTheSkyAtTheCentre) {
+    struct Sizes {
+        int w, h, w2, h2;
+    };
+    for (const Sizes sizes : {Sizes{240, 268, 960, 1340}, Sizes{320, 188, 1920, 1080}}) {
+        const int w = sizes.w;
+        const int h = sizes.h;
+        SCOPED_TRACE(testing::Message() << sizes.w2 << "x" << sizes.h2);
+        CSkyViews views(Sources(), w > h);
+        for (const SkyView view :
+             {SkyView::Equatorial, SkyView::PolarNorth, SkyView::PolarSouth, SkyView::Sky}) {
+            SCOPED_TRACE(static_cast<int>(view));
+            const int v = static_cast<int>(view);
+            views.With(view, [&](auto& r) {
+                views.ZoomAbout(v, +1, SurfacePoint{w / 3, h / 3}, 0, w, h);
+                views.ZoomAbout(v, +1, SurfacePoint{w / 2 + 20, h / 2 + 9}, 0, w, h);
+                const int nZoom = r.m_nZoom;
+                // Points of the sky in the picture's middle half.
+                std::vector<std::pair<double, double>> points;
+                std::vector<SurfacePoint> before;
+                for (int i = 0; i < 360; i += 3) {
+                    for (int j = -87; j <= 87; j += 3) {
+                        const SurfacePoint p = r.SkyToScreen(i * DEG, j * DEG);
+                        if (std::abs(p.x - w / 2) < w / 4 && std::abs(p.y - h / 2) < h / 4) {
+                            points.emplace_back(i * DEG, j * DEG);
+                            before.push_back(p);
+                        }
+                    }
+                }
+                ASSERT_GT(points.size(), 10U);
+                views.Draw(v, 0, sizes.w2, sizes.h2);
+                EXPECT_EQ(r.m_nZoom, nZoom);
+                EXPECT_EQ(r.Surface().Width(), sizes.w2);
+                const double rx = static_cast<double>(sizes.w2) / w;
+                const double ry =
+                    view == SkyView::Equatorial ? static_cast<double>(sizes.h2) / h : rx;
+                for (std::size_t k = 0; k < points.size(); ++k) {
+                    const SurfacePoint p = r.SkyToScreen(points[k].first, points[k].second);
+                    EXPECT_NEAR(p.x - sizes.w2 / 2.0, rx * (before[k].x - w / 2.0), rx + 1) << k;
+                    EXPECT_NEAR(p.y - sizes.h2 / 2.0, ry * (before[k].y - h / 2.0), ry + 1) << k;
+                }
+                views.Draw(v, 0, w, h);
+                for (std::size_t k = 0; k < points.size(); ++k) {
+                    const SurfacePoint p = r.SkyToScreen(points[k].first, points[k].second);
+                    EXPECT_NEAR(p.x, before[k].x, 1) << k;
+                    EXPECT_NEAR(p.y, before[k].y, 1) << k;
+                }
+            });
+        }
+    }
+}
+
 // The Equatorial map repeats: zoomed in about its right edge and out about
 // its left, the picture still shows the sky across its whole width.
 TEST_F(ViewsTest, TheEquatorialMapWrapsUnderZoomsAboutItsEdges) {

@@ -32,7 +32,8 @@ double StarRadius(std::uint32_t colour) {
     return 0.3 + 0.9 * std::pow(grey / 255.0, 1.5);
 }
 
-// The set pixels of a monochrome bitmap as runs along its rows.
+// The set pixels of a monochrome bitmap as runs along its rows: each run's
+// left, top, width and height on the surface, every bitmap pixel a dot.
 template <class Run>
 void ForEachRun(const SurfaceOp& op, Run run) {
     const QImage& bitmap = MonoBitmapImage(op.nBitmap);
@@ -49,7 +50,8 @@ void ForEachRun(const SurfaceOp& op, Run run) {
             if (bSet && start < 0) {
                 start = col;
             } else if (!bSet && start >= 0) {
-                run(op.rect.left + start, op.rect.top + row, col - start);
+                run(op.rect.left + start * op.dots, op.rect.top + row * op.dots,
+                    (col - start) * op.dots, op.dots);
                 start = -1;
             }
         }
@@ -221,11 +223,12 @@ std::string ChartSvg(const SurfaceRecord& record, int nWidth, int nHeight, int n
                 break;
             case SurfaceOpKind::Star:
                 Append(svg, "<circle class=\"star\" cx=\"%g\" cy=\"%g\" r=\"%.3g\" fill=\"%s\"/>\n",
-                       r.left + 0.5, r.top + 0.5, StarRadius(op.colour), colour(op.colour).c_str());
+                       (r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0,
+                       StarRadius(op.colour) * op.dots, colour(op.colour).c_str());
                 break;
             case SurfaceOpKind::Polyline:
-                Append(svg, "<polyline fill=\"none\" stroke-width=\"1\" stroke=\"%s\" points=\"",
-                       colour(op.colour).c_str());
+                Append(svg, "<polyline fill=\"none\" stroke-width=\"%d\" stroke=\"%s\" points=\"",
+                       op.dots, colour(op.colour).c_str());
                 for (std::size_t i = 0; i < op.points.size(); ++i) {
                     Append(svg, i == 0 ? "%g,%g" : " %g,%g", op.points[i].x + 0.5,
                            op.points[i].y + 0.5);
@@ -244,8 +247,8 @@ std::string ChartSvg(const SurfaceRecord& record, int nWidth, int nHeight, int n
                            "<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" rx=\"%g\" ry=\"%g\"",
                            r.left + 0.5, r.top + 0.5, w, h, op.cornerW / 2.0, op.cornerH / 2.0);
                 }
-                Append(svg, " fill=\"%s\" stroke=\"%s\" stroke-width=\"1\"/>\n",
-                       colour(op.brush).c_str(), colour(op.colour).c_str());
+                Append(svg, " fill=\"%s\" stroke=\"%s\" stroke-width=\"%d\"/>\n",
+                       colour(op.brush).c_str(), colour(op.colour).c_str(), op.dots);
                 break;
             }
             case SurfaceOpKind::Text: {
@@ -266,8 +269,8 @@ std::string ChartSvg(const SurfaceRecord& record, int nWidth, int nHeight, int n
             }
             case SurfaceOpKind::Mono: {
                 std::string path;
-                ForEachRun(op, [&path](int x, int y, int n) {
-                    Append(path, "M%d %dh%dv1h-%dz", x, y, n, n);
+                ForEachRun(op, [&path](int x, int y, int w, int h) {
+                    Append(path, "M%d %dh%dv%dh-%dz", x, y, w, h, w);
                 });
                 if (!path.empty()) {
                     Append(svg, "<path fill=\"%s\" d=\"%s\"/>\n", colour(op.colour).c_str(),
@@ -296,7 +299,7 @@ void PaintChart(QPainter& painter, const SurfaceRecord& record, ChartScheme sche
     for (const SurfaceOp& op : record) {
         const SurfaceRect& r = op.rect;
         QPen pen(colour(op.colour));
-        pen.setWidthF(1.0);
+        pen.setWidthF(op.dots);
         switch (op.kind) {
             case SurfaceOpKind::Fill:
             case SurfaceOpKind::Pixel:
@@ -304,10 +307,11 @@ void PaintChart(QPainter& painter, const SurfaceRecord& record, ChartScheme sche
                                  colour(op.colour));
                 break;
             case SurfaceOpKind::Star: {
-                const double radius = StarRadius(op.colour);
+                const double radius = StarRadius(op.colour) * op.dots;
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(colour(op.colour));
-                painter.drawEllipse(QPointF(r.left + 0.5, r.top + 0.5), radius, radius);
+                painter.drawEllipse(QPointF((r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0),
+                                    radius, radius);
                 break;
             }
             case SurfaceOpKind::Polyline: {
@@ -349,8 +353,8 @@ void PaintChart(QPainter& painter, const SurfaceRecord& record, ChartScheme sche
                 break;
             }
             case SurfaceOpKind::Mono:
-                ForEachRun(op, [&painter, &op, &colour](int x, int y, int n) {
-                    painter.fillRect(QRectF(x, y, n, 1), colour(op.colour));
+                ForEachRun(op, [&painter, &op, &colour](int x, int y, int w, int h) {
+                    painter.fillRect(QRectF(x, y, w, h), colour(op.colour));
                 });
                 break;
             case SurfaceOpKind::Picture:

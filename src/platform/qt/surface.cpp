@@ -11,6 +11,7 @@
 #include <QString>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -295,6 +296,35 @@ struct CSurface::Impl {
     std::uint32_t penColour = 0xFFFFFF;
     std::uint32_t brushColour = 0;
     SurfaceRecord* pRecord = nullptr;
+    double density = 1;
+    int dots = 1;
+    // The view fonts at this density, made at their first use.
+    struct ScaledFont {
+        QFont font;
+        QString key;
+    };
+    std::unordered_map<const CPlatformFont*, ScaledFont> scaledFonts;
+
+    // The font a text is drawn in, and its key for the text cache.
+    const QFont& FontOf(const CPlatformFont* pOf, QString* pKey) {
+        if (pOf == nullptr) {
+            *pKey = initialFont.key();
+            return initialFont;
+        }
+        if (density == 1) {
+            *pKey = pOf->Get().key;
+            return pOf->Get().font;
+        }
+        auto it = scaledFonts.find(pOf);
+        if (it == scaledFonts.end()) {
+            QFont font = pOf->Get().font;
+            font.setPixelSize(
+                std::max(1, static_cast<int>(std::lround(pOf->Get().font.pixelSize() * density))));
+            it = scaledFonts.emplace(pOf, ScaledFont{font, font.key()}).first;
+        }
+        *pKey = it->second.key;
+        return it->second.font;
+    }
 
     // Appends the operation make() builds to the record, when one is set;
     // nothing is built while none is.
@@ -313,12 +343,40 @@ struct CSurface::Impl {
         reinterpret_cast<QRgb*>(image.scanLine(y))[x] = ToQRgb(colour);
         return true;
     }
+    // The dot of a point: a pixel, or the square of dots pixels about it.
+    SurfaceRect DotAt(int x, int y) const {
+        const int left = x - (dots - 1) / 2;
+        const int top = y - (dots - 1) / 2;
+        return {left, top, left + dots, top + dots};
+    }
+    // Writes the dot's pixels inside the image; false when none is.
+    bool WriteDot(int x, int y, std::uint32_t colour) {
+        if (dots == 1) {
+            return WritePixel(x, y, colour);
+        }
+        EndPainting();
+        const SurfaceRect r = DotAt(x, y);
+        const int left = std::max(r.left, 0);
+        const int top = std::max(r.top, 0);
+        const int right = std::min(r.right, image.width());
+        const int bottom = std::min(r.bottom, image.height());
+        if (left >= right || top >= bottom) {
+            return false;
+        }
+        const QRgb rgb = ToQRgb(colour);
+        for (int row = top; row < bottom; ++row) {
+            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+            std::fill(line + left, line + right, rgb);
+        }
+        return true;
+    }
     SurfaceOp Op(SurfaceOpKind kind, SurfaceRect rect, std::uint32_t colour) const {
         SurfaceOp op;
         op.kind = kind;
         op.rect = rect;
         op.colour = colour;
         op.brush = brushColour;
+        op.dots = dots;
         return op;
     }
 
@@ -348,7 +406,7 @@ struct CSurface::Impl {
         QPainter& p = Painter();
         if (!bOutlinePen || p.pen().color() != pen) {
             QPen qpen(pen);
-            qpen.setWidth(0);  // cosmetic: one pixel whatever the transform
+            qpen.setWidth(dots == 1 ? 0 : dots);  // 0, cosmetic: one pixel whatever the transform
             p.setPen(qpen);
             bOutlinePen = true;
         }
@@ -387,6 +445,33 @@ CSurface::CSurface(int nWidth, int nHeight) : m_pImpl(new Impl) {
 
 CSurface::~CSurface() = default;
 
+void CSurface::Resize(int nWidth, int nHeight) {
+    if (nWidth == Width() && nHeight == Height()) {
+        return;
+    }
+    m_pImpl->EndPainting();
+    m_pImpl->image = QImage(nWidth, nHeight, QImage::Format_RGB32);
+    m_pImpl->image.fill(Qt::black);
+}
+
+void CSurface::SetDensity(double dDensity) {
+    if (!(dDensity > 0) || dDensity == m_pImpl->density) {
+        return;
+    }
+    m_pImpl->density = dDensity;
+    m_pImpl->dots = std::max(1, static_cast<int>(std::lround(dDensity)));
+    m_pImpl->scaledFonts.clear();
+    m_pImpl->bOutlinePen = false;
+}
+
+double CSurface::Density() const {
+    return m_pImpl->density;
+}
+
+int CSurface::Dots() const {
+    return m_pImpl->dots;
+}
+
 int CSurface::Width() const {
     return m_pImpl->image.width();
 }
@@ -419,10 +504,9 @@ void CSurface::FillRect(int nLeft, int nTop, int nRight, int nBottom, std::uint3
 }
 
 void CSurface::SetPixel(int x, int y, std::uint32_t colour) {
-    if (m_pImpl->WritePixel(x, y, colour)) {
-        m_pImpl->Keep([&] {
-            return m_pImpl->Op(SurfaceOpKind::Pixel, {x, y, x + 1, y + 1}, colour);
-        });
+    if (m_pImpl->WriteDot(x, y, colour)) {
+        m_pImpl->Keep(
+            [&] { return m_pImpl->Op(SurfaceOpKind::Pixel, m_pImpl->DotAt(x, y), colour); });
     }
 }
 
@@ -448,10 +532,9 @@ void CSurface::CopyPixels(const CSurface& from, int sx, int sy, int w, int h, in
 }
 
 void CSurface::PlotStar(int x, int y, std::uint32_t colour) {
-    if (m_pImpl->WritePixel(x, y, colour)) {
-        m_pImpl->Keep([&] {
-            return m_pImpl->Op(SurfaceOpKind::Star, {x, y, x + 1, y + 1}, colour);
-        });
+    if (m_pImpl->WriteDot(x, y, colour)) {
+        m_pImpl->Keep(
+            [&] { return m_pImpl->Op(SurfaceOpKind::Star, m_pImpl->DotAt(x, y), colour); });
     }
 }
 
@@ -546,7 +629,9 @@ void CSurface::DrawText(const wchar_t* text, int nLength, int nLeft, int nTop, i
         SurfaceOp op =
             m_pImpl->Op(SurfaceOpKind::Text, {nLeft, nTop, nRight, nBottom}, m_pImpl->textColour);
         op.align = align;
-        const QFont font = ToolkitFont(m_pImpl->pFont);
+        QString unused;
+        const QFont font =
+            m_pImpl->pFont != nullptr ? m_pImpl->FontOf(m_pImpl->pFont, &unused) : QFont();
         op.fontFamily = font.family().toStdWString();
         op.fontPixels = QFontInfo(font).pixelSize();
         op.bFontBold = font.bold();
@@ -555,8 +640,8 @@ void CSurface::DrawText(const wchar_t* text, int nLength, int nLeft, int nTop, i
     });
     QPainter& painter = m_pImpl->Painter();
     const int flags = ToolkitTextFlags(align);
-    const CPlatformFont* pFont = m_pImpl->pFont;
-    const QFont& font = pFont != nullptr ? pFont->Get().font : m_pImpl->initialFont;
+    QString fontKey;
+    const QFont& font = m_pImpl->FontOf(m_pImpl->pFont, &fontKey);
     QString string = QString::fromWCharArray(text, nLength);
     if (!g_bSurfaceReuse.load(std::memory_order_relaxed)) {
         m_pImpl->bOutlinePen = false;
@@ -566,8 +651,8 @@ void CSurface::DrawText(const wchar_t* text, int nLength, int nLeft, int nTop, i
     }
     // Shaping a text costs far more than copying its pixels: each text is
     // drawn once and copied from then on.
-    const TextKey key{std::move(string), pFont != nullptr ? pFont->Get().key : font.key(),
-                      m_pImpl->text.rgb(), flags, QSize(nRight - nLeft, nBottom - nTop)};
+    const TextKey key{std::move(string), std::move(fontKey), m_pImpl->text.rgb(), flags,
+                      QSize(nRight - nLeft, nBottom - nTop)};
     const CachedText cached = TextCache().Get(key, font, m_pImpl->text);
     if (!cached.image.isNull()) {
         painter.drawImage(QPoint(nLeft, nTop) + cached.offset, cached.image);
@@ -582,21 +667,23 @@ bool CSurface::BlitMono(int nBitmapId, int x, int y) {
     m_pImpl->EndPainting();
     QImage& image = m_pImpl->image;
     const QRgb add = ToQRgb(m_pImpl->textColour);
+    const int n = m_pImpl->dots;
     // In a 1-bit image converted from black on white, black has the darker index.
     const unsigned black = qGray(bitmap.color(0)) < qGray(bitmap.color(1)) ? 0 : 1;
     const int nWidth = image.width();
     const int nHeight = image.height();
-    for (int row = 0; row < bitmap.height(); ++row) {
+    for (int row = 0; row < bitmap.height() * n; ++row) {
         const int ty = y + row;
         if (ty < 0 || ty >= nHeight) {
             continue;
         }
         // Format_Mono: the leftmost pixel in the most significant bit.
-        const uchar* bits = bitmap.constScanLine(row);
+        const uchar* bits = bitmap.constScanLine(row / n);
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(ty));
-        for (int col = 0; col < bitmap.width(); ++col) {
+        for (int col = 0; col < bitmap.width() * n; ++col) {
             const int tx = x + col;
-            const unsigned index = (bits[col >> 3] >> (7 - (col & 7))) & 1U;
+            const int source = col / n;
+            const unsigned index = (bits[source >> 3] >> (7 - (source & 7))) & 1U;
             if (tx < 0 || tx >= nWidth || index != black) {
                 continue;
             }
@@ -604,9 +691,9 @@ bool CSurface::BlitMono(int nBitmapId, int x, int y) {
         }
     }
     m_pImpl->Keep([&] {
-        SurfaceOp op =
-            m_pImpl->Op(SurfaceOpKind::Mono, {x, y, x + bitmap.width(), y + bitmap.height()},
-                        m_pImpl->textColour);
+        SurfaceOp op = m_pImpl->Op(SurfaceOpKind::Mono,
+                                   {x, y, x + bitmap.width() * n, y + bitmap.height() * n},
+                                   m_pImpl->textColour);
         op.nBitmap = nBitmapId;
         return op;
     });
