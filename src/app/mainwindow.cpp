@@ -88,6 +88,10 @@ class SkyChart : public QWidget {
     // A double tap does nothing more than its two taps.
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override { m_window.MousePress(pEvent); }
     void wheelEvent(QWheelEvent* pEvent) override { m_window.Wheel(pEvent); }
+    void resizeEvent(QResizeEvent* pEvent) override {
+        QWidget::resizeEvent(pEvent);
+        m_window.ChartResized();
+    }
     bool event(QEvent* pEvent) override {
         switch (pEvent->type()) {
             case QEvent::TouchBegin:
@@ -110,12 +114,12 @@ MainWindow::MainWindow(CProgramObjects& objects, bool bLandscape, QWidget* pPare
     setWindowIcon(LoadIconResource(IDI_STELLARO));
     const int nWidth = bLandscape ? LANDSCAPE_WIDTH : PORTRAIT_WIDTH;
     const int nHeight = bLandscape ? LANDSCAPE_HEIGHT : PORTRAIT_HEIGHT;
-    // The sky keeps its pixels; a larger window (resized or maximised) shows
-    // it enlarged by whole steps and centred above the menu bar.
+    // The layout's size: the window's least, and its size at the start. The
+    // sky is drawn at the chart's own size in the screen's pixels, whatever
+    // the window's size (resized or maximised).
     m_nSkyWidth = nWidth;
     m_nSkyHeight = nHeight;
-    ReadClientSize();
-    m_bHighResolution = m_nClientWidth > PORTRAIT_WIDTH;
+    m_bHighResolution = nWidth > PORTRAIT_WIDTH;
 
     // The chart above the menu bar, which spans the window's foot.
     auto* pCentre = new QWidget(this);
@@ -192,13 +196,17 @@ void MainWindow::CatchUpOnScreen() {
 
 void MainWindow::Start() {
     // The five projection buffers take the sky's size.
+    ReadClientSize();
     for (CSkyProjection* pBuffer : m_objects.Buffers().All()) {
         pBuffer->SetSize(m_nClientWidth, m_nClientHeight);
     }
-    // The five renderers, with the high-resolution flag, and the settings
-    // file for the rest of the start.
+    // The five renderers, of the layout (in whose units the stored pans
+    // are) at the screen's density, and the settings file for the rest of
+    // the start.
     m_pViews = std::make_unique<CSkyViews>(ViewSourcesOf(m_objects.Sky(), &m_objects.Fonts()),
                                            m_bHighResolution);
+    m_dDensity = SkyDensity();
+    m_pViews->SetDensity(m_dDensity);
     SettingsFile store(StoredObjectsOf(m_objects.Sky(), m_pViews.get()));
 
     // The catalogue paths, then the catalogue tables.
@@ -270,29 +278,28 @@ void MainWindow::CreateActions() {
 }
 
 void MainWindow::OnConstellations() {
-    CConstellationDlg window(m_objects.Tables(), m_nClientWidth, m_nClientHeight, this);
+    CConstellationDlg window(m_objects.Tables(), m_nSkyWidth, m_nSkyHeight, this);
     RunSideWindow(window);
 }
 
 void MainWindow::OnStars() {
-    CStarsDlg window(m_objects.Tables(), m_objects.Buffers(), m_nClientWidth, m_nClientHeight,
-                     this);
+    CStarsDlg window(m_objects.Tables(), m_objects.Buffers(), m_nSkyWidth, m_nSkyHeight, this);
     RunSideWindow(window);
 }
 
 void MainWindow::OnPlanets() {
-    CPlanetDlg window(m_objects.Bodies(), m_settings, m_nClientWidth, m_nClientHeight, this);
+    CPlanetDlg window(m_objects.Bodies(), m_settings, m_nSkyWidth, m_nSkyHeight, this);
     RunSideWindow(window);
 }
 
 void MainWindow::OnSunMoon() {
-    CSunMoonDlg window(m_objects.Bodies(), m_settings, m_nClientWidth, m_nClientHeight, this);
+    CSunMoonDlg window(m_objects.Bodies(), m_settings, m_nSkyWidth, m_nSkyHeight, this);
     RunSideWindow(window);
 }
 
 void MainWindow::OnRiseSet() {
     const int bLocalTime = m_settings.m_bLocalTime;
-    CRiseSetDlg window(m_settings, m_nClientWidth, m_nClientHeight, this);
+    CRiseSetDlg window(m_settings, m_nSkyWidth, m_nSkyHeight, this);
     RunSideWindow(window);
     if (m_settings.m_bLocalTime != bLocalTime) {
         PrepareCurrentView();  // the corner's clocks, however the window closed
@@ -302,14 +309,14 @@ void MainWindow::OnRiseSet() {
 
 void MainWindow::OnSetUp() {
     RunSetUp([this] {
-        CSetUpDlg dialog(m_gpsRelay, m_nClientWidth, m_nClientHeight, this);
+        CSetUpDlg dialog(m_gpsRelay, m_nSkyWidth, m_nSkyHeight, this);
         return dialog.exec();
     });
 }
 
 void MainWindow::OnFiles() {
     RunFiles([this](bool* pbChanged) {
-        CFilesDlg dialog(m_settings, m_nClientWidth, m_nClientHeight, this);
+        CFilesDlg dialog(m_settings, m_nSkyWidth, m_nSkyHeight, this);
         const int nResult = dialog.exec();
         *pbChanged = dialog.PathsChanged();
         return nResult;
@@ -618,7 +625,7 @@ void MainWindow::RunSideWindow(QDialog& window) {
 }
 
 void MainWindow::OnScale() {
-    CScaleDlg dialog(m_settings, m_nClientWidth, this);
+    CScaleDlg dialog(m_settings, m_nSkyWidth, this);
     RunSideWindow(dialog);
 }
 
@@ -708,7 +715,7 @@ void MainWindow::BeginPress(const QPointF& chartPoint) {
 
 void MainWindow::MovePress(const QPointF& chartPoint) {
     const QPointF d = chartPoint - m_ptPress;
-    const double dSlop = TAP_SLOP_PIXELS * SkyScale();
+    const double dSlop = TAP_SLOP_PIXELS;
     if (d.x() * d.x() + d.y() * d.y() > dSlop * dSlop) {
         m_bTapPossible = false;  // a drag, not a tap
     }
@@ -724,9 +731,9 @@ void MainWindow::EndPress(const QPointF& chartPoint) {
 
 void MainWindow::OnTap(const QPoint& skyPoint) {
     const std::optional<SkyHit> hit =
-        m_pViews != nullptr
-            ? m_pViews->Identify(m_nView, SurfacePoint{skyPoint.x(), skyPoint.y()}, TOUCH_RADIUS)
-            : std::nullopt;
+        m_pViews != nullptr ? m_pViews->Identify(m_nView, SurfacePoint{skyPoint.x(), skyPoint.y()},
+                                                 SkyPx(TOUCH_RADIUS))
+                            : std::nullopt;
     m_identified.clear();
     m_tapPoint = skyPoint;
     StarRecord star{};
@@ -756,29 +763,33 @@ void MainWindow::HideIdentifyPanel() {
 
 namespace {
 
-QFont IdentifyPanelFont() {
+QFont IdentifyPanelFont(int nPixels) {
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(10);
+    font.setPixelSize(nPixels);
     return font;
 }
 
 }  // namespace
 
+int MainWindow::SkyPx(int n) const {
+    return m_dDensity == 1 ? n : static_cast<int>(std::lround(n * m_dDensity));
+}
+
 QRect MainWindow::IdentifyPanelRect() const {
     if (m_identified.empty()) {
         return {};
     }
-    const QFontMetrics metrics(IdentifyPanelFont());
+    const QFontMetrics metrics(IdentifyPanelFont(SkyPx(10)));
     int nWidth = 0;
     for (const std::wstring& line : m_identified) {
         nWidth = std::max(nWidth, metrics.horizontalAdvance(QString::fromStdWString(line)));
     }
-    const int nHigh = metrics.height() * static_cast<int>(m_identified.size()) + 6;
+    const int nHigh = metrics.height() * static_cast<int>(m_identified.size()) + SkyPx(6);
     // Away from what was tapped: the panel never covers it.
     const bool bTop = m_tapPoint.y() >= m_nClientHeight / 2;
-    const int nTop =
-        bTop ? 14 : m_nClientHeight - nHigh - 12;  // below the title, above the indicator
-    return {4, nTop, std::min(nWidth + 10, m_nClientWidth - 8), nHigh};
+    const int nTop = bTop ? SkyPx(14)  // below the title, above the indicator
+                          : m_nClientHeight - nHigh - SkyPx(12);
+    return {SkyPx(4), nTop, std::min(nWidth + SkyPx(10), m_nClientWidth - SkyPx(8)), nHigh};
 }
 
 void MainWindow::DrawIdentifyPanel(QPainter& painter) const {
@@ -786,23 +797,56 @@ void MainWindow::DrawIdentifyPanel(QPainter& painter) const {
     if (panel.isEmpty()) {
         return;
     }
-    painter.setFont(IdentifyPanelFont());
+    painter.setFont(IdentifyPanelFont(SkyPx(10)));
     const int nLine = QFontMetrics(painter.font()).height();
-    painter.setPen(QColor(128, 128, 160));
+    painter.setPen(QPen(QColor(128, 128, 160), SkyPx(1) == 1 ? 0 : SkyPx(1)));
     painter.setBrush(QColor(0, 0, 40, 230));
     painter.drawRect(panel);
     painter.setPen(QColor(230, 230, 230));
-    int y = panel.top() + 3;
+    int y = panel.top() + SkyPx(3);
     for (const std::wstring& line : m_identified) {
-        painter.drawText(QRect(panel.left() + 5, y, panel.width() - 8, nLine),
+        painter.drawText(QRect(panel.left() + SkyPx(5), y, panel.width() - SkyPx(8), nLine),
                          Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdWString(line));
         y += nLine;
     }
 }
 
+double MainWindow::SkyDensity() const {
+    const double d = m_pChart->devicePixelRatioF();
+    return d > 0 ? d : 1;
+}
+
 void MainWindow::ReadClientSize() {
-    m_nClientWidth = m_nSkyWidth;
-    m_nClientHeight = m_nSkyHeight;
+    // Until the chart is shown and laid out, the layout's own size.
+    const QSize size = m_pChart->isVisible() ? m_pChart->size() : QSize(m_nSkyWidth, m_nSkyHeight);
+    const double d = SkyDensity();
+    m_nClientWidth = std::clamp(static_cast<int>(std::lround(size.width() * d)), 1, MAX_SKY_SIDE);
+    m_nClientHeight = std::clamp(static_cast<int>(std::lround(size.height() * d)), 1, MAX_SKY_SIDE);
+}
+
+// A new size of the chart (or a screen of another density): the picture at
+// once from the passes there are, scaled, and every view projected again
+// at the new size, which the engine's reports then draw.
+void MainWindow::ChartResized() {
+    if (!m_bStarted || m_pViews == nullptr) {
+        return;
+    }
+    const int nWidth = m_nClientWidth;
+    const int nHeight = m_nClientHeight;
+    ReadClientSize();
+    const double d = SkyDensity();
+    if (d != m_dDensity) {
+        m_dDensity = d;
+        m_pViews->SetDensity(d);
+    } else if (nWidth == m_nClientWidth && nHeight == m_nClientHeight) {
+        return;
+    }
+    for (CSkyProjection* pBuffer : m_objects.Buffers().All()) {
+        pBuffer->RequestSize(m_nClientWidth, m_nClientHeight);
+    }
+    m_engine.Resize();
+    PrepareCurrentView();
+    RepaintChart();
 }
 
 void MainWindow::PrepareCurrentView() {
@@ -901,10 +945,11 @@ void MainWindow::StepActivity() {
     }
     if (m_settings.m_bRealTime == 1 && m_pViews != nullptr &&
         m_pViews->StepActivity(m_nView, m_nTick)) {
-        const int k = SkyScale();
-        const QPoint origin = SkyOrigin();
-        m_pChart->repaint(origin.x(), origin.y() + k * (m_nClientHeight - ACTIVITY_ROWS),
-                          k * m_nClientWidth, k * ACTIVITY_ROWS);
+        // The indicator's rows, in the chart's units.
+        const int nRows = SkyPx(ACTIVITY_ROWS);
+        m_pChart->repaint(QRectF(0, (m_nClientHeight - nRows) / m_dDensity,
+                                 m_nClientWidth / m_dDensity, nRows / m_dDensity)
+                              .toAlignedRect());
     }
 }
 
@@ -1038,40 +1083,27 @@ const QImage& MainWindow::CurrentViewImage() const {
     return pSurface != nullptr ? SurfaceImage(*pSurface) : m_startupImage;
 }
 
-int MainWindow::SkyScale() const {
-    const int k = std::min(m_pChart->width() / m_nSkyWidth, m_pChart->height() / m_nSkyHeight);
-    return k < 1 ? 1 : k;
-}
-
-QPoint MainWindow::SkyOrigin() const {
-    const int k = SkyScale();
-    return {(m_pChart->width() - k * m_nSkyWidth) / 2, (m_pChart->height() - k * m_nSkyHeight) / 2};
-}
-
 QPoint MainWindow::SkyPoint(const QPointF& chartPoint) const {
-    const QPointF p = (chartPoint - QPointF(SkyOrigin())) / SkyScale();
+    const QPointF p = chartPoint * m_dDensity;
     return {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
 }
 
 void MainWindow::PaintSky(QPainter& painter, const QRect& asked) {
     ++m_nPaintCount;
-    if (m_pChart->width() != m_nSkyWidth || m_pChart->height() != m_nSkyHeight) {
-        painter.fillRect(m_pChart->rect(), Qt::black);
+    const QImage& image = CurrentViewImage();
+    if (!SkyViewOf(m_nView) || image.width() != m_nClientWidth ||
+        image.height() != m_nClientHeight) {
+        painter.fillRect(m_pChart->rect(), Qt::black);  // beside the start-up picture
     }
-    // The sky's own pixels, each drawn as a k x k block; only those of the
+    // The sky's own pixels, one to one with the screen's; only those of the
     // part asked for (the activity indicator's rows, most seconds).
-    const int k = SkyScale();
-    const QPoint origin = SkyOrigin();
-    painter.translate(origin);
-    painter.scale(k, k);
-    const QRect sky = asked.translated(-origin);
-    const QRect part =
-        QRect(QPoint(sky.left() / k, sky.top() / k), QPoint(sky.right() / k, sky.bottom() / k)) &
-        QRect(0, 0, m_nClientWidth, m_nClientHeight);
+    const double d = m_dDensity;
+    painter.scale(1 / d, 1 / d);
+    const QRect part = QRectF(asked.x() * d, asked.y() * d, asked.width() * d, asked.height() * d)
+                           .toAlignedRect() &
+                       image.rect();
     if (SkyViewOf(m_nView)) {
-        painter.drawImage(part.topLeft(), CurrentViewImage(), part);
-    } else {
-        painter.fillRect(part, Qt::black);
+        painter.drawImage(part.topLeft(), image, part);
     }
     DrawIdentifyPanel(painter);
     if (!m_bDataReady) {

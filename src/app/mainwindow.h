@@ -116,8 +116,11 @@ class MainWindow : public QMainWindow {
     void TapAt(const QPoint& skyPoint) { OnTap(skyPoint); }
     bool IsHeartbeatRunning() const { return m_heartbeat.isActive(); }
 
-    int m_nClientWidth = 0;  // the sky's size in its own pixels
+    int m_nClientWidth = 0;  // the sky's size in its own pixels (the screen's)
     int m_nClientHeight = 0;
+    static constexpr int MAX_SKY_SIDE = 8192;
+    // The chart was resized, or moved to a screen of another density.
+    void ChartResized();
     QWidget* m_pMenuBar = nullptr;   // the menu bar, or none
     bool m_bHighResolution = false;  // a sky wider than 240 pixels
 
@@ -226,12 +229,12 @@ class MainWindow : public QMainWindow {
     void DrawIdentifyPanel(QPainter& painter) const;
     void HideIdentifyPanel();
     const QImage& CurrentViewImage() const;
-    // The sky's enlargement on a chart larger than the sky (whole steps, at
-    // least 1), the sky's top left corner on the chart, and the sky pixel
-    // under a point of the chart.
-    int SkyScale() const;
-    QPoint SkyOrigin() const;
+    // The sky pixel under a point of the chart (the screen's pixels), the
+    // chart's pixels over its units, and a length of the layout in the
+    // sky's pixels.
     QPoint SkyPoint(const QPointF& chartPoint) const;
+    double SkyDensity() const;
+    int SkyPx(int n) const;
 
     // The activity indicator one step on, only its rows painted again.
     void StepActivity();
@@ -275,8 +278,9 @@ class MainWindow : public QMainWindow {
     QPoint m_tapPoint;                       // where they were asked for, in the sky's pixels
     QTimer m_panelTimer;                     // hides the panel
     QTimer m_heartbeat;                      // steps the activity indicator (OnHeartbeat)
-    int m_nSkyWidth = PORTRAIT_WIDTH;        // the sky's own size, whatever the window's
+    int m_nSkyWidth = PORTRAIT_WIDTH;        // the layout's size: the chart's least
     int m_nSkyHeight = PORTRAIT_HEIGHT;
+    double m_dDensity = 1;  // the chart's device pixels over its units
     CWheelSteps m_wheel;
     CPinchSteps m_pinch;
 };

@@ -227,8 +227,10 @@ void LoadPlanarView(HREGKEY hKey, TView& view, bool bCentred) {
 
 template <class TView>
 void SavePlanarView(HREGKEY hKey, const TView& view) {
-    SaveSigned(hKey, L"XPos", TruncToInt32(view.m_dPanX));
-    SaveSigned(hKey, L"YPos", TruncToInt32(view.m_dPanY));
+    // In the units of the layout the view was made in, whatever its size now.
+    const auto [x, y] = view.StoredPan();
+    SaveSigned(hKey, L"XPos", TruncToInt32(x));
+    SaveSigned(hKey, L"YPos", TruncToInt32(y));
     SaveSigned(hKey, L"Scale", view.m_nZoom);
 }
 

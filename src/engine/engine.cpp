@@ -31,6 +31,12 @@ void Engine::Refresh() {
     }
 }
 
+void Engine::Resize() {
+    if (m_pThread != nullptr) {
+        m_pThread->PostThreadMessage(ENGINE_RESIZE);
+    }
+}
+
 void Engine::Silence() {
     if (m_pThread != nullptr) {
         m_pThread->PostThreadMessage(ENGINE_TARGET, 0);

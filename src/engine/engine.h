@@ -32,6 +32,8 @@ class Engine {
     void RequestStop();
     // Starts the cycle again from the clock, and reports ENGINE_REFRESH.
     void Refresh();
+    // Projects every view again at the buffers' requested sizes, then as Refresh.
+    void Resize();
     // The window the reports go to from now on; none silences the engine,
     // which holds its reports until a target is set again.
     void Silence();

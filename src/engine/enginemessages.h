@@ -22,7 +22,11 @@ constexpr unsigned ENGINE_PLANETS_READY = FIRST_MESSAGE_CODE + 7;
 // every buffer, body and figure as that cycle left them.
 constexpr unsigned ENGINE_UNCHANGED = FIRST_MESSAGE_CODE + 8;
 
+// 1033 to: the buffers were asked for a new size (RequestSize): project
+// every view again at it; reported as ENGINE_REFRESH when done.
+constexpr unsigned ENGINE_RESIZE = FIRST_MESSAGE_CODE + 9;
+
 // The codes the thread takes from its queue; codes in the range that mean
 // nothing to it are taken and discarded.
 constexpr unsigned ENGINE_FIRST_CODE = FIRST_MESSAGE_CODE + 1;  // 1025
-constexpr unsigned ENGINE_LAST_CODE = FIRST_MESSAGE_CODE + 8;   // 1032
+constexpr unsigned ENGINE_LAST_CODE = FIRST_MESSAGE_CODE + 9;   // 1033

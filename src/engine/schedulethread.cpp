@@ -196,6 +196,10 @@ class CScheduleLoop {
                 m_hTarget = ParamToWindow(msg.wParam);
                 PostHeldReports();
                 break;
+            case ENGINE_RESIZE:
+                // The sphere charts' passes at once; the others with the cycle.
+                ProjectStaticViews(m_sky.catalogues, m_sky.buffers);
+                [[fallthrough]];
             case ENGINE_REFRESH:
                 m_nStep = STEP_TIME;
                 m_bRefreshRequested = true;

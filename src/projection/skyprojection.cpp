@@ -136,7 +136,17 @@ double CSkyProjection::MagnitudeOfGrey(std::uint32_t grey) {
     return (255.0 - static_cast<double>(grey & 0xFFU)) / 25.0 - 1.46;
 }
 
+void CSkyProjection::RequestSize(int nWidth, int nHeight) {
+    m_requestedSize.store((std::uint64_t{static_cast<std::uint32_t>(nWidth)} << 32) |
+                              static_cast<std::uint32_t>(nHeight),
+                          std::memory_order_release);
+}
+
 void CSkyProjection::BeginPass(const Observer& observer) {
+    const std::uint64_t size = m_requestedSize.exchange(0, std::memory_order_acquire);
+    if (size != 0) {
+        SetSize(static_cast<int>(size >> 32), static_cast<int>(size & 0xFFFFFFFFU));
+    }
     m_nWritePos = 0;
     m_nInputPos = 0;
     m_frame = ObserverFrame::Of(observer);
@@ -259,6 +269,8 @@ void CSkyProjection::ProjectHorizon(const StarRecord& star) {
 void CSkyProjection::EndPass(const SkyFrame& frame) {
     m_slots[m_nWriteSlot].nCount = m_nWritePos;
     m_slots[m_nWriteSlot].frame = frame;
+    m_slots[m_nWriteSlot].nWidth = m_nWidth;
+    m_slots[m_nWriteSlot].nHeight = m_nHeight;
     // Publish the finished slot and take the previous middle one to write next.
     const int previous = m_nMiddle.exchange(m_nWriteSlot | FRESH, std::memory_order_acq_rel);
     m_nWriteSlot = previous & 3;

@@ -81,7 +81,15 @@ class CSkyProjection : public CMapSize {
     CSkyProjection(const CSkyProjection&) = delete;
     CSkyProjection& operator=(const CSkyProjection&) = delete;
 
-    // SetSize (CMapSize): the client size in pixels and the values derived from it.
+    // SetSize (CMapSize): the client size in pixels and the values derived
+    // from it, with no pass running (before the engine starts). While one
+    // may run, RequestSize asks for a size from any thread, and the next
+    // BeginPass takes it.
+    void RequestSize(int nWidth, int nHeight);
+    // The size the pass a walk reads was projected at (the reader's side,
+    // after TakeNewestPass).
+    int PassWidth() const { return m_slots[m_nReadSlot].nWidth; }
+    int PassHeight() const { return m_slots[m_nReadSlot].nHeight; }
 
     // A pass: BeginPass, one projection routine per star, EndPass. The Sky
     // and Horizon routines project for the observer given to BeginPass; the
@@ -137,7 +145,9 @@ class CSkyProjection : public CMapSize {
     struct Slot {
         ProjectedStar* pEntries;
         std::int32_t nCount;
-        SkyFrame frame;  // of the pass in the slot
+        SkyFrame frame;           // of the pass in the slot
+        std::int32_t nWidth = 0;  // the size it was projected at
+        std::int32_t nHeight = 0;
     };
     void Store(std::int32_t x, std::int32_t y, double magnitude, std::int32_t nSource);
     // The polar routines, of one hemisphere's projector each.
@@ -165,6 +175,8 @@ class CSkyProjection : public CMapSize {
     CStarMemo::Entry m_scratch{};    // without a memo, or beyond it
     mutable std::mutex m_frameLock;  // guards m_published
     SkyFrame m_published{};
+    // A size asked for (width in the high half, height in the low), 0 for none.
+    std::atomic<std::uint64_t> m_requestedSize{0};
 };
 
 // The five views, in the order of every table of views (stored as "SkyType").

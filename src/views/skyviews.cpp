@@ -73,6 +73,8 @@ CSkyRenderer<TView>::CSkyRenderer(const ViewSources& sources, bool bWide)
       m_surface(bWide ? 320 : 240, bWide ? 188 : 268),
       m_activityGround(m_surface.Width(), ACTIVITY_ROWS * (1 + ACTIVITY_STEPS)) {
     SetSize(m_surface.Width(), m_surface.Height());
+    m_nLayoutWidth = m_nWidth;
+    m_nLayoutHeight = m_nHeight;
     TakeSizeFactor();
     TakeScene();
     // Until the first Draw the image is the start-up picture.
@@ -119,37 +121,85 @@ void CSkyRenderer<TView>::SetDensity(double dDensity) {
 }
 
 template <class TView>
+std::pair<double, double> CSkyRenderer<TView>::PanAtSize(int nWidth, int nHeight, int nZoom) const {
+    constexpr MapAxes AXES = TView::AXES;
+    if constexpr (AXES == MapAxes::None) {
+        (void)nWidth;
+        (void)nHeight;
+        (void)nZoom;
+        return {m_dPanX, m_dPanY};
+    } else {
+        constexpr bool bYUp = AXES == MapAxes::Polar;
+        constexpr bool bYOfHeight = AXES == MapAxes::Equatorial;
+        // The map point at the centre, as fractions of the map's width and
+        // of its height or width.
+        const double s = Scale(m_nZoom);
+        const double u = (m_nWidth * 0.5 * s - m_dPanX) / m_dWidth128;
+        const double vUnits = bYUp ? m_dPanY - m_nHeight * 0.5 * s : m_nHeight * 0.5 * s - m_dPanY;
+        const double v = vUnits / (bYOfHeight ? m_dHeight128 : m_dWidth128);
+        // The pan that puts it at the centre of the other size.
+        const double s2 = Scale(nZoom);
+        const double x = nWidth * 0.5 * s2 - u * (128.0 * nWidth);
+        const double vNew = v * (128.0 * (bYOfHeight ? nHeight : nWidth));
+        return {x, bYUp ? vNew + nHeight * 0.5 * s2 : nHeight * 0.5 * s2 - vNew};
+    }
+}
+
+template <class TView>
+std::pair<double, double> CSkyRenderer<TView>::StoredPan() const {
+    if (m_nWidth == m_nLayoutWidth && m_nHeight == m_nLayoutHeight) {
+        return {m_dPanX, m_dPanY};
+    }
+    auto [x, y] = PanAtSize(m_nLayoutWidth, m_nLayoutHeight, m_nZoom);
+    if constexpr (TView::AXES == MapAxes::Equatorial) {
+        const double turn = 128.0 * m_nLayoutWidth;
+        x = std::fmod(x, turn);
+        x = x < 0 ? x + turn : x;
+    }
+    return {x, y};
+}
+
+template <class TView>
 void CSkyRenderer<TView>::Fit(int nWidth, int nHeight) {
     if (nWidth == m_nWidth && nHeight == m_nHeight) {
         return;
     }
-    constexpr MapAxes AXES = TView::AXES;
-    constexpr bool bYUp = AXES == MapAxes::Polar;
-    constexpr bool bYOfHeight = AXES == MapAxes::Equatorial;
-    // The map point at the centre, as fractions of the map's width and of
-    // its height or width.
-    double s = Scale(m_nZoom);
-    const double u = (m_nWidth * 0.5 * s - m_dPanX) / m_dWidth128;
-    const double vUnits = bYUp ? m_dPanY - m_nHeight * 0.5 * s : m_nHeight * 0.5 * s - m_dPanY;
-    const double v = vUnits / (bYOfHeight ? m_dHeight128 : m_dWidth128);
+    int nZoom = m_nZoom;
+    if constexpr (TView::AXES == MapAxes::Polar || TView::AXES == MapAxes::Sky) {
+        CMapSize size;
+        size.SetSize(nWidth, nHeight);
+        nZoom = std::min(nZoom, size.WidestDiscZoom());
+    }
+    const auto [x, y] = PanAtSize(nWidth, nHeight, nZoom);
     SetSize(nWidth, nHeight);
     m_surface.Resize(nWidth, nHeight);
     m_activityGround.Resize(nWidth, ActivityRows() * (1 + ACTIVITY_STEPS));
     m_bActivityGround = false;
     m_nActivitySteps = 0;
     TakeSizeFactor();
-    if constexpr (AXES == MapAxes::None) {
-        return;
-    } else {
-        if constexpr (AXES != MapAxes::Equatorial) {
-            m_nZoom = std::min(m_nZoom, WidestDiscZoom());
-        }
-        s = Scale(m_nZoom);
-        m_dPanX = nWidth * 0.5 * s - u * m_dWidth128;
-        const double vNew = v * (bYOfHeight ? m_dHeight128 : m_dWidth128);
-        m_dPanY = bYUp ? vNew + nHeight * 0.5 * s : nHeight * 0.5 * s - vNew;
+    if constexpr (TView::AXES != MapAxes::None) {
+        m_nZoom = nZoom;
+        m_dPanX = x;
+        m_dPanY = y;
         Self().LimitPan();
     }
+}
+
+template <class TView>
+typename CSkyRenderer<TView>::PassScale CSkyRenderer<TView>::ScaleOfPass() {
+    PassScale scale;
+    if constexpr (TView::AXES != MapAxes::None) {
+        const CSkyProjection& projection = Projection();
+        const int w = projection.PassWidth();
+        const int h = projection.PassHeight();
+        if (w > 0 && h > 0 && (w != m_nWidth || h != m_nHeight)) {
+            scale.bScale = true;
+            scale.sx = static_cast<double>(m_nWidth) / w;
+            scale.sy =
+                TView::AXES == MapAxes::Equatorial ? static_cast<double>(m_nHeight) / h : scale.sx;
+        }
+    }
+    return scale;
 }
 
 template <class TView>
@@ -325,9 +375,11 @@ template <class TView>
 void CSkyRenderer<TView>::DrawStars() {
     // The pass the scene was taken with.
     CSkyProjection& projection = Projection();
+    const PassScale scale = ScaleOfPass();
     ProjectedStar star;
     for (bool bMore = projection.FirstOfLastWalk(&star); bMore;
          bMore = projection.NextVisible(&star)) {
+        scale.Apply(star);
         bool bDraw = true;
         const SurfacePoint p = Self().StarPixel(star, &bDraw);
         if (bDraw) {

@@ -30,6 +30,7 @@
 #include <cstdint>
 
 #include <optional>
+#include <utility>
 
 #include "base/horizontal.h"
 #include "base/numeric.h"
@@ -127,6 +128,11 @@ class CSkyRenderer : public CMapSize {
     // The view as it opens: its default centre (the Equatorial map's
     // start, the pole, the zenith, the south) at zoom 7. Nothing drawn.
     void ResetView();
+    // The pan the view would have at another size and zoom with the sky at
+    // its centre where it is now; and its pan at the size it was made at (in
+    // whose units a pan is stored), the view's own at that size.
+    std::pair<double, double> PanAtSize(int nWidth, int nHeight, int nZoom) const;
+    std::pair<double, double> StoredPan() const;
     // Dots per inch over 96: the sizes of texts, dots and pens (1 by default).
     void SetDensity(double dDensity);
     // The rows of the activity indicator at the bottom of the picture.
@@ -149,9 +155,11 @@ class CSkyRenderer : public CMapSize {
     template <typename Visit>
     void ForEachDrawnStar(Visit visit) {
         CSkyProjection& projection = Projection();
+        const PassScale scale = ScaleOfPass();
         ProjectedStar star;
         for (bool bMore = projection.FirstOfLastWalk(&star); bMore;
              bMore = projection.NextVisible(&star)) {
+            scale.Apply(star);
             bool bDraw = true;
             const SurfacePoint at = Self().StarPixel(star, &bDraw);
             if (bDraw && Inside(at)) {
@@ -182,6 +190,22 @@ class CSkyRenderer : public CMapSize {
 
   protected:
     CSkyRenderer(const ViewSources& sources, bool bWide);
+
+    // A pass projected at another size than the picture's (the engine has
+    // not yet projected at a new size): its stars' map points scaled to the
+    // picture's map, until the pass of the size comes.
+    struct PassScale {
+        bool bScale = false;
+        double sx = 1;
+        double sy = 1;
+        void Apply(ProjectedStar& star) const {
+            if (bScale) {
+                star.x = TruncToInt32(star.x * sx);
+                star.y = TruncToInt32(star.y * sy);
+            }
+        }
+    };
+    PassScale ScaleOfPass();
 
     ViewSources m_sources;
     // The view's buffer of passes.
@@ -266,6 +290,8 @@ class CSkyRenderer : public CMapSize {
     unsigned m_nActivitySteps = 0;  // bit t: the rows of step t are kept
     // The size factor and the label zoom's shift of the size and density.
     void TakeSizeFactor();
+    int m_nLayoutWidth = 0;  // the size it was made at
+    int m_nLayoutHeight = 0;
     double m_dDensity = 1;
     double m_dSizeFactor = 1;
     int m_nLabelShift = 0;

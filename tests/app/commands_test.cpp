@@ -37,6 +37,7 @@
 #include "settings/skysettings.h"
 #include "support/allpasses.h"
 #include "support/stagedsettings.h"
+#include "support/starpixels.h"
 #include "views/skyviews.h"
 #include "views/viewfonts.h"
 
@@ -82,20 +83,6 @@ class CommandsTest : public ::testing::Test {
         QMouseEvent event(type, QPointF(p), QPointF(dlg.Chart()->mapToGlobal(p)), Qt::LeftButton,
                           buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(dlg.Chart(), &event);
-    }
-    // Pixels in a star's grey that no other layer uses.
-    static int StarPixels(const CSurface& surface) {
-        int n = 0;
-        for (int y = 0; y < surface.Height(); ++y) {
-            for (int x = 0; x < surface.Width(); ++x) {
-                const std::uint32_t c = surface.GetPixel(x, y);
-                const int r = static_cast<int>(c & 0xFF);
-                if (c == Rgb(r, r, r) && r > 0 && r < 200 && r != 96 && r != 128) {
-                    ++n;
-                }
-            }
-        }
-        return n;
     }
     static bool ViewChecked(const MainWindow& dlg, Command command) {
         return dlg.Action(command)->isChecked();

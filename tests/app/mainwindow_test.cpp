@@ -25,8 +25,10 @@
 #include "platform/qt/surfaceimage.h"
 #include "platform/registry.h"
 #include "platform/thread.h"
+#include "projection/skyprojection.h"
 #include "settings/skysettings.h"
 #include "support/stagedsettings.h"
+#include "support/starpixels.h"
 #include "views/skyviews.h"
 
 namespace {
@@ -136,10 +138,11 @@ TEST_F(MainWindowTest, ClientAreaAndHighResolution) {
     landscape.EndWithoutSaving();
 }
 
-// A window made larger shows the sky's own pixels as whole blocks, centred
-// above the menu bar, which spans the window's foot; a drag moves the chart
-// by sky pixels, not window pixels.
-TEST_F(MainWindowTest, ALargerWindowShowsTheSkyInWholeStepsCentred) {
+// A window made larger draws the sky at the chart's own size, one sky pixel
+// to a screen pixel, above the menu bar, which spans the window's foot: the
+// engine projects every view again at that size, and a drag moves the
+// chart by as many sky pixels as before.
+TEST_F(MainWindowTest, ALargerWindowDrawsTheSkyAtItsOwnSize) {
     MainWindow dlg(m_objects, false);
     dlg.show();
     ASSERT_TRUE(WaitUntil([&] { return dlg.IsDataReady(); }));
@@ -154,27 +157,36 @@ TEST_F(MainWindowTest, ALargerWindowShowsTheSkyInWholeStepsCentred) {
     };
     const double dNative = dragPan(QPoint(100, 100), QPoint(120, 100));
     ASSERT_NE(dNative, 0.0);
+    const int nStarsBefore = StarPixels(dlg.Views()->Equatorial().Surface());
 
-    dlg.resize(2 * 240 + 30, 2 * 268 + 20 + 26);  // room for twice the sky, 15 and 10 over
-    ASSERT_EQ(dlg.m_nClientWidth, 240);           // the sky keeps its pixels
+    dlg.resize(2 * 240 + 30, 2 * 268 + 20 + 26);
+    ASSERT_EQ(dlg.m_nClientWidth, 2 * 240 + 30);  // the chart's own pixels
+    ASSERT_EQ(dlg.m_nClientHeight, 2 * 268 + 20);
     ASSERT_NE(dlg.m_pMenuBar, nullptr);
     EXPECT_EQ(dlg.m_pMenuBar->geometry(), QRect(0, 2 * 268 + 20, 2 * 240 + 30, 26));
-    const QImage shot = dlg.grab(QRect(0, 0, dlg.width(), dlg.height() - 26)).toImage();
+    // The engine's passes at the new size, and the picture drawn from them.
+    CSkyProjection& buffer = m_objects.Buffers().equatorial;
+    ASSERT_TRUE(WaitUntil([&] {
+        buffer.TakeNewestPass();
+        return buffer.PassWidth() == dlg.m_nClientWidth;
+    }));
+    dlg.Trigger(ViewCommand(0));
     const QImage sky = SurfaceImage(*dlg.Views()->Surface(dlg.CurrentView()));
+    ASSERT_EQ(sky.size(), QSize(dlg.m_nClientWidth, dlg.m_nClientHeight));
+    const QImage shot = dlg.grab(QRect(0, 0, dlg.width(), dlg.height() - 26)).toImage();
     int nDiffering = 0;
-    for (int y = 0; y < 268; y += 7) {
-        for (int x = 0; x < 240; x += 5) {
-            const QRgb want = sky.pixel(x, y) & 0xFFFFFFU;
-            for (const QPoint d : {QPoint(0, 0), QPoint(1, 1)}) {
-                nDiffering +=
-                    (shot.pixel(15 + 2 * x + d.x(), 10 + 2 * y + d.y()) & 0xFFFFFFU) != want ? 1
-                                                                                             : 0;
-            }
+    for (int y = 0; y < sky.height(); y += 3) {
+        for (int x = 0; x < sky.width(); x += 2) {
+            nDiffering += (shot.pixel(x, y) & 0xFFFFFFU) != (sky.pixel(x, y) & 0xFFFFFFU) ? 1 : 0;
         }
     }
     EXPECT_EQ(nDiffering, 0);
-    EXPECT_EQ(shot.pixel(5, 5) & 0xFFFFFFU, 0U);  // the margin is black
-    EXPECT_EQ(dragPan(QPoint(200, 200), QPoint(240, 200)), dNative);
+    // More sky pixels, not larger ones: stars that shared a pixel stand apart,
+    // and each is still one pixel (enlarged, each would be four).
+    const int nStarsAfter = StarPixels(dlg.Views()->Equatorial().Surface());
+    EXPECT_GT(nStarsAfter, nStarsBefore);
+    EXPECT_LT(nStarsAfter, 2 * nStarsBefore);
+    EXPECT_EQ(dragPan(QPoint(200, 200), QPoint(220, 200)), dNative);
     dlg.EndWithoutSaving();
 }
 

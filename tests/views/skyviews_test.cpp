@@ -426,7 +426,8 @@ TEST_F(ViewsTest, ZoomAboutAPixelKeepsTheSkyThere) {
 // A picture drawn at another size keeps the sky at its centre and the zoom:
 // a point's distance from the centre grows with the size (the Equatorial
 // map's height with the height, every other distance with the width), to
-// the pixel; back at the first size the point is where it was.
+// the pixel; back at the first size the point is where it was. The pan it
+// stores is the one it had at the size it was made at.
 TEST_F(ViewsTest, ANewSizeKeepsTheSkyAtTheCentre) {
     struct Sizes {
         int w, h, w2, h2;
@@ -444,6 +445,8 @@ TEST_F(ViewsTest, ANewSizeKeepsTheSkyAtTheCentre) {
                 views.ZoomAbout(v, +1, SurfacePoint{w / 3, h / 3}, 0, w, h);
                 views.ZoomAbout(v, +1, SurfacePoint{w / 2 + 20, h / 2 + 9}, 0, w, h);
                 const int nZoom = r.m_nZoom;
+                const double panX = r.m_dPanX;
+                const double panY = r.m_dPanY;
                 // Points of the sky in the picture's middle half.
                 std::vector<std::pair<double, double>> points;
                 std::vector<SurfacePoint> before;
@@ -460,6 +463,11 @@ TEST_F(ViewsTest, ANewSizeKeepsTheSkyAtTheCentre) {
                 views.Draw(v, 0, sizes.w2, sizes.h2);
                 EXPECT_EQ(r.m_nZoom, nZoom);
                 EXPECT_EQ(r.Surface().Width(), sizes.w2);
+                // The Equatorial map repeats: its pan is a place up to whole turns.
+                const double turn = view == SkyView::Equatorial ? 128.0 * w : 1e30;
+                const double dx = std::remainder(r.StoredPan().first - panX, turn);
+                EXPECT_NEAR(dx, 0, 1e-6 * w * 128);
+                EXPECT_NEAR(r.StoredPan().second, panY, 1e-6 * w * 128);
                 const double rx = static_cast<double>(sizes.w2) / w;
                 const double ry =
                     view == SkyView::Equatorial ? static_cast<double>(sizes.h2) / h : rx;
