@@ -31,8 +31,10 @@ enum class Command {
     PanDown,
     // View: the current view back to its opening centre and zoom.
     ResetView,
+    // View: names placed so that none overlaps another (a stored switch).
+    TidyLabels,
 };
-constexpr int COMMAND_COUNT = static_cast<int>(Command::ResetView) + 1;
+constexpr int COMMAND_COUNT = static_cast<int>(Command::TidyLabels) + 1;
 
 constexpr int VIEW_COUNT = SKY_VIEW_COUNT;
 // The command that shows a view (0 Equatorial .. 4 Horizon).

@@ -216,9 +216,11 @@ void MainWindow::Start() {
     // Every other stored setting, and the view index.
     store.LoadAll(&m_nView);
 
-    // The current view's menu item, and night vision as stored.
+    // The current view's menu item, and night vision and the labels' switch
+    // as stored.
     CheckViewItem(m_nView);
     ApplyNightVision();
+    Action(Command::TidyLabels)->setChecked(m_settings.m_bTidyLabels != 0);
 
     // The engine.
     if (!m_engine.IsRunning()) {
@@ -270,6 +272,7 @@ void MainWindow::CreateActions() {
         {Command::PanUp, "Pan up", false, {Qt::Key_Up}, &MainWindow::PanUp},
         {Command::PanDown, "Pan down", false, {Qt::Key_Down}, &MainWindow::PanDown},
         {Command::ResetView, "Reset view", false, {Qt::Key_Home}, &MainWindow::OnResetView},
+        {Command::TidyLabels, "Tidy labels", true, {}, &MainWindow::ToggleTidyLabels},
     };
     for (const Row& row : rows) {
         connect(add(row.command, QString::fromUtf8(row.text), row.bCheckable, row.keys),
@@ -365,9 +368,10 @@ void MainWindow::CreateMenuBar(QWidget* pParent) {
     for (int i = 0; i < VIEW_COUNT; ++i) {
         view[i] = ViewCommand(i);
     }
-    view.insert(view.end(), {Command::ResetView, SEPARATOR, Command::Constellations, Command::Stars,
-                             Command::Planets, Command::SunMoon, Command::RiseSet, Command::Scale,
-                             SEPARATOR, Command::NightVision, Command::Print});
+    view.insert(view.end(),
+                {Command::ResetView, Command::TidyLabels, SEPARATOR, Command::Constellations,
+                 Command::Stars, Command::Planets, Command::SunMoon, Command::RiseSet,
+                 Command::Scale, SEPARATOR, Command::NightVision, Command::Print});
     addMenuButton(QStringLiteral("View"), view);
     addMenuButton(QStringLiteral("SetUp"),
                   {Command::SetUpBasic, Command::SetUpFiles, SEPARATOR, Command::About});
@@ -474,6 +478,13 @@ void MainWindow::OnPan(int nTenthsX, int nTenthsY) {
                       m_nTick, m_nClientWidth, m_nClientHeight);
     }
     PrepareCurrentView();  // the full picture, as at the end of a drag
+    RepaintChart();
+}
+
+void MainWindow::ToggleTidyLabels() {
+    m_settings.m_bTidyLabels = m_settings.m_bTidyLabels != 0 ? 0 : 1;
+    Action(Command::TidyLabels)->setChecked(m_settings.m_bTidyLabels != 0);
+    PrepareCurrentView();
     RepaintChart();
 }
 

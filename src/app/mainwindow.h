@@ -162,6 +162,7 @@ class MainWindow : public QMainWindow {
     void OnSunMoon();
     void OnRiseSet();
     void OnScale();
+    void ToggleTidyLabels();
     void ToggleNightVision();
     void OnPrint();
     void OnSetUp();

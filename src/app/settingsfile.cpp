@@ -537,6 +537,16 @@ const StoredValue GENERAL_VALUES[] = {
          return true;
      },
      [](const StoreContext& c) { c.objects.settings.m_bLocalTime = 0; }},
+    // Names placed so that none overlaps another; missing means on.
+    {L"TidyLabels", 0, 0,
+     [](const StoreContext& c, const ValueData& v) {
+         c.objects.settings.m_bTidyLabels = v.number == 0 ? 0 : 1;
+     },
+     [](const StoreContext& c, ValueData* pValue) {
+         pValue->number = c.objects.settings.m_bTidyLabels;
+         return true;
+     },
+     [](const StoreContext& c) { c.objects.settings.m_bTidyLabels = 1; }},
 };
 
 }  // namespace

@@ -101,6 +101,12 @@ class CSurface {
     // transparent background.
     void DrawText(const wchar_t* text, int nLength, int nLeft, int nTop, int nRight, int nBottom,
                   unsigned align);
+    // The box DrawText would give the text, in the current font: its
+    // characters' advances wide and the font's height high, placed in the
+    // rectangle by the alignment.
+    SurfacePoint TextSize(const wchar_t* text, int nLength) const;
+    static SurfacePoint TextOrigin(SurfacePoint size, int nLeft, int nTop, int nRight, int nBottom,
+                                   unsigned align);
 
     // ORs the text colour into the image at the set (black) pixels of a
     // monochrome bitmap resource, its top left corner at (x, y), each of its

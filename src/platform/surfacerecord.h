@@ -42,8 +42,9 @@ struct SurfaceOp {
     int fontPixels = 0;
     bool bFontBold = false;
     std::vector<SurfacePoint> points;
-    int dots =
-        1;  // the surface's dot: a pixel's, a star's and a bitmap pixel's side, a pen's width
+    SurfaceRect box{};  // a text's box: TextSize placed by TextOrigin
+    // The surface's dot: a pixel's, a star's and a bitmap pixel's side, a pen's width.
+    int dots = 1;
 };
 
 using SurfaceRecord = std::vector<SurfaceOp>;

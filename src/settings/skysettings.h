@@ -109,6 +109,7 @@ class CSkySettings {
     int m_scales[SCALE_COUNT];                // display switches, 0 or 1
     std::atomic<int> m_bSlaveHeading;         // the Horizon view follows the GPS course
     int m_bNightVision = 0;                   // red on black only (user interface only)
+    int m_bTidyLabels = 1;                    // names placed so that none overlaps another
     std::atomic<int> m_bLocalTime{0};  // the corner and Rise/Set show the system zone's time too
     wchar_t m_szNorthStarFile[SETTINGS_PATH_CHARS];
     wchar_t m_szSouthStarFile[SETTINGS_PATH_CHARS];

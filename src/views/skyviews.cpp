@@ -1,17 +1,20 @@
 #include "views/skyviews.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
+#include <vector>
 
 #include "base/numeric.h"
 #include "base/skyconstants.h"
 #include "catalogue/catalogues.h"
 #include "catalogue/constellationfile.h"
 #include "catalogue/namedobjectfile.h"
+#include "catalogue/starfile.h"
 #include "ephemeris/bodies.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/orbitmath.h"
@@ -60,6 +63,77 @@ double ZoomOutShift(int s, int nZoom) {
     return s * Scale(nZoom);
 }
 
+// The ranks of the names, lowest placed first: the bodies (0 to 3), the
+// names of stars brighter than magnitude 2 (10 and their magnitude), the
+// constellations (20), the other named objects (30 and the magnitude of
+// their star, or 130 for none).
+constexpr double BRIGHT_STAR_MAGNITUDE = 2.0;
+constexpr double BRIGHT_STAR_RANK = 10;
+constexpr double CONSTELLATION_RANK = 20;
+constexpr double NAMED_OBJECT_RANK = 30;
+
+// Each named object's star: the magnitude of the brightest star within a
+// fifth of a degree of it, or 100 for none; by the object's place in its table.
+std::vector<double> RankNamedObjects(const Catalogues& catalogues) {
+    std::vector<double> magnitudes;
+    std::vector<std::array<double, 3>> at;
+    if (catalogues.namedObjects == nullptr) {
+        return magnitudes;
+    }
+    auto unit = [](double ra, double dec) {
+        return std::array<double, 3>{std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra),
+                                     std::sin(dec)};
+    };
+    CNamedObjectFile& table = *catalogues.namedObjects;
+    std::int32_t shown = 0;
+    char name[NAMED_OBJECT_NAME_BYTES];
+    double ra = 0;
+    double dec = 0;
+    for (bool bMore = table.GetFirstObject(&shown, name, &ra, &dec); bMore;
+         bMore = table.GetNextObject(&shown, name, &ra, &dec)) {
+        at.push_back(unit(ra, dec));
+        magnitudes.push_back(100.0);
+    }
+    const double near = std::cos(0.2 * sky::RAD_PER_DEG);
+    for (const CStarFile* pStars : {catalogues.northStars.get(), catalogues.southStars.get()}) {
+        StarRecord star;
+        int nCursor = pStars != nullptr ? pStars->GetFirstStar(&star) : -1;
+        for (bool bMore = nCursor >= 0; bMore; bMore = pStars->GetNextStar(&nCursor, &star)) {
+            if (star.magnitude >= STAR_TERMINATOR_MAGNITUDE) {
+                continue;
+            }
+            const std::array<double, 3> u = unit(star.ra, star.dec);
+            for (std::size_t i = 0; i < at.size(); ++i) {
+                const double cosine = u[0] * at[i][0] + u[1] * at[i][1] + u[2] * at[i][2];
+                if (cosine > near && star.magnitude < magnitudes[i]) {
+                    magnitudes[i] = star.magnitude;
+                }
+            }
+        }
+    }
+    return magnitudes;
+}
+
+// Where a name stands by its point when it is drawn where it always was: the
+// rectangle and alignment of its text.
+struct NameRect {
+    int left, top, right, bottom;
+    unsigned align;
+};
+
+template <class Stand>
+NameRect NameRectOf(SurfacePoint p, Stand stand, int g) {
+    switch (stand) {
+        case Stand::Above:
+            return {p.x - g, p.y - g, p.x + g, p.y + g, TA_HCENTRE | TA_BOTTOM};
+        case Stand::LowerRight:
+            return {p.x + g, p.y + g, p.x + 2 * g, p.y + 2 * g, TA_LEFT | TA_TOP};
+        case Stand::On:
+        default:
+            return {p.x - 1, p.y - 1, p.x + 1, p.y + 1, TA_HCENTRE | TA_VCENTRE};
+    }
+}
+
 }  // namespace
 
 // ---- what the five views share ----
@@ -93,6 +167,7 @@ void CSkyRenderer<TView>::TakeScene() {
     const bool bFix = m_sources.gps.HasFix() != 0;
     m_scene.bGpsFix = m_sources.settings.m_bGps == 1 && bFix;
     m_scene.bLocalTime = m_sources.settings.m_bLocalTime == 1;
+    m_scene.bTidyLabels = m_sources.settings.m_bTidyLabels != 0;
     m_scene.course = std::nullopt;
     if (m_sources.settings.m_bSlaveHeading != 0 && bFix) {
         m_scene.course = m_sources.gps.GetCourse();
@@ -205,6 +280,8 @@ typename CSkyRenderer<TView>::PassScale CSkyRenderer<TView>::ScaleOfPass() {
 template <class TView>
 void CSkyRenderer<TView>::Clear() {
     m_surface.FillRect(0, 0, m_nWidth, m_nHeight, 0);
+    m_names.clear();
+    m_taken.clear();
 }
 
 template <class TView>
@@ -254,6 +331,7 @@ void CSkyRenderer<TView>::DrawLines(int nTick, bool bPan) {
     }
     // A held clock is said on the screen; paper shows its moment alone.
     DrawTexts(!m_scene.bRealTime && nTick != NO_ACTIVITY);
+    PlaceNames();
 }
 
 template <class TView>
@@ -528,8 +606,7 @@ void CSkyRenderer<TView>::DrawNames() {
             LabelZoom() < 6 ? CatalogueText(name, CConstellationFile::NAME_POOL_BYTES, text, 64)
                             : CatalogueText(abbreviation, 3, text, 64);
         if (n > 0) {
-            m_surface.DrawText(text, static_cast<int>(n), p.x - 1, p.y - 1, p.x + 1, p.y + 1,
-                               TA_HCENTRE | TA_VCENTRE);
+            Name(text, static_cast<int>(n), p, NameStand::On, CONSTELLATION_RANK, FIGURE_COLOUR);
         }
     } while (table.GetNextLabel(&ra, &dec, abbreviation, &name));
     m_surface.SetFont(pPrevious);
@@ -544,6 +621,108 @@ void CSkyRenderer<TView>::Text(const wchar_t* text, int x, int y, unsigned align
     const int left = (align & TA_RIGHT) != 0 ? x - 2 : (align & TA_HCENTRE) != 0 ? x - 1 : x;
     const int top = (align & TA_BOTTOM) != 0 ? y - 2 : (align & TA_VCENTRE) != 0 ? y - 1 : y;
     m_surface.DrawText(text, n, left, top, left + 2, top + 2, align);
+    if (m_scene.bTidyLabels) {
+        const SurfacePoint size = m_surface.TextSize(text, n);
+        const SurfacePoint at = CSurface::TextOrigin(size, left, top, left + 2, top + 2, align);
+        m_taken.push_back({at.x, at.y, at.x + size.x, at.y + size.y});
+    }
+}
+
+template <class TView>
+void CSkyRenderer<TView>::Name(const wchar_t* text, int nLength, SurfacePoint p, NameStand stand,
+                               double rank, std::uint32_t colour) {
+    if (m_scene.bTidyLabels) {
+        m_names.push_back(PendingName{std::wstring(text, static_cast<std::size_t>(nLength)), p,
+                                      stand, rank, colour});
+        return;
+    }
+    m_surface.SetTextColour(colour);
+    const NameRect r = NameRectOf(p, stand, Px(2));
+    m_surface.DrawText(text, nLength, r.left, r.top, r.right, r.bottom, r.align);
+}
+
+template <class TView>
+void CSkyRenderer<TView>::PlaceNames() {
+    if (m_names.empty()) {
+        return;
+    }
+    std::stable_sort(m_names.begin(), m_names.end(),
+                     [](const PendingName& a, const PendingName& b) { return a.rank < b.rank; });
+    const CPlatformFont* pPrevious = m_surface.Font();
+    if (m_sources.pFonts != nullptr) {
+        m_surface.SetFont(&m_sources.pFonts->m_labelFont);
+    }
+    const int g = Px(2);
+    for (const PendingName& name : m_names) {
+        const int n = static_cast<int>(name.text.size());
+        const SurfacePoint size = m_surface.TextSize(name.text.c_str(), n);
+        const int w = size.x;
+        const int h = size.y;
+        const SurfacePoint p = name.p;
+        // Where it always stood first, then around the point.
+        const NameRect r = NameRectOf(p, name.stand, g);
+        const SurfacePoint first =
+            CSurface::TextOrigin(size, r.left, r.top, r.right, r.bottom, r.align);
+        SurfacePoint places[6] = {first};
+        int nPlaces = 1;
+        if (name.stand == NameStand::On) {
+            places[nPlaces++] = {first.x, first.y - h};
+            places[nPlaces++] = {first.x, first.y + h};
+        } else {
+            const SurfacePoint around[6] = {{p.x - w / 2, p.y - g - h}, {p.x + g, p.y + g},
+                                            {p.x + g, p.y - g - h},     {p.x - g - w, p.y + g},
+                                            {p.x - g - w, p.y - g - h}, {p.x - w / 2, p.y + g}};
+            for (const SurfacePoint& at : around) {
+                if (nPlaces < 6 && (at.x != first.x || at.y != first.y)) {
+                    places[nPlaces++] = at;
+                }
+            }
+        }
+        for (int i = 0; i < nPlaces; ++i) {
+            const SurfaceRect box{places[i].x, places[i].y, places[i].x + w, places[i].y + h};
+            const bool bFree =
+                std::none_of(m_taken.begin(), m_taken.end(), [&box](const SurfaceRect& t) {
+                    return box.left < t.right && t.left < box.right && box.top < t.bottom &&
+                           t.top < box.bottom;
+                });
+            if (!bFree) {
+                continue;
+            }
+            m_surface.SetTextColour(name.colour);
+            if (i == 0) {
+                m_surface.DrawText(name.text.c_str(), n, r.left, r.top, r.right, r.bottom, r.align);
+            } else {
+                m_surface.DrawText(name.text.c_str(), n, box.left, box.top, box.right, box.bottom,
+                                   TA_LEFT | TA_TOP);
+            }
+            m_taken.push_back(box);
+            break;
+        }
+    }
+    m_names.clear();
+    m_surface.SetFont(pPrevious);
+}
+
+template <class TView>
+void CSkyRenderer<TView>::RankNamedObjectsOnce() {
+    const Catalogues& catalogues = m_sources.catalogues;
+    const CNamedObjectFile* pTable = catalogues.namedObjects.get();
+    const std::size_t nCount =
+        pTable != nullptr ? static_cast<std::size_t>(pTable->RecordCount()) : 0;
+    if (m_pRankedTable != pTable || m_namedRanks.size() != nCount) {
+        m_pRankedTable = pTable;
+        m_namedRanks = RankNamedObjects(catalogues);
+    }
+}
+
+template <class TView>
+double CSkyRenderer<TView>::NamedObjectRank(int nIndex) const {
+    const double magnitude = nIndex >= 0 && static_cast<std::size_t>(nIndex) < m_namedRanks.size()
+                                 ? m_namedRanks[nIndex]
+                                 : 100.0;
+    // The names of bright stars before the constellations', the rest after.
+    return magnitude < BRIGHT_STAR_MAGNITUDE ? BRIGHT_STAR_RANK + magnitude
+                                             : NAMED_OBJECT_RANK + magnitude;
 }
 
 namespace bodies {
@@ -644,10 +823,10 @@ void CSkyRenderer<TView>::DrawBodies() {
         if (body.m_bShowName != 0 && LabelZoom() < 7) {
             const SurfacePoint p = Self().SkyToScreen(ra, dec);
             if (Self().NameTest(p)) {
-                m_surface.SetTextColour(style.nameColour);
-                const int e = Px(2);
-                m_surface.DrawText(BODY_NAMES[i], static_cast<int>(std::wcslen(BODY_NAMES[i])),
-                                   p.x - e, p.y - e, p.x + e, p.y + e, TA_HCENTRE | TA_BOTTOM);
+                // The Sun first, then the Moon, then the planets.
+                const double rank = i == BODY_SUN ? 0 : i == BODY_MOON ? 1 : 2 + i * 0.01;
+                Name(BODY_NAMES[i], static_cast<int>(std::wcslen(BODY_NAMES[i])), p,
+                     NameStand::Above, rank, style.nameColour);
             }
         }
         if (body.m_bShowCross != 0) {
@@ -667,12 +846,17 @@ void CSkyRenderer<TView>::DrawNamedObjects() {
     if (m_sources.pFonts != nullptr) {
         m_surface.SetFont(&m_sources.pFonts->m_labelFont);
     }
+    if (m_scene.bTidyLabels) {
+        RankNamedObjectsOnce();  // before the walk: finding the ranks walks the table
+    }
     std::int32_t shown = 0;
     char name[NAMED_OBJECT_NAME_BYTES];
     double ra = 0;
     double dec = 0;
+    int nIndex = -1;
     for (bool bMore = table.GetFirstObject(&shown, name, &ra, &dec); bMore;
          bMore = table.GetNextObject(&shown, name, &ra, &dec)) {
+        ++nIndex;
         if (shown == 0) {
             continue;
         }
@@ -685,10 +869,9 @@ void CSkyRenderer<TView>::DrawNamedObjects() {
                 wchar_t text[NAMED_OBJECT_NAME_BYTES];
                 const std::size_t n =
                     CatalogueText(name, NAMED_OBJECT_NAME_BYTES, text, NAMED_OBJECT_NAME_BYTES);
-                m_surface.SetTextColour(VIOLET);
                 if (n > 0) {
-                    m_surface.DrawText(text, static_cast<int>(n), p.x + Px(2), p.y + Px(2),
-                                       p.x + Px(4), p.y + Px(4), TA_LEFT | TA_TOP);
+                    const double rank = m_scene.bTidyLabels ? NamedObjectRank(nIndex) : 0.0;
+                    Name(text, static_cast<int>(n), p, NameStand::LowerRight, rank, VIOLET);
                 }
             }
         }

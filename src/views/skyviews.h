@@ -30,7 +30,9 @@
 #include <cstdint>
 
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "base/horizontal.h"
 #include "base/numeric.h"
@@ -38,6 +40,7 @@
 #include "ephemeris/bodies.h"
 #include "gps/gpsreceiver.h"
 #include "platform/surface.h"
+#include "platform/surfacerecord.h"
 #include "projection/mapsize.h"
 #include "projection/projectors.h"
 #include "projection/skybuffers.h"
@@ -222,6 +225,7 @@ class CSkyRenderer : public CMapSize {
         bool bRealTime;
         bool bGpsFix;                  // the GPS on, with a fix
         bool bLocalTime;               // the system zone's time beside universal time
+        bool bTidyLabels;              // names placed so that none overlaps another
         std::optional<double> course;  // degrees, while the Horizon view follows it
     };
     void TakeScene();
@@ -250,7 +254,24 @@ class CSkyRenderer : public CMapSize {
     void DrawGreatCircle(double phi, double theta, int nStepDegrees, std::uint32_t colour,
                          bool bLetters);
     // One text line, its rectangle given by one point per the alignment.
+    // With tidy labels its box is taken: no name is placed over it.
     void Text(const wchar_t* text, int x, int y, unsigned align);
+
+    // A name of a point of the sky, and how it stands by the point when it
+    // is where it always was: above it (a body), to its lower right (a named
+    // object), or on it (a constellation). Without tidy labels it is drawn
+    // there at once; with them it waits for PlaceNames, which takes the
+    // names in order of rank (lowest first) and puts each at the first of
+    // its places around the point whose box meets no box taken so far, or
+    // leaves it out.
+    enum class NameStand { Above, LowerRight, On };
+    void Name(const wchar_t* text, int nLength, SurfacePoint p, NameStand stand, double rank,
+              std::uint32_t colour);
+    void PlaceNames();
+    // A named object's rank, by the brightest star within a fifth of a
+    // degree of it (its magnitude), found once for a table before its walk.
+    void RankNamedObjectsOnce();
+    double NamedObjectRank(int nIndex) const;
     // The limits of the polar and Sky views' pan, with the current zoom.
     void LimitCentredPan();
     // A length of the layout at 96 dots per inch, in the picture's pixels.
@@ -288,6 +309,19 @@ class CSkyRenderer : public CMapSize {
     CSurface m_activityGround;
     bool m_bActivityGround = false;
     unsigned m_nActivitySteps = 0;  // bit t: the rows of step t are kept
+    // The names waiting for PlaceNames, and the boxes taken so far.
+    struct PendingName {
+        std::wstring text;
+        SurfacePoint p;
+        NameStand stand;
+        double rank;
+        std::uint32_t colour;
+    };
+    std::vector<PendingName> m_names;
+    std::vector<SurfaceRect> m_taken;
+    // The named objects' ranks, for the table they were found for.
+    const void* m_pRankedTable = nullptr;
+    std::vector<double> m_namedRanks;
     // The size factor and the label zoom's shift of the size and density.
     void TakeSizeFactor();
     int m_nLayoutWidth = 0;  // the size it was made at

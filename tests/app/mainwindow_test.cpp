@@ -219,6 +219,26 @@ TEST_F(MainWindowTest, NightVisionIsRedOnBlackAndStored) {
     dlg.EndWithoutSaving();
 }
 
+// View > Tidy labels: on from the start, checked; off, the names fall where
+// they always did, and the choice is stored.
+TEST_F(MainWindowTest, TidyLabelsIsAStoredSwitchOfTheViewMenu) {
+    MainWindow dlg(m_objects, false);
+    dlg.show();
+    ASSERT_TRUE(WaitUntil([&] { return dlg.IsDataReady(); }));
+    EXPECT_TRUE(dlg.Action(Command::TidyLabels)->isChecked());
+    dlg.Trigger(ViewCommand(SkyView::Sky));
+    dlg.ZoomByButton(+1);
+    dlg.ZoomByButton(+1);
+    const QImage tidy = SurfaceImage(*dlg.Views()->Surface(dlg.CurrentView())).copy();
+    dlg.Trigger(Command::TidyLabels);
+    EXPECT_EQ(m_objects.Settings().m_bTidyLabels, 0);
+    EXPECT_FALSE(dlg.Action(Command::TidyLabels)->isChecked());
+    EXPECT_NE(SurfaceImage(*dlg.Views()->Surface(dlg.CurrentView())), tidy);
+    SettingsFile(StoredObjectsOf(m_objects.Sky(), dlg.Views())).SaveAll(dlg.CurrentView());
+    EXPECT_NE(ReadTextFile(UserHive()).find("\"TidyLabels\"=dword:00000000"), std::string::npos);
+    dlg.EndWithoutSaving();
+}
+
 TEST_F(MainWindowTest, ExitAsksWaitsForTheEngineThenSavesAndEnds) {
     MainWindow dlg(m_objects, false);
     dlg.show();

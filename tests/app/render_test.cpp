@@ -10,6 +10,8 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <tuple>
 
 #include "app/commands.h"
 #include "app/mainwindow.h"
@@ -264,6 +266,111 @@ TEST_F(RenderTest, TheDensitySizesTheDrawingAndTheSizeTheSky) {
         }));
         EXPECT_GT(ofKind(wide, SurfaceOpKind::Text).size(), texts.size());
     }
+}
+
+// The chart's names: everything a text draws but the title, the corner's
+// lines (right-aligned), the grid's hour numbers and the compass letters.
+bool IsName(const SurfaceOp& op) {
+    if (op.kind != SurfaceOpKind::Text || op.bFontBold || (op.align & TA_RIGHT) != 0) {
+        return false;
+    }
+    if (std::all_of(op.text.begin(), op.text.end(),
+                    [](wchar_t c) { return c >= L'0' && c <= L'9'; })) {
+        return false;
+    }
+    for (const std::uint32_t colour : {FIGURE_COLOUR, VIOLET, RED, Rgb(208, 208, 208), YELLOW}) {
+        if (op.colour == colour) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The pairs of a name and another text whose boxes overlap.
+int NameOverlaps(const SurfaceRecord& record) {
+    std::vector<const SurfaceOp*> texts;
+    for (const SurfaceOp& op : record) {
+        if (op.kind == SurfaceOpKind::Text) {
+            texts.push_back(&op);
+        }
+    }
+    int n = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            const SurfaceRect& a = texts[i]->box;
+            const SurfaceRect& b = texts[j]->box;
+            const bool bMeet =
+                a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+            n += bMeet && (IsName(*texts[i]) || IsName(*texts[j])) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// With tidy labels (the default) no name's box meets another text's, at any
+// size, zoomed out or in; without them, names fall on each other and on the
+// corner's lines as they always did.
+TEST_F(RenderTest, TidyNamesNeverOverlapAnotherText) {
+    struct Size {
+        int w, h, dpi;
+    };
+    // The switch as a user stores it: the render reads the settings file.
+    auto storeTidy = [](std::uint32_t value) {
+        HREGKEY hKey = nullptr;
+        ASSERT_TRUE(RegOpenKey(REG_ROOT_CURRENT_USER, L"Software\\Orvane\\Stellaro", &hKey));
+        EXPECT_TRUE(RegSetDword(hKey, L"TidyLabels", value));
+        RegCloseKey(hKey);
+    };
+    int nUntidy = 0;
+    for (const Size size :
+         {Size{240, 268, 96}, Size{320, 188, 96}, Size{1920, 1080, 96}, Size{3840, 2160, 192}}) {
+        int nNames = 0;
+        int nTidyOverlaps = 0;
+        const int nUntidyBefore = nUntidy;
+        for (int v = 0; v < VIEW_COUNT; ++v) {
+            for (const int nZoom : {0, 2}) {
+                SCOPED_TRACE(testing::Message()
+                             << size.w << "x" << size.h << " view " << v << " zoom " << nZoom);
+                RenderOptions options = Options(v);
+                options.nWidth = size.w;
+                options.nHeight = size.h;
+                options.nDpi = size.dpi;
+                options.nZoom = nZoom;
+                std::string error;
+                storeTidy(1);
+                RenderedChart tidy;
+                ASSERT_TRUE(RenderChart(m_objects, options, &tidy, &error)) << error;
+                EXPECT_EQ(NameOverlaps(tidy.record), 0);
+                nTidyOverlaps += NameOverlaps(tidy.record);
+                nNames +=
+                    static_cast<int>(std::count_if(tidy.record.begin(), tidy.record.end(), IsName));
+                if (nZoom == 2) {
+                    EXPECT_GT(std::count_if(tidy.record.begin(), tidy.record.end(), IsName), 3);
+                }
+                storeTidy(0);
+                RenderedChart untidy;
+                ASSERT_TRUE(RenderChart(m_objects, options, &untidy, &error)) << error;
+                nUntidy += NameOverlaps(untidy.record);
+                // Only the texts move: every other operation is the same.
+                auto drawing = [](const RenderedChart& chart) {
+                    std::vector<std::tuple<int, int, int, std::uint32_t>> ops;
+                    for (const SurfaceOp& op : chart.record) {
+                        if (op.kind != SurfaceOpKind::Text) {
+                            ops.emplace_back(static_cast<int>(op.kind), op.rect.left, op.rect.top,
+                                             op.colour);
+                        }
+                    }
+                    return ops;
+                };
+                EXPECT_EQ(drawing(tidy), drawing(untidy));
+            }
+        }
+        std::printf(
+            "figure: %dx%d at %d dpi, five views at two zooms: %d names, overlaps tidy "
+            "%d, untidy %d\n",
+            size.w, size.h, size.dpi, nNames, nTidyOverlaps, nUntidy - nUntidyBefore);
+    }
+    EXPECT_GT(nUntidy, 20);
 }
 
 // The SVG parses as XML and holds a circle for every star the chart draws

@@ -59,6 +59,7 @@ class ViewsTest : public ::testing::Test {
     void SetUp() override {
         m_sky.settings.m_bRealTime = 0;
         m_sky.settings.SetDateTime(L"12:00:00", L"01/06/2020");
+        m_sky.settings.m_bTidyLabels = 0;  // each name where it falls, unless a test says
     }
     void UseFigures(const std::vector<ConstellationFigure>& figures) {
         m_sky.catalogues.constellations.reset();

@@ -635,6 +635,9 @@ void CSurface::DrawText(const wchar_t* text, int nLength, int nLeft, int nTop, i
         op.fontFamily = font.family().toStdWString();
         op.fontPixels = QFontInfo(font).pixelSize();
         op.bFontBold = font.bold();
+        const SurfacePoint size = TextSize(text, nLength);
+        const SurfacePoint at = TextOrigin(size, nLeft, nTop, nRight, nBottom, align);
+        op.box = {at.x, at.y, at.x + size.x, at.y + size.y};
         op.text.assign(text, static_cast<std::size_t>(nLength));
         return op;
     });
@@ -657,6 +660,34 @@ void CSurface::DrawText(const wchar_t* text, int nLength, int nLeft, int nTop, i
     if (!cached.image.isNull()) {
         painter.drawImage(QPoint(nLeft, nTop) + cached.offset, cached.image);
     }
+}
+
+SurfacePoint CSurface::TextSize(const wchar_t* text, int nLength) const {
+    if (text == nullptr || nLength <= 0) {
+        return {0, 0};
+    }
+    QString unused;
+    const QFontMetrics metrics(m_pImpl->FontOf(m_pImpl->pFont, &unused));
+    const QString string = QString::fromWCharArray(text, nLength);
+    int width = 0;
+    for (const QChar c : string) {
+        width += metrics.horizontalAdvance(c);
+    }
+    return {width, metrics.height()};
+}
+
+SurfacePoint CSurface::TextOrigin(SurfacePoint size, int nLeft, int nTop, int nRight, int nBottom,
+                                  unsigned align) {
+    // As the toolkit aligns a line in a rectangle that does not clip it.
+    const int w = nRight - nLeft;
+    const int h = nBottom - nTop;
+    const int x = (align & TA_HCENTRE) != 0 ? nLeft + (w - size.x) / 2
+                  : (align & TA_RIGHT) != 0 ? nRight - size.x
+                                            : nLeft;
+    const int y = (align & TA_VCENTRE) != 0  ? nTop + (h - size.y) / 2
+                  : (align & TA_BOTTOM) != 0 ? nBottom - size.y
+                                             : nTop;
+    return {x, y};
 }
 
 bool CSurface::BlitMono(int nBitmapId, int x, int y) {
