@@ -99,6 +99,14 @@ def main(paths):
                 if b:
                     row((b,), f"{kind} {name} at {size}", b["us"], show_time(b["us"]),
                         target=f"≤ {show_time(limit)}", limit=limit)
+    for kind, sizes in (("DrawLarge", ((0, "1920 × 1080", 8000.0), (1, "3840 × 2160 at density 2", 25000.0))),
+                        ("PanLarge", ((0, "1920 × 1080", 4000.0),))):
+        for size, shown, limit in sizes:
+            for view, name in enumerate(names):
+                b = bench(f"BM_{kind}/view:{view}/size:{size}")
+                if b:
+                    row((b,), f"{kind.replace('Large', '')} {name} at {shown}", b["us"],
+                        show_time(b["us"]), target=f"≤ {show_time(limit)}", limit=limit)
     trip = bench("BM_DisplayRoundTrip")
     for kind, what in (("Zoom", "zoom in or out"), ("Drag", "drag move of 3 px")):
         for view, name in enumerate(names):
@@ -134,6 +142,14 @@ def main(paths):
             f"{int(shown.get('minute_changes', 0))} minute changes; the server's own "
             f"{shown.get('server_cpu_ms_per_min', 0.0):.0f} ms/min", ms, f"{ms:.0f} ms/min",
             target="≤ 20 ms/min", limit=20.0)
+    small = bench("BM_ResidentMemoryAtSize/0")
+    large = bench("BM_ResidentMemoryAtSize/1")
+    if small and large:
+        grown = large.get("rss_MiB", 0.0) - small.get("rss_MiB", 0.0)
+        store = large.get("backing_store_MiB", 0.0)
+        row((small, large), "Resident memory, chart 3840 × 2160 over the opening size, "
+            f"less the window's backing store ({store:.1f} MiB)", grown - store,
+            f"{grown - store:.1f} MiB", target="≤ 48 MiB", limit=48.0)
     rss = bench("BM_ResidentMemoryAfterStart")
     if rss:
         mib = rss.get("rss_MiB", 0.0)

@@ -195,6 +195,56 @@ void BM_IdleSkyViewOnDisplay(benchmark::State& state) {
     IdleSkyView(state, static_cast<int>(state.range(0)));
 }
 
+// The process's resident memory with the real main window shown, at its
+// opening size (0) or with its chart at 3840 x 2160 (1), after every view
+// has been drawn in turn and the Sky view again. Run in this order in one
+// process, the second less the first is what the size costs: the window's
+// backing store (its pixels, given as a counter) and the renderers'.
+double ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string field; status >> field;) {
+        if (field == "VmRSS:") {
+            double dKiB = 0;
+            status >> dKiB;
+            return dKiB;
+        }
+    }
+    return 0;
+}
+
+void BM_ResidentMemoryAtSize(benchmark::State& state) {
+    const bool bLarge = state.range(0) != 0;
+    CProgramObjects objects;
+    const std::string user = UseFreshSettings(objects.Settings());
+    double dKiB = 0;
+    for (auto _ : state) {
+        MainWindow dlg(objects, false);
+        dlg.show();
+        while (!dlg.IsDataReady()) {
+            RunEventLoopFor(10);
+        }
+        if (bLarge) {
+            dlg.resize(3840, 2160 + MainWindow::MENU_BAR_HEIGHT);
+        }
+        RunEventLoopFor(1000);  // the passes of the new size
+        for (int v = 0; v < VIEW_COUNT; ++v) {
+            dlg.Trigger(ViewCommand(v));
+            RunEventLoopFor(200);
+        }
+        dlg.Trigger(ViewCommand(SkyView::Sky));
+        RunEventLoopFor(1000);
+        dKiB = ResidentKiB();
+        state.counters["chart_pixels_M"] = dlg.m_nClientWidth * dlg.m_nClientHeight / 1e6;
+        state.counters["backing_store_MiB"] =
+            dlg.width() * static_cast<double>(dlg.height()) * 4 / (1024 * 1024);
+        dlg.EndWithoutSaving();
+        dlg.StopThreadsAndRelease();
+    }
+    std::remove(user.c_str());
+    state.counters["rss_MiB"] = dKiB / 1024;
+}
+BENCHMARK(BM_ResidentMemoryAtSize)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
 BENCHMARK(BM_IdleSkyViewOverMinutes)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_IdleSkyViewOverMinutes)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_IdleSkyViewOnDisplay)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond);

@@ -244,6 +244,57 @@ void BM_Pan(benchmark::State& state) {
     }
 }
 
+// The large pictures: a maximised window on a 1080p screen (density 1) and
+// on a 4K screen at the automatic scale 2 (density 2), at the opening zoom
+// with tidy labels, every view's buffers projected at the size.
+struct LargeSize {
+    int w;
+    int h;
+    double density;
+};
+constexpr LargeSize LARGE_SIZES[2] = {{1920, 1080, 1.0}, {3840, 2160, 2.0}};
+
+BenchView MakeLargeViews(const benchmark::State& state) {
+    const LargeSize size = LARGE_SIZES[state.range(1)];
+    BenchView v{static_cast<int>(state.range(0)), size.w, size.h, nullptr};
+    for (CSkyProjection* pBuffer : Sky().buffers.All()) {
+        pBuffer->SetSize(v.w, v.h);
+    }
+    ProjectIntoAllBuffers(Sky().Objects(), g_stars);
+    v.pViews = std::make_unique<CSkyViews>(Sources(), true);
+    v.pViews->SetDensity(size.density);
+    return v;
+}
+
+void BM_DrawLarge(benchmark::State& state) {
+    const BenchView v = MakeLargeViews(state);
+    v.pViews->Draw(v.nView, 0, v.w, v.h);
+    for (auto _ : state) {
+        v.pViews->Draw(v.nView, 0, v.w, v.h);
+    }
+    state.counters["pixels_M"] = v.w * v.h / 1e6;
+}
+
+void BM_PanLarge(benchmark::State& state) {
+    const BenchView v = MakeLargeViews(state);
+    v.pViews->Draw(v.nView, 0, v.w, v.h);
+    int sign = 1;
+    for (auto _ : state) {
+        v.pViews->Pan(v.nView, 3 * sign, 2 * sign, 0, v.w, v.h);
+        sign = -sign;
+    }
+}
+
+void LargeViews(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"view", "size"});
+    for (int size = 0; size <= 1; ++size) {
+        for (int view = 0; view < 5; ++view) {
+            b->Args({view, size});
+        }
+    }
+    b->Unit(benchmark::kMillisecond);
+}
+
 void Views(benchmark::internal::Benchmark* b) {
     b->ArgNames({"view", "wide"});
     for (int wide = 0; wide <= 1; ++wide) {
@@ -304,6 +355,8 @@ BENCHMARK(BM_Pan)->Apply(Views);
 BENCHMARK(BM_ColdDraw)->Apply(Views);
 BENCHMARK(BM_DrawAfterAMinute)->Apply(Views);
 BENCHMARK(BM_Memory)->Iterations(1);
+BENCHMARK(BM_DrawLarge)->Apply(LargeViews);
+BENCHMARK(BM_PanLarge)->Apply(LargeViews);
 
 }  // namespace
 

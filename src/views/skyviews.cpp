@@ -235,8 +235,24 @@ std::pair<double, double> CSkyRenderer<TView>::StoredPan() const {
 }
 
 template <class TView>
+void CSkyRenderer<TView>::ReleaseLargeImage() {
+    if (static_cast<long long>(m_surface.Width()) * m_surface.Height() >
+        static_cast<long long>(m_nLayoutWidth) * m_nLayoutHeight) {
+        m_surface.Resize(1, 1);
+        m_activityGround.Resize(1, 1);
+        m_bActivityGround = false;
+        m_nActivitySteps = 0;
+    }
+}
+
+template <class TView>
 void CSkyRenderer<TView>::Fit(int nWidth, int nHeight) {
     if (nWidth == m_nWidth && nHeight == m_nHeight) {
+        if (m_surface.Width() != nWidth || m_surface.Height() != nHeight) {
+            // Its image was given back: the same size again, the view as it was.
+            m_surface.Resize(nWidth, nHeight);
+            m_activityGround.Resize(nWidth, ActivityRows() * (1 + ACTIVITY_STEPS));
+        }
         return;
     }
     int nZoom = m_nZoom;
@@ -1563,7 +1579,16 @@ const CSurface* CSkyViews::Surface(int nView) {
 }
 
 void CSkyViews::Draw(int nView, int nTick, int nWidth, int nHeight) {
+    ReleaseLargeImagesBut(nView);
     WithIndex(nView, [&](auto& view) { view.Draw(nTick, nWidth, nHeight); });
+}
+
+void CSkyViews::ReleaseLargeImagesBut(int nView) {
+    for (int v = 0; v < SKY_VIEW_COUNT; ++v) {
+        if (v != nView) {
+            WithIndex(v, [](auto& view) { view.ReleaseLargeImage(); });
+        }
+    }
 }
 
 void CSkyViews::Pan(int nView, int dx, int dy, int nTick, int nWidth, int nHeight) {

@@ -136,6 +136,9 @@ class CSkyRenderer : public CMapSize {
     // whose units a pan is stored), the view's own at that size.
     std::pair<double, double> PanAtSize(int nWidth, int nHeight, int nZoom) const;
     std::pair<double, double> StoredPan() const;
+    // A picture larger than the size it was made at gives its memory back;
+    // the next Draw makes it again.
+    void ReleaseLargeImage();
     // Dots per inch over 96: the sizes of texts, dots and pens (1 by default).
     void SetDensity(double dDensity);
     // The rows of the activity indicator at the bottom of the picture.
@@ -532,6 +535,9 @@ class CSkyViews {
         }
     }
 
+    // A Draw of one view gives back the memory of the others' pictures that
+    // are larger than the layout's size (ReleaseLargeImage): only the view
+    // shown keeps a large picture.
     // By a view's index (0 Equatorial .. 4 Horizon): the image, or nullptr;
     // Draw, Pan and Zoom, nothing for another index; StepActivity, false for
     // another index; Identify, none for another index.
@@ -548,6 +554,7 @@ class CSkyViews {
     std::optional<SkyHit> Identify(int nView, SurfacePoint p, int nRadius);
 
   private:
+    void ReleaseLargeImagesBut(int nView);
     template <class Fn>
     void WithIndex(int nView, Fn fn) {
         if (const std::optional<SkyView> view = SkyViewOf(nView)) {

@@ -488,6 +488,23 @@ TEST_F(ViewsTest, ANewSizeKeepsTheSkyAtTheCentre) {
     }
 }
 
+// Only the view drawn last keeps a picture larger than its layout's: the
+// others give theirs back, and draw the same picture again when asked.
+TEST_F(ViewsTest, OnlyTheViewDrawnLastKeepsALargePicture) {
+    CSkyViews views(Sources(), true);
+    views.Draw(0, 0, 1920, 1080);
+    const QImage first = SurfaceImage(*views.Surface(0)).copy();
+    views.Draw(3, 0, 1920, 1080);
+    EXPECT_EQ(views.Surface(3)->Width(), 1920);
+    EXPECT_LT(views.Surface(0)->MemoryBytes(), 1024U);
+    views.Draw(0, 0, 1920, 1080);
+    EXPECT_EQ(SurfaceImage(*views.Surface(0)), first);
+    // At the layout's own size every view keeps its picture, as always.
+    views.Draw(0, 0, 320, 188);
+    views.Draw(3, 0, 320, 188);
+    EXPECT_EQ(views.Surface(0)->Width(), 320);
+}
+
 // The Equatorial map repeats: zoomed in about its right edge and out about
 // its left, the picture still shows the sky across its whole width.
 TEST_F(ViewsTest, TheEquatorialMapWrapsUnderZoomsAboutItsEdges) {
