@@ -24,11 +24,13 @@ class CWheelSteps {
 };
 
 // A pinch as the distance between two fingers: one step in each time the
-// distance grows by half again since the last step (or the start), one step
-// out each time it shrinks to two thirds.
+// distance grows by the square root of 2 since the last step (or the
+// start), one step out each time it shrinks by as much.
 class CPinchSteps {
   public:
-    static constexpr double RATIO = 1.5;
+    // A step is half a zoom level, the scale by the square root of 2: the
+    // chart follows the fingers.
+    static constexpr double RATIO = 1.4142135623730951;
     void Begin(double dDistance) { m_dBase = dDistance; }
     int Update(double dDistance) {
         if (!(m_dBase > 0) || !(dDistance > 0) || !std::isfinite(dDistance)) {

@@ -570,9 +570,20 @@ void MainWindow::Wheel(QWheelEvent* pEvent) {
     pEvent->accept();
 }
 
+// The wheel's and a pinch's steps: half a level each, the scale by the
+// square root of 2.
 void MainWindow::ZoomSteps(int nSteps, QPoint anchor) {
+    ReadClientSize();
+    if (!QRect(0, 0, m_nClientWidth, m_nClientHeight).contains(anchor)) {
+        anchor = QPoint(m_nClientWidth / 2, m_nClientHeight / 2);
+    }
     for (int i = 0; i < (nSteps < 0 ? -nSteps : nSteps); ++i) {
-        OnZoom(nSteps > 0 ? +1 : -1, anchor);
+        if (m_pViews != nullptr) {
+            m_pViews->ZoomHalfAbout(m_nView, nSteps > 0 ? +1 : -1,
+                                    SurfacePoint{anchor.x(), anchor.y()}, m_nTick, m_nClientWidth,
+                                    m_nClientHeight);
+        }
+        RepaintChart();
     }
 }
 

@@ -208,12 +208,12 @@ std::pair<double, double> CSkyRenderer<TView>::PanAtSize(int nWidth, int nHeight
         constexpr bool bYOfHeight = AXES == MapAxes::Equatorial;
         // The map point at the centre, as fractions of the map's width and
         // of its height or width.
-        const double s = Scale(m_nZoom);
+        const double s = Span();
         const double u = (m_nWidth * 0.5 * s - m_dPanX) / m_dWidth128;
         const double vUnits = bYUp ? m_dPanY - m_nHeight * 0.5 * s : m_nHeight * 0.5 * s - m_dPanY;
         const double v = vUnits / (bYOfHeight ? m_dHeight128 : m_dWidth128);
         // The pan that puts it at the centre of the other size.
-        const double s2 = Scale(nZoom);
+        const double s2 = SpanOf(nZoom, m_bHalfStep && nZoom == m_nZoom);
         const double x = nWidth * 0.5 * s2 - u * (128.0 * nWidth);
         const double vNew = v * (128.0 * (bYOfHeight ? nHeight : nWidth));
         return {x, bYUp ? vNew + nHeight * 0.5 * s2 : nHeight * 0.5 * s2 - vNew};
@@ -269,6 +269,7 @@ void CSkyRenderer<TView>::Fit(int nWidth, int nHeight) {
     m_nActivitySteps = 0;
     TakeSizeFactor();
     if constexpr (TView::AXES != MapAxes::None) {
+        m_bHalfStep = m_bHalfStep && nZoom == m_nZoom;
         m_nZoom = nZoom;
         m_dPanX = x;
         m_dPanY = y;
@@ -376,14 +377,58 @@ template <class TView>
 void CSkyRenderer<TView>::ZoomAbout(int nDirection, SurfacePoint anchor, int nTick, int nWidth,
                                     int nHeight) {
     Fit(nWidth, nHeight);
-    if (Self().ZoomStep(nDirection, anchor)) {
+    if (m_bHalfStep ? HalfStep(nDirection, anchor) : Self().ZoomStep(nDirection, anchor)) {
         Draw(nTick, nWidth, nHeight);
     }
 }
 
 template <class TView>
+void CSkyRenderer<TView>::ZoomHalfAbout(int nDirection, SurfacePoint anchor, int nTick, int nWidth,
+                                        int nHeight) {
+    Fit(nWidth, nHeight);
+    if (HalfStep(nDirection, anchor)) {
+        Draw(nTick, nWidth, nHeight);
+    }
+}
+
+template <class TView>
+bool CSkyRenderer<TView>::HalfStep(int nDirection, SurfacePoint anchor) {
+    int nZoom = m_nZoom;
+    bool bHalf = m_bHalfStep;
+    if (nDirection >= 0) {
+        nZoom -= bHalf ? 1 : 0;
+        bHalf = !bHalf;
+    } else {
+        nZoom += bHalf ? 0 : 1;
+        bHalf = !bHalf;
+    }
+    // The view's whole levels bound it; half a level in from the least is beyond.
+    const int nLeast = TView::AXES == MapAxes::None ? 4 : 3;
+    int nWidest = 7;
+    if constexpr (TView::AXES == MapAxes::Polar || TView::AXES == MapAxes::Sky) {
+        nWidest = WidestDiscZoom();
+    }
+    if (nZoom > nWidest || nZoom < nLeast || (bHalf && nZoom <= nLeast)) {
+        return false;
+    }
+    // The map point at the edge of the anchor's pixel, s * span - pan, stays.
+    const double dSpan = SpanOf(nZoom, bHalf) - Span();
+    m_nZoom = nZoom;
+    m_bHalfStep = bHalf;
+    if constexpr (TView::AXES != MapAxes::None) {
+        m_dPanX += anchor.x * dSpan;
+        m_dPanY += anchor.y * dSpan;
+        Self().AfterZoom();
+    }
+    return true;
+}
+
+template <class TView>
 void CSkyRenderer<TView>::ZoomToWidest(int nWidth, int nHeight) {
     Fit(nWidth, nHeight);
+    if (m_bHalfStep) {
+        HalfStep(-1, SurfacePoint{m_nWidth / 2, m_nHeight / 2});
+    }
     for (int nZoom = -1; nZoom != m_nZoom;) {
         nZoom = m_nZoom;
         Self().ZoomStep(-1, SurfacePoint{m_nWidth / 2, m_nHeight / 2});
@@ -393,13 +438,14 @@ void CSkyRenderer<TView>::ZoomToWidest(int nWidth, int nHeight) {
 template <class TView>
 void CSkyRenderer<TView>::ResetView() {
     m_nZoom = 7;
+    m_bHalfStep = false;
     Self().CentrePan();
 }
 
 template <class TView>
 void CSkyRenderer<TView>::LimitCentredPan() {
-    const double centreX = m_nWidth * Scale(m_nZoom - 1);
-    const double centreY = m_nHeight * Scale(m_nZoom - 1);
+    const double centreX = m_nWidth * (Span() / 2);
+    const double centreY = m_nHeight * (Span() / 2);
     auto limit = [](double& pan, double lower, double upper) {
         if (pan < lower) {
             pan = lower;
@@ -554,8 +600,8 @@ void CSkyRenderer<TView>::DrawFigures() {
     if (s.bPrevIn) {
         s.buffer[s.nCount++] = s.prev;
     }
-    const int nWrap = ShiftDown(m_nWidth128, m_nZoom);
-    const int nHalf = ShiftDown(m_nWidth64, m_nZoom);
+    const int nWrap = ToPixel(m_nWidth128);
+    const int nHalf = ToPixel(m_nWidth64);
     for (;;) {
         const int nKind = table.GetNextPoint(&ra, &dec, abbreviation, &name, &flags);
         if (nKind == PT_FIGURE) {
@@ -1150,15 +1196,14 @@ CEquatorialView::CEquatorialView(const ViewSources& sources, bool bWide)
 
 SurfacePoint CEquatorialView::SkyToScreen(double ra, double dec) const {
     const MapPoint p = EquatorialProjector::Of(*this, ra, dec);
-    return SurfacePoint{ShiftDown(TruncToInt32(p.x + m_dPanX) % m_nWidth128, m_nZoom),
-                        ShiftDown(TruncToInt32(p.y + m_dPanY), m_nZoom)};
+    return SurfacePoint{ToPixel(TruncToInt32(p.x + m_dPanX) % m_nWidth128),
+                        ToPixel(TruncToInt32(p.y + m_dPanY))};
 }
 
 SurfacePoint CEquatorialView::StarPixel(const ProjectedStar& star, bool* pbDraw) const {
     *pbDraw = true;
     const std::int64_t x = (std::int64_t{star.x} + TruncToInt32(m_dPanX)) % m_nWidth128;
-    return SurfacePoint{ShiftDown(x, m_nZoom),
-                        ShiftDown(std::int64_t{star.y} + TruncToInt32(m_dPanY), m_nZoom)};
+    return SurfacePoint{ToPixel(x), ToPixel(std::int64_t{star.y} + TruncToInt32(m_dPanY))};
 }
 
 SurfacePoint CEquatorialView::FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
@@ -1183,7 +1228,7 @@ bool CEquatorialView::SymbolCondition(double dec, SurfacePoint p) const {
 }
 
 void CEquatorialView::LimitVerticalPan() {
-    const double lowest = m_nHeight * Scale(m_nZoom) - m_dHeight128;
+    const double lowest = m_nHeight * Span() - m_dHeight128;
     if (m_dPanY > 0) {
         m_dPanY = 0;
     } else if (m_dPanY < lowest) {
@@ -1192,11 +1237,11 @@ void CEquatorialView::LimitVerticalPan() {
 }
 
 void CEquatorialView::UpdatePan(int dx, int dy) {
-    m_dPanX += dx * Scale(m_nZoom);
+    m_dPanX += dx * Span();
     if (m_dPanX < 0) {
         m_dPanX += m_dWidth128;
     }
-    m_dPanY += dy * Scale(m_nZoom);
+    m_dPanY += dy * Span();
     LimitVerticalPan();
 }
 
@@ -1216,14 +1261,18 @@ bool CEquatorialView::ZoomStep(int nDirection, SurfacePoint anchor) {
         m_dPanY += ZoomOutShift(anchor.y, m_nZoom);
         ++m_nZoom;
     }
+    AfterZoom();
+    return true;
+}
+
+void CEquatorialView::AfterZoom() {
     // The map repeats: a picture that would run past the map's right end
     // takes the same place a map further on, where its left part wraps.
     // Steps about the centre never get here.
-    if (m_dPanX < 0 && m_nWidth * Scale(m_nZoom) - m_dPanX > m_dWidth128) {
+    if (m_dPanX < 0 && m_nWidth * Span() - m_dPanX > m_dWidth128) {
         m_dPanX += m_dWidth128;
     }
     LimitVerticalPan();
-    return true;
 }
 
 void CEquatorialView::LimitPan() {
@@ -1250,16 +1299,15 @@ CPolarView<NORTH>::CPolarView(const ViewSources& sources, bool bWide)
 template <bool NORTH>
 SurfacePoint CPolarView<NORTH>::SkyToScreen(double ra, double dec) const {
     const MapPoint p = PolarProjector<NORTH>::Of(*this, ra, dec);
-    return SurfacePoint{ShiftDown(TruncToInt32(p.x + this->m_dPanX), this->m_nZoom),
-                        ShiftDown(TruncToInt32(this->m_dPanY - p.y), this->m_nZoom)};
+    return SurfacePoint{this->ToPixel(TruncToInt32(p.x + this->m_dPanX)),
+                        this->ToPixel(TruncToInt32(this->m_dPanY - p.y))};
 }
 
 template <bool NORTH>
 SurfacePoint CPolarView<NORTH>::StarPixel(const ProjectedStar& star, bool* pbDraw) const {
     *pbDraw = true;
-    return SurfacePoint{
-        ShiftDown(std::int64_t{star.x} + TruncToInt32(this->m_dPanX), this->m_nZoom),
-        ShiftDown(std::int64_t{TruncToInt32(this->m_dPanY)} - star.y, this->m_nZoom)};
+    return SurfacePoint{this->ToPixel(std::int64_t{star.x} + TruncToInt32(this->m_dPanX)),
+                        this->ToPixel(std::int64_t{TruncToInt32(this->m_dPanY)} - star.y)};
 }
 
 template <bool NORTH>
@@ -1284,8 +1332,8 @@ bool CPolarView<NORTH>::SymbolCondition(double dec, SurfacePoint p) const {
 
 template <bool NORTH>
 void CPolarView<NORTH>::UpdatePan(int dx, int dy) {
-    this->m_dPanX += dx * Scale(this->m_nZoom);
-    this->m_dPanY += dy * Scale(this->m_nZoom);
+    this->m_dPanX += dx * this->Span();
+    this->m_dPanY += dy * this->Span();
     this->LimitCentredPan();
 }
 
@@ -1354,8 +1402,8 @@ SurfacePoint CSkyView::SkyToScreen(double ra, double dec) const {
 
 SurfacePoint CSkyView::StarPixel(const ProjectedStar& star, bool* pbDraw) const {
     *pbDraw = true;
-    return SurfacePoint{ShiftDown(std::int64_t{star.x} + TruncToInt32(m_dPanX), m_nZoom),
-                        ShiftDown(std::int64_t{star.y} + TruncToInt32(m_dPanY), m_nZoom)};
+    return SurfacePoint{ToPixel(std::int64_t{star.x} + TruncToInt32(m_dPanX)),
+                        ToPixel(std::int64_t{star.y} + TruncToInt32(m_dPanY))};
 }
 
 SurfacePoint CSkyView::FigurePoint(double ra, double dec, std::uint32_t flags, bool bFirst,
@@ -1384,16 +1432,15 @@ void CSkyView::DrawHorizonLayer() {
     const int n = DotSteps();
     const double step = sky::RAD_PER_DEG / n;
     for (double psi = 0; psi < sky::TWO_PI; psi += step) {
-        Surface().SetPixel(ShiftDown(TruncToInt32(m_dWidth64 * std::sin(psi) + m_dPanX), m_nZoom),
-                           ShiftDown(TruncToInt32(m_dWidth64 * std::cos(psi) + m_dPanY), m_nZoom),
-                           CYAN);
+        Surface().SetPixel(ToPixel(TruncToInt32(m_dWidth64 * std::sin(psi) + m_dPanX)),
+                           ToPixel(TruncToInt32(m_dWidth64 * std::cos(psi) + m_dPanY)), CYAN);
     }
     for (int spoke = 0; spoke < 4; ++spoke) {
         const double psi = spoke * sky::HALF_PI;
         for (int k = 0; k <= 9 * n; ++k) {
             const double r = m_dWidth64 * 0.1111111111111111 * k / n;
-            Surface().SetPixel(ShiftDown(TruncToInt32(std::sin(psi) * r + m_dPanX), m_nZoom),
-                               ShiftDown(TruncToInt32(std::cos(psi) * r + m_dPanY), m_nZoom), CYAN);
+            Surface().SetPixel(ToPixel(TruncToInt32(std::sin(psi) * r + m_dPanX)),
+                               ToPixel(TruncToInt32(std::cos(psi) * r + m_dPanY)), CYAN);
         }
     }
     // The letters stand at fixed places of the image.
@@ -1405,8 +1452,8 @@ void CSkyView::DrawHorizonLayer() {
 }
 
 void CSkyView::UpdatePan(int dx, int dy) {
-    m_dPanX += dx * Scale(m_nZoom);
-    m_dPanY += dy * Scale(m_nZoom);
+    m_dPanX += dx * Span();
+    m_dPanY += dy * Span();
     LimitCentredPan();
 }
 
@@ -1603,6 +1650,12 @@ void CSkyViews::ZoomAbout(int nView, int nDirection, SurfacePoint anchor, int nT
                           int nHeight) {
     WithIndex(nView,
               [&](auto& view) { view.ZoomAbout(nDirection, anchor, nTick, nWidth, nHeight); });
+}
+
+void CSkyViews::ZoomHalfAbout(int nView, int nDirection, SurfacePoint anchor, int nTick, int nWidth,
+                              int nHeight) {
+    WithIndex(nView,
+              [&](auto& view) { view.ZoomHalfAbout(nDirection, anchor, nTick, nWidth, nHeight); });
 }
 
 void CSkyViews::SetDensity(double dDensity) {

@@ -126,6 +126,11 @@ class CSkyRenderer : public CMapSize {
     // stays there.
     void Zoom(int nDirection, int nTick, int nWidth, int nHeight);
     void ZoomAbout(int nDirection, SurfacePoint anchor, int nTick, int nWidth, int nHeight);
+    // Half a zoom level in or out about a pixel (the wheel's and a pinch's
+    // step: the scale by the square root of 2), within the view's limits.
+    // From half a level, a whole step (ZoomAbout) goes to the next whole
+    // level that way.
+    void ZoomHalfAbout(int nDirection, SurfacePoint anchor, int nTick, int nWidth, int nHeight);
     // Out to the view's widest zoom, by its own steps, without drawing.
     void ZoomToWidest(int nWidth, int nHeight);
     // The view as it opens: its default centre (the Equatorial map's
@@ -190,9 +195,20 @@ class CSkyRenderer : public CMapSize {
     CSurface& Surface() { return m_surface; }
     const CSurface& Surface() const { return m_surface; }
 
-    std::int32_t m_nZoom;  // one pixel spans 2^z map units
-    double m_dPanX;        // map units (the Horizon view uses m_dViewAzimuth instead)
-    double m_dPanY;        // map units
+    std::int32_t m_nZoom;      // one pixel spans 2^z map units
+    bool m_bHalfStep = false;  // half a level in from m_nZoom: 2^z / sqrt 2
+    // The map units a pixel spans, and the pixel of a map coordinate.
+    static double SpanOf(int nZoom, bool bHalf) {
+        const double s = static_cast<double>(std::int64_t{1} << nZoom);
+        return bHalf ? s * 0.70710678118654752440 : s;
+    }
+    double Span() const { return SpanOf(m_nZoom, m_bHalfStep); }
+    int ToPixel(std::int64_t v) const {
+        return m_bHalfStep ? TruncToInt32(std::floor(static_cast<double>(v) / Span()))
+                           : ShiftDown(v, m_nZoom);
+    }
+    double m_dPanX;  // map units (the Horizon view uses m_dViewAzimuth instead)
+    double m_dPanY;  // map units
 
   protected:
     CSkyRenderer(const ViewSources& sources, bool bWide);
@@ -290,6 +306,8 @@ class CSkyRenderer : public CMapSize {
   private:
     // The size of the next picture: a new one keeps the sky at the centre.
     void Fit(int nWidth, int nHeight);
+    // Half a level in or out, false at a limit.
+    bool HalfStep(int nDirection, SurfacePoint anchor);
     void Clear();
     // The layers after the figures, shared by Draw and Pan.
     void DrawLines(int nTick, bool bPan);
@@ -371,6 +389,8 @@ class CEquatorialView : public CSkyRenderer<CEquatorialView> {
     void LimitVerticalPan();
     // The pan within the map after a new size: x in one turn, y as dragged.
     void LimitPan();
+    // After a zoom step: the map's wrap and the vertical limit.
+    void AfterZoom();
     void BeforeDraw() {}
 };
 
@@ -402,6 +422,7 @@ class CPolarView : public CSkyRenderer<CPolarView<NORTH>> {
     bool ZoomStep(int nDirection, SurfacePoint anchor);
     void CentrePan();
     void LimitPan() { this->LimitCentredPan(); }
+    void AfterZoom() { this->LimitCentredPan(); }
     void BeforeDraw() {}
 };
 
@@ -417,8 +438,8 @@ class CSkyView : public CSkyRenderer<CSkyView> {
     SurfacePoint SkyToScreenAlways(double ra, double dec) const;
     // The picture's pixel of a point of the map.
     SurfacePoint ScreenOf(const MapPoint& p) const {
-        return SurfacePoint{ShiftDown(TruncToInt32(p.x + m_dPanX), m_nZoom),
-                            ShiftDown(TruncToInt32(p.y + m_dPanY), m_nZoom)};
+        return SurfacePoint{ToPixel(TruncToInt32(p.x + m_dPanX)),
+                            ToPixel(TruncToInt32(p.y + m_dPanY))};
     }
 
   private:
@@ -441,6 +462,7 @@ class CSkyView : public CSkyRenderer<CSkyView> {
     bool ZoomStep(int nDirection, SurfacePoint anchor);
     void CentrePan();
     void LimitPan() { LimitCentredPan(); }
+    void AfterZoom() { LimitCentredPan(); }
     void BeforeDraw() {}
 };
 
@@ -486,6 +508,7 @@ class CHorizonView : public CSkyRenderer<CHorizonView> {
     bool ZoomStep(int nDirection, SurfacePoint anchor);
     void CentrePan();
     void LimitPan() {}
+    void AfterZoom() {}
     void BeforeDraw();
     // Azimuth plus the viewing direction, into -pi..pi; and the column of
     // a point at that angle and altitude.
@@ -547,6 +570,8 @@ class CSkyViews {
     void Zoom(int nView, int nDirection, int nTick, int nWidth, int nHeight);
     void ZoomAbout(int nView, int nDirection, SurfacePoint anchor, int nTick, int nWidth,
                    int nHeight);
+    void ZoomHalfAbout(int nView, int nDirection, SurfacePoint anchor, int nTick, int nWidth,
+                       int nHeight);
     void ZoomToWidest(int nView, int nWidth, int nHeight);
     void ResetView(int nView);
     void SetDensity(double dDensity);

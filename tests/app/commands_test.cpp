@@ -225,8 +225,17 @@ TEST_F(CommandsTest, TheWheelZoomsAboutThePointerAndHomeResetsTheView) {
     const int nZoom = sky.m_nZoom;
     QWheelEvent wheel(QPointF(star.x + 0.5, star.y + 0.5), QPointF(), QPoint(), QPoint(0, 120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    // A notch is half a level, the scale by the square root of 2; two are a level.
+    QCoreApplication::sendEvent(dlg.Chart(), &wheel);
+    EXPECT_EQ(sky.m_nZoom, nZoom);
+    EXPECT_TRUE(sky.m_bHalfStep);
+    const std::optional<SurfacePoint> half = drawnAt(source);
+    ASSERT_TRUE(half.has_value());
+    EXPECT_NEAR(half->x, star.x, 1);
+    EXPECT_NEAR(half->y, star.y, 1);
     QCoreApplication::sendEvent(dlg.Chart(), &wheel);
     EXPECT_EQ(sky.m_nZoom, nZoom - 1);
+    EXPECT_FALSE(sky.m_bHalfStep);
     const std::optional<SurfacePoint> after = drawnAt(source);
     ASSERT_TRUE(after.has_value());
     EXPECT_NEAR(after->x, star.x, 1);

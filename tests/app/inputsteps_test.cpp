@@ -38,11 +38,11 @@ TEST(PinchSteps, StepsAtEachRatioFromTheLastStep) {
     EXPECT_EQ(pinch.Update(100), 0);  // not begun
     pinch.Begin(40);
     EXPECT_TRUE(pinch.Active());
-    EXPECT_EQ(pinch.Update(55), 0);
-    EXPECT_EQ(pinch.Update(60), 1);
-    EXPECT_EQ(pinch.Update(89), 0);
-    EXPECT_EQ(pinch.Update(90), 1);
-    EXPECT_EQ(pinch.Update(40), -2);  // straight back: two steps out
+    EXPECT_EQ(pinch.Update(56), 0);  // each step the square root of 2 from the last
+    EXPECT_EQ(pinch.Update(57), 1);
+    EXPECT_EQ(pinch.Update(79), 0);
+    EXPECT_EQ(pinch.Update(81), 1);
+    EXPECT_EQ(pinch.Update(39), -2);  // straight back: two steps out
     EXPECT_EQ(pinch.Update(std::numeric_limits<double>::quiet_NaN()), 0);
     EXPECT_EQ(pinch.Update(0), 0);
     EXPECT_EQ(pinch.Update(1e300), 8);  // at most eight steps at once

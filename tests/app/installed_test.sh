@@ -119,7 +119,7 @@ mv "$hive.instance.kept" "$hive.instance"
 play_ok keys "$scripts/keys.play"
 keys="$(grep '^report: ' "$work/keys.out" | sed 's/.*view=\([0-9]\).* sky=\([0-9]*\):\([0-9,]*\) .*/\1 \2 \3/')"
 zooms="$(echo "$keys" | cut -d' ' -f1,2 | tr '\n' ';')"
-[ "$zooms" = "3 5;3 7;3 5;3 5;0 5;" ] || fail "keys, wheel and pinch gave views and zooms '$zooms'"
+[ "$zooms" = "3 6;3 7;3 6;3 6;0 6;" ] || fail "keys, wheel and pinch gave views and zooms '$zooms'"
 [ "$(echo "$keys" | sed -n 3p)" != "$(echo "$keys" | sed -n 4p)" ] || fail "the arrows did not pan"
 
 # A catalogue reload keeps the figures, the zodiac symbols, the ticks and the marks.

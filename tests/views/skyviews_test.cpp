@@ -424,6 +424,45 @@ TEST_F(ViewsTest, ZoomAboutAPixelKeepsTheSkyThere) {
     }
 }
 
+// The wheel's half levels: about a pixel, a point d pixels from it lies
+// d times the square root of 2 from it after one, to the pixel; two are
+// the whole level about the same pixel; from half a level the view's own
+// step goes on to the next whole level.
+TEST_F(ViewsTest, HalfLevelsScaleByTheSquareRootOfTwo) {
+    const int w = 240;
+    const int h = 268;
+    for (const SkyView view :
+         {SkyView::Equatorial, SkyView::PolarNorth, SkyView::PolarSouth, SkyView::Sky}) {
+        SCOPED_TRACE(static_cast<int>(view));
+        const int v = static_cast<int>(view);
+        CSkyViews halves(Sources(), false);
+        CSkyViews wholes(Sources(), false);
+        halves.With(view, [&](auto& r) {
+            wholes.With(view, [&](auto& f) {
+                const SurfacePoint a{70, 90};
+                halves.Zoom(v, +1, 0, w, h);
+                wholes.Zoom(v, +1, 0, w, h);
+                const SurfacePoint p0 = r.SkyToScreen(1.2, 0.6);
+                halves.ZoomHalfAbout(v, +1, a, 0, w, h);
+                EXPECT_TRUE(r.m_bHalfStep);
+                const SurfacePoint p1 = r.SkyToScreen(1.2, 0.6);
+                EXPECT_NEAR(p1.x - a.x, std::sqrt(2.0) * (p0.x - a.x), 2);
+                EXPECT_NEAR(p1.y - a.y, std::sqrt(2.0) * (p0.y - a.y), 2);
+                halves.ZoomHalfAbout(v, +1, a, 0, w, h);
+                wholes.ZoomAbout(v, +1, a, 0, w, h);
+                EXPECT_FALSE(r.m_bHalfStep);
+                EXPECT_EQ(r.m_nZoom, f.m_nZoom);
+                EXPECT_NEAR(r.m_dPanX, f.m_dPanX, 1e-6);
+                EXPECT_NEAR(r.m_dPanY, f.m_dPanY, 1e-6);
+                halves.ZoomHalfAbout(v, -1, a, 0, w, h);
+                halves.Zoom(v, -1, 0, w, h);  // from half a level out: the next whole level
+                EXPECT_FALSE(r.m_bHalfStep);
+                EXPECT_EQ(r.m_nZoom, f.m_nZoom + 1);
+            });
+        });
+    }
+}
+
 // A picture drawn at another size keeps the sky at its centre and the zoom:
 // a point's distance from the centre grows with the size (the Equatorial
 // map's height with the height, every other distance with the width), to
