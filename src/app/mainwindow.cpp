@@ -12,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -376,7 +377,11 @@ void MainWindow::CreateMenuBar(QWidget* pParent) {
     addMenuButton(QStringLiteral("SetUp"),
                   {Command::SetUpBasic, Command::SetUpFiles, SEPARATOR, Command::About});
 
-    pLayout->addStretch(1);
+    // Between the menus and the magnifiers: the bar's free width while it is
+    // narrow (a handheld's: the magnifiers under the right thumb), a small
+    // gap while it is wide, where they stay beside the menus (LayOutMenuBar).
+    m_pBarGap = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    pLayout->addItem(m_pBarGap);
     const Command zoom[2] = {Command::ZoomIn, Command::ZoomOut};
     for (int i = 0; i < 2; ++i) {
         QToolButton* pButton = ImageButton(pBar, toolbar, i);
@@ -387,7 +392,30 @@ void MainWindow::CreateMenuBar(QWidget* pParent) {
                 [this, nDirection] { ZoomByButton(nDirection); });
         pLayout->addWidget(pButton);
     }
+    m_pBarEnd = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    pLayout->addItem(m_pBarEnd);
     m_pMenuBar = pBar;
+}
+
+void MainWindow::LayOutMenuBar() {
+    if (m_pMenuBar == nullptr || m_pBarGap == nullptr || m_pBarEnd == nullptr) {
+        return;
+    }
+    const bool bWide = m_pMenuBar->width() > WIDE_MENU_BAR;
+    if (bWide == m_bWideMenuBar) {
+        return;
+    }
+    m_bWideMenuBar = bWide;
+    m_pBarGap->changeSize(bWide ? 16 : 0, 0, bWide ? QSizePolicy::Fixed : QSizePolicy::Expanding,
+                          QSizePolicy::Minimum);
+    m_pBarEnd->changeSize(0, 0, bWide ? QSizePolicy::Expanding : QSizePolicy::Fixed,
+                          QSizePolicy::Minimum);
+    m_pMenuBar->layout()->invalidate();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* pEvent) {
+    QMainWindow::resizeEvent(pEvent);
+    LayOutMenuBar();
 }
 
 void MainWindow::CheckViewItem(int nView) {

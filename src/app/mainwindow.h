@@ -34,6 +34,7 @@ class QAction;
 class QDialog;
 class QPainter;
 class QPrinter;
+class QSpacerItem;
 class QTouchEvent;
 class SkyChart;
 
@@ -119,6 +120,10 @@ class MainWindow : public QMainWindow {
     int m_nClientWidth = 0;  // the sky's size in its own pixels (the screen's)
     int m_nClientHeight = 0;
     static constexpr int MAX_SKY_SIDE = 8192;
+    // A menu bar wider than this (a desktop window's) keeps the magnifiers
+    // beside the menus; a narrower one has them at its right end.
+    static constexpr int WIDE_MENU_BAR = 640;
+    bool IsMenuBarWide() const { return m_bWideMenuBar; }
     // The chart was resized, or moved to a screen of another density.
     void ChartResized();
     QWidget* m_pMenuBar = nullptr;   // the menu bar, or none
@@ -142,6 +147,7 @@ class MainWindow : public QMainWindow {
   protected:
     void showEvent(QShowEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
 
@@ -281,7 +287,11 @@ class MainWindow : public QMainWindow {
     QTimer m_heartbeat;                      // steps the activity indicator (OnHeartbeat)
     int m_nSkyWidth = PORTRAIT_WIDTH;        // the layout's size: the chart's least
     int m_nSkyHeight = PORTRAIT_HEIGHT;
-    double m_dDensity = 1;  // the chart's device pixels over its units
+    double m_dDensity = 1;             // the chart's device pixels over its units
+    QSpacerItem* m_pBarGap = nullptr;  // the menu bar's, between the menus and the magnifiers
+    QSpacerItem* m_pBarEnd = nullptr;  // after the magnifiers
+    bool m_bWideMenuBar = false;
+    void LayOutMenuBar();
     CWheelSteps m_wheel;
     CPinchSteps m_pinch;
 };

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <QToolButton>
 #include <map>
 #include <thread>
 
@@ -187,6 +188,21 @@ TEST_F(MainWindowTest, ALargerWindowDrawsTheSkyAtItsOwnSize) {
     EXPECT_GT(nStarsAfter, nStarsBefore);
     EXPECT_LT(nStarsAfter, 2 * nStarsBefore);
     EXPECT_EQ(dragPan(QPoint(200, 200), QPoint(220, 200)), dNative);
+    // The magnifiers: at the bar's right end while it is narrow, beside the
+    // menus on a desktop window.
+    auto rightmostButton = [&dlg] {
+        int right = 0;
+        for (const QToolButton* pButton : dlg.m_pMenuBar->findChildren<QToolButton*>()) {
+            right = std::max(right, pButton->geometry().right());
+        }
+        return right;
+    };
+    EXPECT_FALSE(dlg.IsMenuBarWide());
+    EXPECT_GT(rightmostButton(), dlg.width() - 40);
+    dlg.resize(1600, 900);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dlg.IsMenuBarWide());
+    EXPECT_LT(rightmostButton(), 400);
     dlg.EndWithoutSaving();
 }
 
