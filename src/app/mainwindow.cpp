@@ -282,28 +282,28 @@ void MainWindow::CreateActions() {
 }
 
 void MainWindow::OnConstellations() {
-    CConstellationDlg window(m_objects.Tables(), m_nSkyWidth, m_nSkyHeight, this);
+    CConstellationDlg window(m_objects.Tables(), SideWidth(), SideHeight(), this);
     RunSideWindow(window);
 }
 
 void MainWindow::OnStars() {
-    CStarsDlg window(m_objects.Tables(), m_objects.Buffers(), m_nSkyWidth, m_nSkyHeight, this);
+    CStarsDlg window(m_objects.Tables(), m_objects.Buffers(), SideWidth(), SideHeight(), this);
     RunSideWindow(window);
 }
 
 void MainWindow::OnPlanets() {
-    CPlanetDlg window(m_objects.Bodies(), m_settings, m_nSkyWidth, m_nSkyHeight, this);
+    CPlanetDlg window(m_objects.Bodies(), m_settings, SideWidth(), SideHeight(), this);
     RunSideWindow(window);
 }
 
 void MainWindow::OnSunMoon() {
-    CSunMoonDlg window(m_objects.Bodies(), m_settings, m_nSkyWidth, m_nSkyHeight, this);
+    CSunMoonDlg window(m_objects.Bodies(), m_settings, SideWidth(), SideHeight(), this);
     RunSideWindow(window);
 }
 
 void MainWindow::OnRiseSet() {
     const int bLocalTime = m_settings.m_bLocalTime;
-    CRiseSetDlg window(m_settings, m_nSkyWidth, m_nSkyHeight, this);
+    CRiseSetDlg window(m_settings, SideWidth(), SideHeight(), this);
     RunSideWindow(window);
     if (m_settings.m_bLocalTime != bLocalTime) {
         PrepareCurrentView();  // the corner's clocks, however the window closed
@@ -859,6 +859,18 @@ void MainWindow::DrawIdentifyPanel(QPainter& painter) const {
                          Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdWString(line));
         y += nLine;
     }
+}
+
+// The side windows of lists and tables (Constellations, Stars, Planets,
+// Sun/Moon, Rise/Set) take the chart's place: its size in the window's units
+// (the layout's until it is shown). The forms (Set Up, Files, Scale) keep
+// the layout's size, which their controls are placed for.
+int MainWindow::SideWidth() const {
+    return m_pChart->isVisible() ? std::max(m_pChart->width(), m_nSkyWidth) : m_nSkyWidth;
+}
+
+int MainWindow::SideHeight() const {
+    return m_pChart->isVisible() ? std::max(m_pChart->height(), m_nSkyHeight) : m_nSkyHeight;
 }
 
 double MainWindow::SkyDensity() const {

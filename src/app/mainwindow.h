@@ -242,6 +242,8 @@ class MainWindow : public QMainWindow {
     QPoint SkyPoint(const QPointF& chartPoint) const;
     double SkyDensity() const;
     int SkyPx(int n) const;
+    int SideWidth() const;
+    int SideHeight() const;
 
     // The activity indicator one step on, only its rows painted again.
     void StepActivity();

@@ -8,10 +8,12 @@
 #include "support/qttestmain.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <map>
 #include <thread>
@@ -31,6 +33,7 @@
 #include "support/stagedsettings.h"
 #include "support/starpixels.h"
 #include "views/skyviews.h"
+#include "windows/sidewindow.h"
 
 namespace {
 
@@ -199,6 +202,20 @@ TEST_F(MainWindowTest, ALargerWindowDrawsTheSkyAtItsOwnSize) {
     };
     EXPECT_FALSE(dlg.IsMenuBarWide());
     EXPECT_GT(rightmostButton(), dlg.width() - 40);
+    // A side window of a list takes the chart's place; a form keeps its size.
+    for (const auto& [command, size] :
+         {std::pair{Command::Stars, dlg.Chart()->size() + QSize(0, CSideWindow::MENU_BAR_HEIGHT)},
+          std::pair{Command::SetUpFiles, QSize(240, 268 + CSideWindow::MENU_BAR_HEIGHT)}}) {
+        QSize shown;
+        QTimer::singleShot(100, [&shown] {
+            if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                shown = pDialog->size();
+                pDialog->reject();
+            }
+        });
+        dlg.Trigger(command);
+        EXPECT_EQ(shown, size);
+    }
     dlg.resize(1600, 900);
     QCoreApplication::processEvents();
     EXPECT_TRUE(dlg.IsMenuBarWide());
