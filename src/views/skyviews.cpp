@@ -725,7 +725,7 @@ void CSkyRenderer<TView>::PlaceNames() {
         const NameRect r = NameRectOf(p, name.stand, g);
         const SurfacePoint first =
             CSurface::TextOrigin(size, r.left, r.top, r.right, r.bottom, r.align);
-        SurfacePoint places[6] = {first};
+        SurfacePoint places[7] = {first};
         int nPlaces = 1;
         if (name.stand == NameStand::On) {
             places[nPlaces++] = {first.x, first.y - h};
@@ -735,7 +735,7 @@ void CSkyRenderer<TView>::PlaceNames() {
                                             {p.x + g, p.y - g - h},     {p.x - g - w, p.y + g},
                                             {p.x - g - w, p.y - g - h}, {p.x - w / 2, p.y + g}};
             for (const SurfacePoint& at : around) {
-                if (nPlaces < 6 && (at.x != first.x || at.y != first.y)) {
+                if (at.x != first.x || at.y != first.y) {
                     places[nPlaces++] = at;
                 }
             }
