@@ -15,7 +15,11 @@
 #include "app/settingsfile.h"
 #include "catalogue/catalogues.h"
 #include "catalogue/constellationfile.h"
+#include "catalogue/datafile.h"
+#include "catalogue/deepskyfile.h"
+#include "catalogue/faintstarfile.h"
 #include "catalogue/namedobjectfile.h"
+#include "catalogue/placefile.h"
 #include "catalogue/starfile.h"
 #include "platform/hive.h"
 #include "platform/paths.h"
@@ -133,6 +137,45 @@ void NamedObjectSeeds() {
     Write("namedobjectfile", "one-object-too-many", EncodeNamedObjectFile(many));
 }
 
+// The sky data's seeds: a selector byte (0 deep sky, 1 faint stars, 2
+// places) and the file after its header.
+void SkyDataSeed(const std::string& name, std::uint8_t selector,
+                 const std::vector<std::uint8_t>& file) {
+    std::vector<std::uint8_t> bytes = {selector};
+    bytes.insert(bytes.end(), file.begin() + DATA_FILE_HEADER_BYTES, file.end());
+    Write("skydata", name, bytes);
+}
+
+void SkyDataSeeds() {
+    DeepSkyObject galaxy;
+    galaxy.kind = DeepSkyKind::Galaxy;
+    galaxy.messier = 31;
+    galaxy.ra = 0.1865;
+    galaxy.dec = 0.7203;
+    galaxy.centiMagnitude = 436;
+    galaxy.majorTenths = 1778;
+    galaxy.minorTenths = 697;
+    galaxy.positionAngle = 35;
+    galaxy.designation = "NGC 224";
+    galaxy.names = {"Andromeda Galaxy"};
+    DeepSkyObject cluster = galaxy;
+    cluster.kind = DeepSkyKind::OpenCluster;
+    cluster.messier = 0;
+    cluster.designation = "NGC 869";
+    cluster.names.clear();
+    SkyDataSeed("deep-sky-two", 0, EncodeDeepSkyFile({galaxy, cluster}));
+    const std::vector<FaintStar> stars = {{0.5, 0.5, 700, 30},
+                                          {4.0, 0.5, 800, FAINT_STAR_NO_COLOUR},
+                                          {0.5, -0.5, 650, 120},
+                                          {6.0, 1.5, 890, 0}};
+    SkyDataSeed("faint-stars-four", 1,
+                EncodeFaintStarFile(CStarTiling::Even(30), stars,
+                                    {{1.7677, -0.2918, -144, "alp CMa", "Sirius"}}));
+    SkyDataSeed("places-two", 2,
+                EncodePlaceFile({{"Paris", "", "France", 48.85, 2.33, 60, "EU"},
+                                 {"Zürich", "", "Switzerland", 47.38, 8.54, 60, "EU"}}));
+}
+
 void NmeaSeeds() {
     const std::string rmc =
         NmeaSentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
@@ -189,6 +232,7 @@ int main(int argc, char** argv) {
     StarSeeds();
     ConstellationSeeds();
     NamedObjectSeeds();
+    SkyDataSeeds();
     NmeaSeeds();
     HiveSeeds();
     Write("hive", "template.reg", userTemplate);

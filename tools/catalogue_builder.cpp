@@ -1,7 +1,9 @@
-// Builds the four bundled catalogues from public data.
+// Builds the four bundled catalogues from public data, and the optional sky
+// data when its sources are given.
 //
 //   catalogue_builder --bsc BSC --clines clines.dat --cnames cnames.dat
 //                     --cbounds cbounds.dat --named named_stars.txt --out DIR
+//                     [--ngc ngc.tsv] [--stars stars.dat] [--cities cities.tsv]
 //
 // BSC: the Bright Star Catalogue, 5th revised edition, as a text table (J2000
 // declination in degrees, right ascension in hours, visual magnitude, the
@@ -23,9 +25,11 @@
 #include <vector>
 
 #include "base/skyconstants.h"
+#include "builderinput.h"
 #include "catalogue/constellationfile.h"
 #include "catalogue/namedobjectfile.h"
 #include "catalogue/starfile.h"
+#include "skydata.h"
 
 namespace {
 
@@ -44,35 +48,9 @@ struct Boundary {
     bool bNorthPole = false;                        // the polygon circles the north pole
 };
 
-[[noreturn]] void Fail(const std::string& text) {
-    std::fprintf(stderr, "catalogue_builder: %s\n", text.c_str());
-    std::exit(1);
-}
-
-std::vector<std::string> Lines(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        Fail("cannot read " + path);
-    }
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::string Trim(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) {
-        return std::string();
-    }
-    const std::size_t b = s.find_last_not_of(" \t");
-    return s.substr(a, b - a + 1);
-}
+// The faintest NGC and IC objects kept (Messier's are kept whatever their
+// magnitude, and nebulae of no known magnitude when 10' or larger).
+constexpr double DEEP_SKY_MAGNITUDE_LIMIT = 13.0;
 
 std::string Upper(std::string s) {
     for (char& c : s) {
@@ -621,5 +599,20 @@ int main(int argc, char** argv) {
     WriteFile(out + "/Named100.ctd", EncodeNamedObjectFile(objects));
     std::printf("named objects: %zu, magnitudes %.2f to %.2f\n", objects.size(),
                 named.front().first, named.back().first);
+
+    // ---- the optional sky data ----
+    if (args.count("--ngc") != 0) {
+        BuildDeepSky(args["--ngc"], DEEP_SKY_MAGNITUDE_LIMIT, out + "/DeepSky.sky");
+    }
+    if (args.count("--stars") != 0) {
+        std::vector<BrightStar> bright;
+        for (const BscStar& star : bsc) {
+            bright.push_back({star.raHours, star.decDeg, star.magnitude});
+        }
+        BuildFaintStars(args["--stars"], bright, out + "/FaintStars.sky");
+    }
+    if (args.count("--cities") != 0) {
+        BuildPlaces(args["--cities"], out + "/Places.sky");
+    }
     return 0;
 }

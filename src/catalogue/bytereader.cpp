@@ -42,13 +42,27 @@ bool CByteReader::ReadU8(std::uint8_t* pOut) {
     return ReadBytes(pOut, 1);
 }
 
+std::uint32_t DecodeU32(const std::uint8_t* b) {
+    return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+           (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+}
+
+double DecodeDouble(const std::uint8_t* b) {
+    std::uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) {
+        bits = (bits << 8) | b[i];
+    }
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof(bits));
+    return value;
+}
+
 bool CByteReader::ReadU32(std::uint32_t* pOut) {
     std::uint8_t b[4];
     if (!ReadBytes(b, 4)) {
         return false;
     }
-    *pOut = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-            (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    *pOut = DecodeU32(b);
     return true;
 }
 
@@ -66,11 +80,7 @@ bool CByteReader::ReadDouble(double* pOut) {
     if (!ReadBytes(b, 8)) {
         return false;
     }
-    std::uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i) {
-        bits = (bits << 8) | b[i];
-    }
-    std::memcpy(pOut, &bits, sizeof(bits));
+    *pOut = DecodeDouble(b);
     return true;
 }
 

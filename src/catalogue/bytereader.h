@@ -30,6 +30,10 @@ class CByteReader {
     std::FILE* m_pFile;
 };
 
+// The fields' decoding from their bytes, shared with the in-memory cursor.
+std::uint32_t DecodeU32(const std::uint8_t* pBytes);
+double DecodeDouble(const std::uint8_t* pBytes);
+
 // The writers' side: appends fields in the same encoding.
 void PutU8(std::vector<std::uint8_t>& out, std::uint8_t value);
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value);
