@@ -26,6 +26,7 @@
 #include "platform/registry.h"
 #include "settings/skysettings.h"
 #include "support/nmeasentence.h"
+#include "support/skydatafixture.h"
 #include "support/testsky.h"
 #include "views/skyviews.h"
 
@@ -147,17 +148,7 @@ void SkyDataSeed(const std::string& name, std::uint8_t selector,
 }
 
 void SkyDataSeeds() {
-    DeepSkyObject galaxy;
-    galaxy.kind = DeepSkyKind::Galaxy;
-    galaxy.messier = 31;
-    galaxy.ra = 0.1865;
-    galaxy.dec = 0.7203;
-    galaxy.centiMagnitude = 436;
-    galaxy.majorTenths = 1778;
-    galaxy.minorTenths = 697;
-    galaxy.positionAngle = 35;
-    galaxy.designation = "NGC 224";
-    galaxy.names = {"Andromeda Galaxy"};
+    const DeepSkyObject galaxy = AndromedaGalaxy();
     DeepSkyObject cluster = galaxy;
     cluster.kind = DeepSkyKind::OpenCluster;
     cluster.messier = 0;

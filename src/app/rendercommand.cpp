@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 
+#include "app/findcommand.h"
 #include "app/mainwindow.h"
 #include "app/programobjects.h"
 #include "app/settingsfile.h"
@@ -19,11 +20,7 @@
 #include "views/skyviews.h"
 #include "views/viewfonts.h"
 
-namespace {
-
-// The time and place of the options over the settings'; a stored real time
-// is the clock's minute, as the engine's first step would make it.
-void ApplyMoment(CSkySettings& settings, const RenderOptions& options) {
+void ApplyMomentOptions(CSkySettings& settings, const MomentOptions& options) {
     if (settings.m_bRealTime == 1 && (options.date.empty() || options.time.empty())) {
         const UtcDateTime now = PlatformClock().Now();
         settings.SetDateTimeToTheMinute(now.day, now.month, now.year, now.hour, now.minute);
@@ -39,8 +36,6 @@ void ApplyMoment(CSkySettings& settings, const RenderOptions& options) {
         settings.SetLongitude(options.nLonDegrees, options.dLonMinutes, options.lonLetter);
     }
 }
-
-}  // namespace
 
 bool RenderChart(CProgramObjects& objects, const RenderOptions& options, RenderedChart* pChart,
                  std::string* pError) {
@@ -66,7 +61,7 @@ bool RenderChart(CProgramObjects& objects, const RenderOptions& options, Rendere
     if (options.nView >= 0) {
         nView = options.nView;
     }
-    ApplyMoment(sky.settings, options);
+    ApplyMomentOptions(sky.settings, options);
     // A chart of the grid alone is no chart: a star table must hold stars.
     const bool bMade =
         (sky.catalogues.northStars != nullptr && sky.catalogues.northStars->RecordCount() > 0) ||
@@ -81,7 +76,25 @@ bool RenderChart(CProgramObjects& objects, const RenderOptions& options, Rendere
                 views.Zoom(nView, +1, 0, nWidth, nHeight);
             }
         }
+        const SkyTarget* pTarget = nullptr;
+        CSkyFinder finder;
+        if (!options.center.empty()) {
+            sky.catalogues.ReadSkyData(InstallFolder() + "/Data");
+            IndexSky(finder, sky);
+            pTarget = finder.Find(options.center);
+            if (pTarget == nullptr) {
+                *pError = "nothing in the sky is called \"" + options.center + "\"";
+                sky.catalogues.Release();
+                return false;
+            }
+        }
         views.With(static_cast<SkyView>(nView), [&](auto& renderer) {
+            if (pTarget != nullptr) {
+                double ra = 0;
+                double dec = 0;
+                PlaceOf(*pTarget, sky.bodies, &ra, &dec);
+                renderer.CentreOn(ra, dec, nWidth, nHeight);
+            }
             pChart->record.clear();
             renderer.Surface().Record(&pChart->record);
             renderer.Draw(NO_ACTIVITY, nWidth, nHeight);

@@ -16,6 +16,13 @@ struct RenderedChart {
     SurfaceRecord record;  // its drawing operations
 };
 
+class CSkySettings;
+
+// The time and place of the options over the settings'; a stored real time
+// is the clock's minute, as the engine's first step would make it. The
+// settings' GPS and real time are switched off.
+void ApplyMomentOptions(CSkySettings& settings, const MomentOptions& options);
+
 // The chart of the options, from the user's settings read into the objects
 // with the options laid over them; false with *pError set when the
 // catalogues cannot be read. Makes its own views and releases the tables

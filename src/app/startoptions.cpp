@@ -109,11 +109,52 @@ bool ReadTime(const char* text, std::wstring* pTime) {
     return true;
 }
 
+bool ParseMomentOption(const std::string& arg, const char* next, MomentOptions* pOptions,
+                       bool* pbTaken, std::string* pError) {
+    *pbTaken = true;
+    if (arg == "--date") {
+        if (!ReadDate(next, &pOptions->date)) {
+            *pError = "--date takes a day as DD/MM/YYYY, from 01/03/1900 to 28/02/2100";
+            return false;
+        }
+    } else if (arg == "--time") {
+        if (!ReadTime(next, &pOptions->time)) {
+            *pError = "--time takes a universal time as HH:MM:SS";
+            return false;
+        }
+    } else if (arg == "--lat") {
+        if (!ReadPosition(next, L"NS", 90, &pOptions->nLatDegrees, &pOptions->dLatMinutes,
+                          &pOptions->latLetter)) {
+            *pError = "--lat takes degrees, minutes and N or S, as \"51 28.9 N\"";
+            return false;
+        }
+        pOptions->bPlace = true;
+    } else if (arg == "--lon") {
+        if (!ReadPosition(next, L"EW", 180, &pOptions->nLonDegrees, &pOptions->dLonMinutes,
+                          &pOptions->lonLetter)) {
+            *pError = "--lon takes degrees, minutes and E or W, as \"0 0.2 W\"";
+            return false;
+        }
+        pOptions->bPlace = true;
+    } else {
+        *pbTaken = false;
+    }
+    return true;
+}
+
 bool ParseRenderOptions(int argc, char** argv, RenderOptions* pOptions, std::string* pError) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
         bool bTakesValue = true;
+        bool bMoment = false;
+        if (!ParseMomentOption(arg, next, pOptions, &bMoment, pError)) {
+            return false;
+        }
+        if (bMoment) {
+            ++i;
+            continue;
+        }
         if (arg == "--view") {
             const std::optional<SkyView> view =
                 next != nullptr ? SkyViewOfWord(next) : std::nullopt;
@@ -122,30 +163,6 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions* pOptions, std::str
                 return false;
             }
             pOptions->nView = static_cast<int>(*view);
-        } else if (arg == "--date") {
-            if (!ReadDate(next, &pOptions->date)) {
-                *pError = "--date takes a day as DD/MM/YYYY, from 01/03/1900 to 28/02/2100";
-                return false;
-            }
-        } else if (arg == "--time") {
-            if (!ReadTime(next, &pOptions->time)) {
-                *pError = "--time takes a universal time as HH:MM:SS";
-                return false;
-            }
-        } else if (arg == "--lat") {
-            if (!ReadPosition(next, L"NS", 90, &pOptions->nLatDegrees, &pOptions->dLatMinutes,
-                              &pOptions->latLetter)) {
-                *pError = "--lat takes degrees, minutes and N or S, as \"51 28.9 N\"";
-                return false;
-            }
-            pOptions->bPlace = true;
-        } else if (arg == "--lon") {
-            if (!ReadPosition(next, L"EW", 180, &pOptions->nLonDegrees, &pOptions->dLonMinutes,
-                              &pOptions->lonLetter)) {
-                *pError = "--lon takes degrees, minutes and E or W, as \"0 0.2 W\"";
-                return false;
-            }
-            pOptions->bPlace = true;
         } else if (arg == "--zoom") {
             double value = 0;
             if (!ReadNumber(next, 0, 8, &value) || value != std::floor(value)) {
@@ -177,6 +194,12 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions* pOptions, std::str
                 return false;
             }
             pOptions->nDpi = static_cast<int>(value);
+        } else if (arg == "--center" || arg == "--centre") {
+            if (next == nullptr || *next == '\0') {
+                *pError = "--center takes the name of what to centre the chart on";
+                return false;
+            }
+            pOptions->center = next;
         } else if (arg == "-o" || arg == "--output") {
             if (next == nullptr || *next == '\0') {
                 *pError = "-o takes the file to write";
@@ -226,6 +249,7 @@ const char* RenderOptionsHelp() {
            "  --date DD/MM/YYYY, --time HH:MM:SS   universal time (default: the settings')\n"
            "  --lat \"51 28.9 N\", --lon \"0 0.2 W\"   the place (default: the settings')\n"
            "  --zoom N         N zoom steps in from the view's widest (default: as stored)\n"
+           "  --center NAME    turn the chart to an object: M31, Jupiter, Betelgeuse, Orion\n"
            "  --size WxH       the picture's pixels, 240x188 to 8192x8192 (default 240x268);\n"
            "                   wider than tall takes the landscape layout\n"
            "  --dpi N          the dots per inch it is drawn for, 48 to 960 (default 96)\n"
@@ -301,4 +325,43 @@ int AutomaticScale(const ScreenFacts& screen, int nWindowHeight) {
     const int nByShare = screen.nAvailableHeight / (3 * nWindowHeight);
     const int nFits = screen.nAvailableHeight / nWindowHeight;
     return std::max(1, std::min({std::max(nByDensity, nByShare), nFits, 8}));
+}
+
+bool ParseFindOptions(int argc, char** argv, FindOptions* pOptions, std::string* pError) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        bool bMoment = false;
+        if (!ParseMomentOption(arg, next, pOptions, &bMoment, pError)) {
+            return false;
+        }
+        if (bMoment) {
+            ++i;
+        } else if (arg == "--help" || arg == "-h") {
+            pOptions->bHelp = true;
+        } else if (arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
+            *pError = "unknown option " + arg;
+            return false;
+        } else {
+            pOptions->name += (pOptions->name.empty() ? "" : " ") + arg;
+        }
+    }
+    if (!pOptions->bHelp && pOptions->name.find_first_not_of(' ') == std::string::npos) {
+        *pError = "find needs the name of what to find";
+        return false;
+    }
+    return true;
+}
+
+const char* FindOptionsHelp() {
+    return "Usage: stellaro find NAME [options]\n"
+           "  NAME             a planet, the Sun or the Moon, a star (\"Betelgeuse\", \"alp "
+           "Ori\"),\n"
+           "                   a constellation (\"Orion\", \"Ori\"), or a deep-sky object\n"
+           "                   (\"M31\", \"NGC 7000\", \"Andromeda Galaxy\")\n"
+           "  --date DD/MM/YYYY, --time HH:MM:SS   universal time (default: the settings')\n"
+           "  --lat \"51 28.9 N\", --lon \"0 0.2 W\"   the place (default: the settings')\n"
+           "Prints the object's names, kind, right ascension and declination, magnitude\n"
+           "where known, and altitude and azimuth at that moment. Exits 0, or 1 when\n"
+           "nothing has that name.\n";
 }

@@ -52,11 +52,13 @@ int AutomaticScale(const ScreenFacts& screen, int nWindowHeight);
 //   --size WxH      any size from 240x188 to 8192x8192 (default 240x268);
 //                   wider than tall takes the landscape layout
 //   --dpi N         the density it is drawn for, 48 to 960 (default 96)
+//   --center NAME   the chart turned to an object (as "stellaro find" finds it)
 //   --night         red on black only
 //   --paper         white ground, black stars (as printed)
 //   -o FILE         .png, or .svg for vectors
-struct RenderOptions {
-    int nView = -1;     // 0 Equatorial .. 4 Horizon; -1: the stored view
+// The moment and place of a command that computes the sky without a
+// display (render, find), laid over the user's settings.
+struct MomentOptions {
     std::wstring date;  // "dd/mm/yyyy", empty: the settings' own
     std::wstring time;  // "hh:mm:ss"
     bool bPlace = false;
@@ -66,10 +68,21 @@ struct RenderOptions {
     int nLonDegrees = 0;
     double dLonMinutes = 0;
     wchar_t lonLetter = L'E';
+};
+
+// Reads one of --date, --time, --lat and --lon with its value (next):
+// *pbTaken tells whether arg was one of them; false with *pError set for a
+// bad value.
+bool ParseMomentOption(const std::string& arg, const char* next, MomentOptions* pOptions,
+                       bool* pbTaken, std::string* pError);
+
+struct RenderOptions : MomentOptions {
+    int nView = -1;    // 0 Equatorial .. 4 Horizon; -1: the stored view
     int nZoom = -1;    // -1: the stored zoom
     int nWidth = 240;  // the picture's pixels
     int nHeight = 268;
     int nDpi = 96;
+    std::string center;  // empty: as stored
     bool bNight = false;
     bool bPaper = false;  // white ground, black stars: the printed chart's colours
     std::string output;
@@ -94,3 +107,16 @@ bool ReadDate(const char* text, std::wstring* pDate);
 bool ReadTime(const char* text, std::wstring* pTime);
 
 const char* RenderOptionsHelp();
+
+// The options of "stellaro find NAME": the name (its words joined by single
+// spaces) and the moment and place it is seen at.
+struct FindOptions : MomentOptions {
+    std::string name;
+    bool bHelp = false;
+};
+
+// argv[0] is "find". False with *pError set for an unknown option, a bad
+// value or no name.
+bool ParseFindOptions(int argc, char** argv, FindOptions* pOptions, std::string* pError);
+
+const char* FindOptionsHelp();

@@ -18,6 +18,21 @@ void Catalogues::Release() {
     southStars.reset();
     constellations.reset();
     namedObjects.reset();
+    deepSky.reset();
+    faintStars.reset();
+}
+
+std::vector<std::string> Catalogues::ReadSkyData(const std::string& folder) {
+    std::vector<std::string> problems;
+    deepSky = std::make_unique<CDeepSkyFile>(folder + "/DeepSky.sky");
+    faintStars = std::make_unique<CFaintStarFile>(folder + "/FaintStars.sky");
+    if (!deepSky->Problem().empty() && !deepSky->Absent()) {
+        problems.push_back("DeepSky.sky: " + deepSky->Problem());
+    }
+    if (!faintStars->Problem().empty() && !faintStars->Absent()) {
+        problems.push_back("FaintStars.sky: " + faintStars->Problem());
+    }
+    return problems;
 }
 
 namespace {

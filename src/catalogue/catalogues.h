@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "catalogue/constellationfile.h"
+#include "catalogue/deepskyfile.h"
+#include "catalogue/faintstarfile.h"
 #include "catalogue/namedobjectfile.h"
 #include "catalogue/starfile.h"
 
@@ -47,8 +49,17 @@ struct Catalogues {
     // southern stars, constellations, named objects. Each reader reports its
     // own failures; every table exists afterwards.
     void Read(const CSkySettings& settings);
-    // Releases the four in the same order; safe when they do not exist.
+    // Releases the four in the same order, and the sky data; safe when
+    // they do not exist.
     void Release();
+
+    // The optional sky data of the installation's Data folder: present
+    // (perhaps empty) after ReadSkyData, whether or not the files are there.
+    std::unique_ptr<CDeepSkyFile> deepSky;
+    std::unique_ptr<CFaintStarFile> faintStars;
+    // Reads both from a folder; the problems of files that are there but
+    // bad, one line each ("DeepSky.sky: the file ends inside a record").
+    std::vector<std::string> ReadSkyData(const std::string& folder);
 
     CatalogueChoices TakeChoices() const;
     // Entries whose key the choices name take the flag chosen for it (the

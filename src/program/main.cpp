@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/application.h"
+#include "app/findcommand.h"
 #include "app/mainwindow.h"
 #include "app/rendercommand.h"
 #include "app/startoptions.h"
@@ -68,6 +69,9 @@ int main(int argc, char** argv) {
     MarkProcessStart();
     if (argc > 1 && std::string(argv[1]) == "render") {
         return RunRenderCommand(argc - 1, argv + 1);
+    }
+    if (argc > 1 && std::string(argv[1]) == "find") {
+        return RunFindCommand(argc - 1, argv + 1);
     }
     StartOptions options;
     std::string error;

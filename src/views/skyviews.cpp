@@ -436,6 +436,30 @@ void CSkyRenderer<TView>::ZoomToWidest(int nWidth, int nHeight) {
 }
 
 template <class TView>
+bool CSkyRenderer<TView>::CentreOn(double ra, double dec, int nWidth, int nHeight) {
+    Fit(nWidth, nHeight);
+    TakeScene();
+    if constexpr (TView::VIEW == SkyView::Horizon) {
+        // Facing the point: its azimuth straight ahead.
+        const double azimuth = HorizontalOf(m_scene.frame, ra, dec).azimuth;
+        Self().m_dViewAzimuth = std::fmod(sky::TWO_PI - azimuth, sky::TWO_PI);
+    } else {
+        // A pan is a translation of the map: one step brings the point to
+        // the centre, a second takes up the rounding and a wrap of the map.
+        for (int nStep = 0; nStep < 2; ++nStep) {
+            SurfacePoint p{};
+            if constexpr (TView::VIEW == SkyView::Sky) {
+                p = Self().SkyToScreenAlways(ra, dec);
+            } else {
+                p = Self().SkyToScreen(ra, dec);
+            }
+            Self().UpdatePan(m_nWidth / 2 - p.x, m_nHeight / 2 - p.y);
+        }
+    }
+    return Inside(Self().SkyToScreen(ra, dec));
+}
+
+template <class TView>
 void CSkyRenderer<TView>::ResetView() {
     m_nZoom = 7;
     m_bHalfStep = false;

@@ -133,6 +133,11 @@ class CSkyRenderer : public CMapSize {
     void ZoomHalfAbout(int nDirection, SurfacePoint anchor, int nTick, int nWidth, int nHeight);
     // Out to the view's widest zoom, by its own steps, without drawing.
     void ZoomToWidest(int nWidth, int nHeight);
+    // Turns the view so that a point of the sky (right ascension and
+    // declination, radians) stands at the picture's centre, as far as the
+    // view's limits allow: the Horizon view faces its azimuth; the others
+    // pan. Nothing drawn. True when the point is in the picture afterwards.
+    bool CentreOn(double ra, double dec, int nWidth, int nHeight);
     // The view as it opens: its default centre (the Equatorial map's
     // start, the pole, the zenith, the south) at zoom 7. Nothing drawn.
     void ResetView();

@@ -12,6 +12,7 @@
 #include "catalogue/deepskyfile.h"
 #include "catalogue/faintstarfile.h"
 #include "catalogue/placefile.h"
+#include "support/skydatafixture.h"
 
 namespace {
 
@@ -23,24 +24,9 @@ std::string Write(const CTempFolder& folder, const std::string& name,
     return folder.File(name);
 }
 
-DeepSkyObject Galaxy() {
-    DeepSkyObject o;
-    o.kind = DeepSkyKind::Galaxy;
-    o.messier = 31;
-    o.ra = 0.18648;
-    o.dec = 0.72028;
-    o.centiMagnitude = 436;
-    o.majorTenths = 1778;
-    o.minorTenths = 697;
-    o.positionAngle = 35;
-    o.designation = "NGC 224";
-    o.names = {"Andromeda Galaxy", "PGC 2557"};
-    return o;
-}
-
 TEST(DataFile, HeaderAndTextsAreCheckedBeforeAnyRecord) {
     CTempFolder folder;
-    std::vector<std::uint8_t> good = EncodeDeepSkyFile({Galaxy()});
+    std::vector<std::uint8_t> good = EncodeDeepSkyFile({AndromedaGalaxy()});
     std::vector<std::uint8_t> otherKind = good;
     otherKind[1] = 'X';
     std::vector<std::uint8_t> newer = good;
@@ -86,7 +72,8 @@ TEST(DeepSkyFile, RoundTripKeepsEveryField) {
     unknown.ra = 2 * PI - 1e-9;
     unknown.dec = -PI / 2;
     unknown.designation = std::string(300, 'x');  // keeps its first 255 bytes
-    const CDeepSkyFile file(Write(folder, "d.sky", EncodeDeepSkyFile({Galaxy(), unknown})));
+    const CDeepSkyFile file(
+        Write(folder, "d.sky", EncodeDeepSkyFile({AndromedaGalaxy(), unknown})));
     ASSERT_EQ(file.Problem(), "");
     ASSERT_EQ(file.Objects().size(), 2U);
     const DeepSkyObject& a = file.Objects()[0];
@@ -97,7 +84,7 @@ TEST(DeepSkyFile, RoundTripKeepsEveryField) {
     EXPECT_EQ(a.majorTenths, 1778);
     EXPECT_EQ(a.minorTenths, 697);
     EXPECT_EQ(a.positionAngle, 35);
-    EXPECT_EQ(a.names, Galaxy().names);
+    EXPECT_EQ(a.names, AndromedaGalaxy().names);
     const DeepSkyObject& b = file.Objects()[1];
     EXPECT_FALSE(b.HasMagnitude());
     EXPECT_EQ(b.designation, std::string(255, 'x'));
@@ -109,15 +96,15 @@ TEST(DeepSkyFile, RoundTripKeepsEveryField) {
 TEST(DeepSkyFile, AFaultyRecordKeepsTheRecordsBeforeIt) {
     CTempFolder folder;
     auto with = [](auto change) {
-        DeepSkyObject o = Galaxy();
+        DeepSkyObject o = AndromedaGalaxy();
         change(o);
-        return EncodeDeepSkyFile({Galaxy(), o, Galaxy()});
+        return EncodeDeepSkyFile({AndromedaGalaxy(), o, AndromedaGalaxy()});
     };
-    std::vector<std::uint8_t> truncated = EncodeDeepSkyFile({Galaxy(), Galaxy()});
+    std::vector<std::uint8_t> truncated = EncodeDeepSkyFile({AndromedaGalaxy(), AndromedaGalaxy()});
     truncated.resize(truncated.size() - 3);
-    std::vector<std::uint8_t> badKind = EncodeDeepSkyFile({Galaxy(), Galaxy()});
+    std::vector<std::uint8_t> badKind = EncodeDeepSkyFile({AndromedaGalaxy(), AndromedaGalaxy()});
     badKind[DATA_FILE_HEADER_BYTES + 4 + (badKind.size() - DATA_FILE_HEADER_BYTES - 4) / 2] = 9;
-    std::vector<std::uint8_t> hugeCount = EncodeDeepSkyFile({Galaxy()});
+    std::vector<std::uint8_t> hugeCount = EncodeDeepSkyFile({AndromedaGalaxy()});
     hugeCount[DATA_FILE_HEADER_BYTES + 3] = 0x7f;
     struct Case {
         const char* name;

@@ -592,6 +592,44 @@ TEST_F(ViewsTest, HorizonTransformAndTurning) {
     EXPECT_NEAR(view.m_dViewAzimuth, 0.0, 1e-9);
 }
 
+// Turning a view to a point: the point at the picture's centre, within a
+// pixel, at any size and across the Equatorial map's seam; the Horizon view
+// faces it (its column the centre's; its height is its altitude's).
+TEST_F(ViewsTest, CentreOnBringsAPointToThePictureCentre) {
+    const Observer o = m_sky.settings.CurrentObserver();
+    const std::pair<double, double> high = {o.siderealTime + 0.3, o.latitude - 25 * DEG};
+    const std::vector<std::pair<SkyView, std::pair<double, double>>> cases = {
+        {SkyView::Equatorial, {5 * HOUR, 20 * DEG}},
+        {SkyView::Equatorial, {0.05 * HOUR, -10 * DEG}},
+        {SkyView::Equatorial, {23.95 * HOUR, 10 * DEG}},
+        {SkyView::PolarNorth, {3 * HOUR, 55 * DEG}},
+        {SkyView::PolarSouth, {15 * HOUR, -55 * DEG}},
+        {SkyView::Sky, high},
+        {SkyView::Horizon, high},
+    };
+    CSkyViews views(Sources(), false);
+    for (const auto& [w, h] : {std::pair{240, 268}, std::pair{1920, 1080}}) {
+        for (const auto& [view, target] : cases) {
+            views.With(view, [&, w = w, h = h, target = target](auto& renderer) {
+                renderer.ResetView();
+                for (int i = 0; i < 3; ++i) {
+                    renderer.Zoom(+1, NO_ACTIVITY, w, h);
+                }
+                EXPECT_TRUE(renderer.CentreOn(target.first, target.second, w, h));
+                const SurfacePoint p = renderer.SkyToScreen(target.first, target.second);
+                EXPECT_NEAR(p.x, w / 2, 1) << static_cast<int>(view) << " " << w;
+                if (view != SkyView::Horizon) {
+                    EXPECT_NEAR(p.y, h / 2, 1) << static_cast<int>(view) << " " << w;
+                }
+            });
+        }
+    }
+    // Below the horizon the Sky view goes as far as its limits let it: the
+    // point stays out of the picture.
+    views.Sky().ResetView();
+    EXPECT_FALSE(views.Sky().CentreOn(o.siderealTime + sky::PI, -o.latitude - 30 * DEG, 240, 268));
+}
+
 TEST_F(ViewsTest, ClipSegmentEdges) {
     CEquatorialView view(Sources(), false);
     const struct {
