@@ -33,8 +33,10 @@ enum class Command {
     ResetView,
     // View: names placed so that none overlaps another (a stored switch).
     TidyLabels,
+    // View: the galaxies, clusters and nebulae drawn (a stored switch).
+    DeepSky,
 };
-constexpr int COMMAND_COUNT = static_cast<int>(Command::TidyLabels) + 1;
+constexpr int COMMAND_COUNT = static_cast<int>(Command::DeepSky) + 1;
 
 constexpr int VIEW_COUNT = SKY_VIEW_COUNT;
 // The command that shows a view (0 Equatorial .. 4 Horizon).

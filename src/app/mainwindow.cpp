@@ -34,12 +34,14 @@
 #include "gps/gpsmessages.h"
 #include "gps/gpsthread.h"
 #include "platform/messagebox.h"
+#include "platform/paths.h"
 #include "platform/qt/chartexport.h"
 #include "platform/qt/nightvision.h"
 #include "platform/qt/screenfit.h"
 #include "platform/qt/surfaceimage.h"
 #include "platform/resourcestrings.h"
 #include "platform/startuptrace.h"
+#include "platform/widetext.h"
 #include "projection/skyprojection.h"
 #include "projection/viewtable.h"
 #include "settings/skysettings.h"
@@ -222,6 +224,7 @@ void MainWindow::Start() {
     CheckViewItem(m_nView);
     ApplyNightVision();
     Action(Command::TidyLabels)->setChecked(m_settings.m_bTidyLabels != 0);
+    Action(Command::DeepSky)->setChecked(m_settings.m_bDeepSky != 0);
 
     // The engine.
     if (!m_engine.IsRunning()) {
@@ -274,6 +277,7 @@ void MainWindow::CreateActions() {
         {Command::PanDown, "Pan down", false, {Qt::Key_Down}, &MainWindow::PanDown},
         {Command::ResetView, "Reset view", false, {Qt::Key_Home}, &MainWindow::OnResetView},
         {Command::TidyLabels, "Tidy labels", true, {}, &MainWindow::ToggleTidyLabels},
+        {Command::DeepSky, "Deep sky", true, {}, &MainWindow::ToggleDeepSky},
     };
     for (const Row& row : rows) {
         connect(add(row.command, QString::fromUtf8(row.text), row.bCheckable, row.keys),
@@ -369,10 +373,10 @@ void MainWindow::CreateMenuBar(QWidget* pParent) {
     for (int i = 0; i < VIEW_COUNT; ++i) {
         view[i] = ViewCommand(i);
     }
-    view.insert(view.end(),
-                {Command::ResetView, Command::TidyLabels, SEPARATOR, Command::Constellations,
-                 Command::Stars, Command::Planets, Command::SunMoon, Command::RiseSet,
-                 Command::Scale, SEPARATOR, Command::NightVision, Command::Print});
+    view.insert(view.end(), {Command::ResetView, Command::TidyLabels, Command::DeepSky, SEPARATOR,
+                             Command::Constellations, Command::Stars, Command::Planets,
+                             Command::SunMoon, Command::RiseSet, Command::Scale, SEPARATOR,
+                             Command::NightVision, Command::Print});
     addMenuButton(QStringLiteral("View"), view);
     addMenuButton(QStringLiteral("SetUp"),
                   {Command::SetUpBasic, Command::SetUpFiles, SEPARATOR, Command::About});
@@ -512,6 +516,13 @@ void MainWindow::OnPan(int nTenthsX, int nTenthsY) {
 void MainWindow::ToggleTidyLabels() {
     m_settings.m_bTidyLabels = m_settings.m_bTidyLabels != 0 ? 0 : 1;
     Action(Command::TidyLabels)->setChecked(m_settings.m_bTidyLabels != 0);
+    PrepareCurrentView();
+    RepaintChart();
+}
+
+void MainWindow::ToggleDeepSky() {
+    m_settings.m_bDeepSky = m_settings.m_bDeepSky != 0 ? 0 : 1;
+    Action(Command::DeepSky)->setChecked(m_settings.m_bDeepSky != 0);
     PrepareCurrentView();
     RepaintChart();
 }
@@ -925,6 +936,10 @@ void MainWindow::PrepareCurrentView() {
 
 void MainWindow::CreateCatalogues() {
     m_objects.Tables().Read(m_settings);
+    // The optional sky data: missing files are simply not drawn; bad ones are said.
+    for (const std::string& problem : m_objects.Tables().ReadSkyData(InstallFolder() + "/Data")) {
+        ShowMessageBox(Utf8ToWide(problem).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    }
     m_objects.Buffers().FitToTables(m_objects.Tables().northStars.get(),
                                     m_objects.Tables().southStars.get());
 }

@@ -169,6 +169,7 @@ class MainWindow : public QMainWindow {
     void OnRiseSet();
     void OnScale();
     void ToggleTidyLabels();
+    void ToggleDeepSky();
     void ToggleNightVision();
     void OnPrint();
     void OnSetUp();

@@ -55,6 +55,7 @@ bool RenderChart(CProgramObjects& objects, const RenderOptions& options, Rendere
         SettingsFile store(StoredObjectsOf(sky, &views));
         store.LoadFilePaths();
         sky.catalogues.Read(sky.settings);
+        sky.catalogues.ReadSkyData(InstallFolder() + "/Data");
         sky.buffers.FitToTables(sky.catalogues.northStars.get(), sky.catalogues.southStars.get());
         store.LoadAll(&nView);
     }
@@ -79,7 +80,6 @@ bool RenderChart(CProgramObjects& objects, const RenderOptions& options, Rendere
         const SkyTarget* pTarget = nullptr;
         CSkyFinder finder;
         if (!options.center.empty()) {
-            sky.catalogues.ReadSkyData(InstallFolder() + "/Data");
             IndexSky(finder, sky);
             pTarget = finder.Find(options.center);
             if (pTarget == nullptr) {

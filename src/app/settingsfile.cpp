@@ -547,6 +547,16 @@ const StoredValue GENERAL_VALUES[] = {
          return true;
      },
      [](const StoreContext& c) { c.objects.settings.m_bTidyLabels = 1; }},
+    // The deep-sky objects drawn; missing means on.
+    {L"DeepSky", 0, 0,
+     [](const StoreContext& c, const ValueData& v) {
+         c.objects.settings.m_bDeepSky = v.number == 0 ? 0 : 1;
+     },
+     [](const StoreContext& c, ValueData* pValue) {
+         pValue->number = c.objects.settings.m_bDeepSky;
+         return true;
+     },
+     [](const StoreContext& c) { c.objects.settings.m_bDeepSky = 1; }},
 };
 
 }  // namespace

@@ -285,6 +285,7 @@ std::vector<const SkyTarget*> CSkyFinder::Complete(const std::string& text,
         }
     }
     std::vector<std::size_t> order;
+    order.reserve(best.size());
     for (const auto& [target, how] : best) {
         order.push_back(target);
     }
@@ -321,7 +322,7 @@ std::string RightAscensionText(double ra) {
     double hours = ra * 12 / PI;
     hours -= 24 * std::floor(hours / 24);
     long seconds = std::lround(hours * 3600);
-    seconds %= 24 * 3600;
+    seconds %= 24L * 3600;
     char text[32];
     std::snprintf(text, sizeof(text), "%ldh%02ldm%02lds", seconds / 3600, seconds / 60 % 60,
                   seconds % 60);

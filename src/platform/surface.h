@@ -126,6 +126,9 @@ class CSurface {
     // (platform/surfacerecord.h); nullptr stops recording. The record must
     // outlive its use here.
     void Record(std::vector<SurfaceOp>* pRecord);
+    // The layer the operations that follow belong to, as a record keeps it
+    // (SurfaceOp::group); nullptr for none. A text of static storage.
+    void SetGroup(const char* group);
 
     struct Impl;
     Impl& Get() { return *m_pImpl; }

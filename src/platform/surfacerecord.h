@@ -45,6 +45,9 @@ struct SurfaceOp {
     SurfaceRect box{};  // a text's box: TextSize placed by TextOrigin
     // The surface's dot: a pixel's, a star's and a bitmap pixel's side, a pen's width.
     int dots = 1;
+    // The layer it belongs to where vectors name it (the class "dso" of the
+    // deep-sky symbols), or none: a text of static storage.
+    const char* group = nullptr;
 };
 
 using SurfaceRecord = std::vector<SurfaceOp>;

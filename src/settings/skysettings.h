@@ -110,6 +110,7 @@ class CSkySettings {
     std::atomic<int> m_bSlaveHeading;         // the Horizon view follows the GPS course
     int m_bNightVision = 0;                   // red on black only (user interface only)
     int m_bTidyLabels = 1;                    // names placed so that none overlaps another
+    int m_bDeepSky = 1;                       // the deep-sky objects drawn
     std::atomic<int> m_bLocalTime{0};  // the corner and Rise/Set show the system zone's time too
     wchar_t m_szNorthStarFile[SETTINGS_PATH_CHARS];
     wchar_t m_szSouthStarFile[SETTINGS_PATH_CHARS];

@@ -71,6 +71,8 @@ constexpr double BRIGHT_STAR_MAGNITUDE = 2.0;
 constexpr double BRIGHT_STAR_RANK = 10;
 constexpr double CONSTELLATION_RANK = 20;
 constexpr double NAMED_OBJECT_RANK = 30;
+constexpr double DEEP_SKY_MESSIER_RANK = 40;
+constexpr double DEEP_SKY_RANK = 60;
 
 // Each named object's star: the magnitude of the brightest star within a
 // fifth of a degree of it, or 100 for none; by the object's place in its table.
@@ -313,6 +315,7 @@ void CSkyRenderer<TView>::Draw(int nTick, int nWidth, int nHeight) {
     }
     DrawNamedObjects();
     DrawStars();
+    DrawDeepSky();
     DrawFigures();
     DrawNames();
     DrawBodies();
@@ -835,6 +838,20 @@ constexpr BodyStyle STYLES[9] = {
 
 }  // namespace bodies
 
+double DeepSkyLimit(int nLabelZoom) {
+    return 6.0 + 1.5 * (7 - nLabelZoom);
+}
+
+bool DeepSkyShown(const DeepSkyObject& object, int nLabelZoom) {
+    if (object.messier != 0 && nLabelZoom <= 6) {
+        return true;
+    }
+    if (!object.HasMagnitude()) {
+        return nLabelZoom <= 5;
+    }
+    return object.Magnitude() <= DeepSkyLimit(nLabelZoom);
+}
+
 double IdentifyReach(bool bBody, std::uint32_t grey) {
     if (bBody) {
         return 1.25;  // a symbol spans more pixels than any star
@@ -963,6 +980,169 @@ void CSkyRenderer<TView>::DrawNamedObjects() {
         }
     }
     m_surface.SetFont(pPrevious);
+}
+
+template <class TView>
+void CSkyRenderer<TView>::DrawDeepSky() {
+    const CDeepSkyFile* pFile = m_sources.catalogues.deepSky.get();
+    if (pFile == nullptr || m_sources.settings.m_bDeepSky == 0) {
+        return;
+    }
+    const CPlatformFont* pPrevious = m_surface.Font();
+    if (m_sources.pFonts != nullptr) {
+        m_surface.SetFont(&m_sources.pFonts->m_labelFont);
+    }
+    m_surface.SetGroup("dso");
+    m_surface.SetPen(DEEP_SKY_COLOUR);
+    const int nZoom = LabelZoom();
+    const int nMargin = m_nWidth + m_nHeight;  // a large object's outline may reach in
+    for (const DeepSkyObject& object : pFile->Objects()) {
+        if (!DeepSkyShown(object, nZoom) || !Self().Hemisphere(object.dec)) {
+            continue;
+        }
+        const SurfacePoint p = Self().SkyToScreen(object.ra, object.dec);
+        if (p.x < -nMargin || p.y < -nMargin || p.x >= m_nWidth + nMargin ||
+            p.y >= m_nHeight + nMargin) {
+            continue;  // OFF_IMAGE among them
+        }
+        DrawDeepSkySymbol(object, p);
+        const bool bNamed = object.messier != 0 ? nZoom <= 5 : nZoom <= 3;
+        if (bNamed && Self().NameTest(p) && Inside(p)) {
+            const std::wstring label = Utf8ToWide(object.Label());
+            const double rank = (object.messier != 0 ? DEEP_SKY_MESSIER_RANK : DEEP_SKY_RANK) +
+                                (object.HasMagnitude() ? object.Magnitude() : 20.0);
+            Name(label.c_str(), static_cast<int>(label.size()), p, NameStand::LowerRight, rank,
+                 DEEP_SKY_COLOUR);
+        }
+    }
+    m_surface.SetGroup(nullptr);
+    m_surface.SetFont(pPrevious);
+}
+
+template <class TView>
+void CSkyRenderer<TView>::DrawDeepSkySymbol(const DeepSkyObject& object, SurfacePoint p) {
+    // The sky's north and east at the object on the picture, as pixels per
+    // radian: from points a little way off each way.
+    constexpr double STEP = 0.02;
+    const double cosDec = std::max(std::cos(object.dec), 0.05);
+    const SurfacePoint n =
+        Self().SkyToScreen(object.ra, object.dec + (object.dec > 1.5 ? -STEP : STEP));
+    const SurfacePoint e = Self().SkyToScreen(object.ra + STEP / cosDec, object.dec);
+    double nx = (n.x - p.x) / STEP * (object.dec > 1.5 ? -1 : 1);
+    double ny = (n.y - p.y) / STEP * (object.dec > 1.5 ? -1 : 1);
+    double ex = (e.x - p.x) / STEP;
+    double ey = (e.y - p.y) / STEP;
+    if (n.x == OFF_IMAGE.x || e.x == OFF_IMAGE.x) {
+        nx = 0;  // at the view's edge: the least symbol, upright
+        ny = -1;
+        ex = -1;
+        ey = 0;
+    }
+    const double arcminute = 3.14159265358979323846 / (180 * 60);
+    const double semiMajor = object.majorTenths / 20.0 * arcminute;
+    const double semiMinor = object.minorTenths / 20.0 * arcminute;
+    const double angle =
+        object.positionAngle >= 0 ? object.positionAngle * 3.14159265358979323846 / 180 : 0;
+    const double ca = std::cos(angle);
+    const double sa = std::sin(angle);
+    // The axes on the picture: the major along the position angle from north through east.
+    double ux = (nx * ca + ex * sa) * semiMajor;
+    double uy = (ny * ca + ey * sa) * semiMajor;
+    double vx = (-nx * sa + ex * ca) * semiMinor;
+    double vy = (-ny * sa + ey * ca) * semiMinor;
+    // Never smaller than a few pixels, nor larger than the picture.
+    const double least = Px(3);
+    const double most = 2.0 * (m_nWidth + m_nHeight);
+    auto fit = [least, most](double& x, double& y, double& ox, double& oy) {
+        const double length = std::hypot(x, y);
+        if (!(length >= least)) {
+            const double s = length > 0 ? least / length : 0;
+            x = length > 0 ? x * s : least;
+            y = length > 0 ? y * s : 0;
+            const double lo = std::hypot(ox, oy);
+            if (lo > 0) {
+                ox *= s;
+                oy *= s;
+            }
+        } else if (length > most) {
+            x *= most / length;
+            y *= most / length;
+        }
+    };
+    fit(ux, uy, vx, vy);
+    if (std::hypot(vx, vy) < least * 0.4) {
+        const double lu = std::hypot(ux, uy);
+        vx = -uy / lu * least * 0.4;
+        vy = ux / lu * least * 0.4;
+    }
+    const double radius = std::hypot(ux, uy);
+    auto point = [&p](double x, double y) {
+        return SurfacePoint{p.x + static_cast<int>(std::lround(x)),
+                            p.y + static_cast<int>(std::lround(y))};
+    };
+    constexpr int SEGMENTS = 24;
+    constexpr double TURN = 2 * 3.14159265358979323846;
+    auto circle = [&](double r, bool bDashed) {
+        if (bDashed) {
+            for (int k = 0; k < SEGMENTS; k += 2) {
+                SurfacePoint dash[3];
+                for (int j = 0; j < 3; ++j) {
+                    const double t = TURN * (k + j * 0.5) / SEGMENTS;
+                    dash[j] = point(r * std::cos(t), r * std::sin(t));
+                }
+                m_surface.Polyline(dash, 3);
+            }
+            return;
+        }
+        SurfacePoint ring[SEGMENTS + 1];
+        for (int k = 0; k <= SEGMENTS; ++k) {
+            const double t = TURN * k / SEGMENTS;
+            ring[k] = point(r * std::cos(t), r * std::sin(t));
+        }
+        m_surface.Polyline(ring, SEGMENTS + 1);
+    };
+    auto line = [&](double x0, double y0, double x1, double y1) {
+        const SurfacePoint segment[2] = {point(x0, y0), point(x1, y1)};
+        m_surface.Polyline(segment, 2);
+    };
+    switch (object.kind) {
+        case DeepSkyKind::Galaxy: {
+            SurfacePoint ring[SEGMENTS + 1];
+            for (int k = 0; k <= SEGMENTS; ++k) {
+                const double t = TURN * k / SEGMENTS;
+                ring[k] =
+                    point(ux * std::cos(t) + vx * std::sin(t), uy * std::cos(t) + vy * std::sin(t));
+            }
+            m_surface.Polyline(ring, SEGMENTS + 1);
+            break;
+        }
+        case DeepSkyKind::OpenCluster:
+        case DeepSkyKind::Other:
+            circle(radius, true);
+            break;
+        case DeepSkyKind::GlobularCluster:
+            circle(radius, false);
+            line(-radius, 0, radius, 0);
+            line(0, -radius, 0, radius);
+            break;
+        case DeepSkyKind::Nebula: {
+            const SurfacePoint square[5] = {point(-radius, -radius), point(radius, -radius),
+                                            point(radius, radius), point(-radius, radius),
+                                            point(-radius, -radius)};
+            m_surface.Polyline(square, 5);
+            break;
+        }
+        case DeepSkyKind::PlanetaryNebula: {
+            const double r = std::max(radius * 0.6, least * 0.6);
+            circle(r, false);
+            const double reach = r + std::max(r * 0.8, least * 0.6);
+            line(r, 0, reach, 0);
+            line(-r, 0, -reach, 0);
+            line(0, r, 0, reach);
+            line(0, -r, 0, -reach);
+            break;
+        }
+    }
 }
 
 template <class TView>

@@ -73,6 +73,7 @@ constexpr std::uint32_t YELLOW = Rgb(208, 208, 0);  // ecliptic, activity fill
 constexpr std::uint32_t OLIVE = Rgb(128, 128, 0);   // activity pen
 constexpr std::uint32_t VIOLET = Rgb(96, 32, 202);  // named objects
 constexpr std::uint32_t WHITE = Rgb(255, 255, 255);
+constexpr std::uint32_t DEEP_SKY_COLOUR = Rgb(64, 160, 255);  // galaxies, clusters, nebulae
 constexpr int CROSS_BITMAP = 173;
 constexpr int NAMED_MARK_BITMAP = 192;
 constexpr std::uint32_t ZODIAC_COLOUR = Rgb(96, 96, 96);
@@ -100,6 +101,13 @@ constexpr int TOUCH_RADIUS = 12;
 // its grey (MagnitudeOfGrey); a tap takes the object of least distance /
 // reach.
 double IdentifyReach(bool bBody, std::uint32_t grey);
+
+// The faintest deep-sky objects a label zoom shows: magnitude 6 at the
+// fitted zoom (7), one and a half more for each level in; Messier's objects
+// from one level in whatever their magnitude; those of no known magnitude
+// (large faint nebulae) from two levels in.
+double DeepSkyLimit(int nLabelZoom);
+bool DeepSkyShown(const DeepSkyObject& object, int nLabelZoom);
 
 // The rows of the real-time activity indicator, up from a picture's bottom edge.
 constexpr int ACTIVITY_ROWS = 8;
@@ -261,6 +269,11 @@ class CSkyRenderer : public CMapSize {
     void DrawFigures();
     void DrawNames();
     void DrawNamedObjects();
+    // The galaxies, clusters and nebulae bright enough for the zoom, each
+    // with its kind's symbol at its size (DeepSkyLimit), and the names the
+    // zoom lets in.
+    void DrawDeepSky();
+    void DrawDeepSkySymbol(const DeepSkyObject& object, SurfacePoint p);
     void DrawBodies();
     // The celestial grid; the reduced form (Sky and Horizon views while
     // dragging) takes 2-degree steps on the equator and writes no labels.

@@ -4,7 +4,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,6 +14,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSerialPortInfo>
+#include <QStringListModel>
+#include <cmath>
 #include <cwchar>
 
 #include "base/numeric.h"
@@ -20,6 +24,7 @@
 #include "gps/gpsthread.h"
 #include "platform/clock.h"
 #include "platform/messagebox.h"
+#include "platform/paths.h"
 #include "platform/qt/dataexchange.h"
 #include "platform/qt/qtbridge.h"
 #include "platform/thread.h"
@@ -160,7 +165,44 @@ CSetUpDlg::CSetUpDlg(CGpsRelay& gps, int nClientWidth, int nClientHeight, QWidge
     auto button = [&](int nId, const char* text, int x, int y, int w, int h) {
         AddButton(nId, QString::fromLatin1(text), du.Rect(x, y, w, h));
     };
-    label("Local Position", 44, 9);
+    // The place finder stands where the heading does, when the place table is there.
+    m_pPlaces = std::make_unique<CPlaceFile>(InstallFolder() + "/Data/Places.sky");
+    if (m_pPlaces->Places().empty()) {
+        label("Local Position", 44, 9);
+    } else {
+        edit(IDC_PLACE, 7, 6, 112);
+        auto* pPlace = qobject_cast<QLineEdit*>(Control(IDC_PLACE));
+        pPlace->setPlaceholderText(QStringLiteral("Find a place"));
+        QPalette palette = pPlace->palette();
+        palette.setColor(QPalette::PlaceholderText, SIDE_TEXT_COLOUR.darker(150));
+        pPlace->setPalette(palette);
+        pPlace->setClearButtonEnabled(true);
+        m_pOffers = new QStringListModel(this);
+        m_pCompleter = new QCompleter(m_pOffers, this);
+        // The list is the finder's own choice: shown as it is, never filtered again.
+        m_pCompleter->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+        m_pCompleter->setCaseSensitivity(Qt::CaseInsensitive);
+        pPlace->setCompleter(m_pCompleter);
+        // The list in the window's colours (red on black), as wide as its
+        // longest title.
+        QAbstractItemView* pList = m_pCompleter->popup();
+        QPalette listPalette = palette;
+        listPalette.setColor(QPalette::Base, QColor(24, 0, 0));
+        listPalette.setColor(QPalette::Text, SIDE_TEXT_COLOUR);
+        listPalette.setColor(QPalette::Highlight, QColor(96, 0, 0));
+        listPalette.setColor(QPalette::HighlightedText, SIDE_TEXT_COLOUR);
+        pList->setPalette(listPalette);
+        pList->setMinimumWidth(ClientWidth() - du.Rect(14, 0, 0, 0).left());
+        connect(pPlace, &QLineEdit::textEdited, this, &CSetUpDlg::OfferPlaces);
+        connect(m_pCompleter, qOverload<const QString&>(&QCompleter::activated), this,
+                &CSetUpDlg::UsePlace);
+        connect(pPlace, &QLineEdit::returnPressed, this, [this, pPlace] {
+            OfferPlaces(pPlace->text());
+            if (!m_offered.empty()) {
+                UsePlace(QString::fromStdString(m_offered.front()->Title()));
+            }
+        });
+    }
     label("Lat", 7, 24);
     label("Long", 7, 39);
     edit(IDC_LAT_DEGREES, 28, 22, 25);
@@ -451,6 +493,53 @@ void CSetUpDlg::DetachFromGps() {
         m_gpsThread.Post(GPS_SET_WINDOW, WindowToParam(nullptr));
     }
     m_relay.Detach(this);
+}
+
+void CSetUpDlg::keyPressEvent(QKeyEvent* pEvent) {
+    const bool bEnter = pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter;
+    if (bEnter && Control(IDC_PLACE) != nullptr && focusWidget() == Control(IDC_PLACE)) {
+        pEvent->accept();  // the field's own returnPressed has chosen
+        return;
+    }
+    CSideWindow::keyPressEvent(pEvent);
+}
+
+void CSetUpDlg::OfferPlaces(const QString& text) {
+    m_offered = m_pPlaces->Find(text.toStdString(), 12);
+    QStringList titles;
+    for (const Place* pPlace : m_offered) {
+        titles << QString::fromStdString(pPlace->Title());
+    }
+    m_pOffers->setStringList(titles);
+    if (!titles.isEmpty()) {
+        m_pCompleter->complete();
+    }
+}
+
+void CSetUpDlg::UsePlace(const QString& title) {
+    for (const Place* pPlace : m_offered) {
+        if (QString::fromStdString(pPlace->Title()) != title) {
+            continue;
+        }
+        // Degrees and minutes as the fields take them, to the second of arc.
+        auto fill = [this](double value, int nDegreesId, int nMinutesId, int nLetterId,
+                           const char* letters) {
+            const double magnitude = std::fabs(value);
+            int degrees = static_cast<int>(magnitude);
+            double minutes = std::round((magnitude - degrees) * 60 * 10000) / 10000;
+            if (minutes >= 60) {
+                ++degrees;
+                minutes = 0;
+            }
+            SetFieldText(Control(nDegreesId), QString::number(degrees));
+            SetFieldText(Control(nMinutesId), QString::number(minutes, 'g', 7));
+            SetFieldText(Control(nLetterId), QString(QChar(letters[value < 0 ? 1 : 0])));
+        };
+        fill(pPlace->latitude, IDC_LAT_DEGREES, IDC_LAT_MINUTES, IDC_LAT_LETTER, "NS");
+        fill(pPlace->longitude, IDC_LONG_DEGREES, IDC_LONG_MINUTES, IDC_LONG_LETTER, "EW");
+        SetFieldText(Control(IDC_PLACE), title);
+        return;
+    }
 }
 
 void CSetUpDlg::accept() {

@@ -11,8 +11,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
+#include "catalogue/placefile.h"
 #include "gps/gpsreceiver.h"
 #include "gps/gpsthread.h"
 #include "platform/messages.h"
@@ -22,8 +24,10 @@
 #include "windows/sidewindow.h"
 
 class QComboBox;
+class QCompleter;
 class QLabel;
 class QLineEdit;
+class QStringListModel;
 class QProgressBar;
 class QPushButton;
 
@@ -47,6 +51,7 @@ constexpr int IDC_SETUP_CANCEL = 1016;
 constexpr int IDC_TIME_MODE = 1017;
 constexpr int IDC_GPS_STATUS = 1018;
 constexpr int IDC_SETUP_OK = 1019;
+constexpr int IDC_PLACE = 1020;  // a place's name, to look its position up
 constexpr int ID_GPS_SYNC_CLOCK = 32855;
 constexpr int ID_GPS_SLAVE_HEADING = 32856;
 
@@ -130,9 +135,13 @@ class CSetUpDlg : public CSideWindow {
     // What is said of the receiver (no data, simulating); empty while it
     // receives or no GPS runs.
     QLabel* Status() const { return m_pStatus; }
+    // The place finder's list as it stands (none without the place table).
+    QCompleter* PlaceCompleter() const { return m_pCompleter; }
 
   protected:
     void closeEvent(QCloseEvent* pEvent) override;
+    // Enter in the place finder chooses a place; elsewhere it is OK.
+    void keyPressEvent(QKeyEvent* pEvent) override;
 
   private:
     struct Fields {
@@ -157,6 +166,11 @@ class CSetUpDlg : public CSideWindow {
     bool ControlsToFields(Fields* pFields);
     void OnSystemTime();
     void OnGpsSwitch();
+    // The place finder: the places whose names start with the text so far,
+    // offered as it is typed; one chosen (or the first, on Enter) fills the
+    // position's fields, which OK applies as when they are typed.
+    void OfferPlaces(const QString& text);
+    void UsePlace(const QString& title);
     void DetachFromGps();
 
     CGpsRelay& m_relay;
@@ -166,4 +180,8 @@ class CSetUpDlg : public CSideWindow {
     Fields m_fields;
     QProgressBar* m_pActivity = nullptr;
     QLabel* m_pStatus = nullptr;
+    std::unique_ptr<CPlaceFile> m_pPlaces;  // none found: no finder
+    std::vector<const Place*> m_offered;    // what the finder's list shows
+    QStringListModel* m_pOffers = nullptr;
+    QCompleter* m_pCompleter = nullptr;
 };

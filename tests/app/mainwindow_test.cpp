@@ -252,23 +252,34 @@ TEST_F(MainWindowTest, NightVisionIsRedOnBlackAndStored) {
     dlg.EndWithoutSaving();
 }
 
-// View > Tidy labels: on from the start, checked; off, the names fall where
-// they always did, and the choice is stored.
-TEST_F(MainWindowTest, TidyLabelsIsAStoredSwitchOfTheViewMenu) {
+// View > Tidy labels and View > Deep sky: on from the start, checked; off,
+// the names fall where they always did, or the galaxies, clusters and
+// nebulae go, and the choice is stored.
+TEST_F(MainWindowTest, TidyLabelsAndDeepSkyAreStoredSwitchesOfTheViewMenu) {
+    const struct {
+        Command command;
+        int CSkySettings::*pSwitch;
+        const char* stored;
+    } switches[] = {
+        {Command::TidyLabels, &CSkySettings::m_bTidyLabels, "\"TidyLabels\"=dword:00000000"},
+        {Command::DeepSky, &CSkySettings::m_bDeepSky, "\"DeepSky\"=dword:00000000"},
+    };
     MainWindow dlg(m_objects, false);
     dlg.show();
     ASSERT_TRUE(WaitUntil([&] { return dlg.IsDataReady(); }));
-    EXPECT_TRUE(dlg.Action(Command::TidyLabels)->isChecked());
     dlg.Trigger(ViewCommand(SkyView::Sky));
     dlg.ZoomByButton(+1);
     dlg.ZoomByButton(+1);
-    const QImage tidy = SurfaceImage(*dlg.Views()->Surface(dlg.CurrentView())).copy();
-    dlg.Trigger(Command::TidyLabels);
-    EXPECT_EQ(m_objects.Settings().m_bTidyLabels, 0);
-    EXPECT_FALSE(dlg.Action(Command::TidyLabels)->isChecked());
-    EXPECT_NE(SurfaceImage(*dlg.Views()->Surface(dlg.CurrentView())), tidy);
-    SettingsFile(StoredObjectsOf(m_objects.Sky(), dlg.Views())).SaveAll(dlg.CurrentView());
-    EXPECT_NE(ReadTextFile(UserHive()).find("\"TidyLabels\"=dword:00000000"), std::string::npos);
+    for (const auto& row : switches) {
+        EXPECT_TRUE(dlg.Action(row.command)->isChecked());
+        const QImage on = SurfaceImage(*dlg.Views()->Surface(dlg.CurrentView())).copy();
+        dlg.Trigger(row.command);
+        EXPECT_EQ(m_objects.Settings().*row.pSwitch, 0);
+        EXPECT_FALSE(dlg.Action(row.command)->isChecked());
+        EXPECT_NE(SurfaceImage(*dlg.Views()->Surface(dlg.CurrentView())), on);
+        SettingsFile(StoredObjectsOf(m_objects.Sky(), dlg.Views())).SaveAll(dlg.CurrentView());
+        EXPECT_NE(ReadTextFile(UserHive()).find(row.stored), std::string::npos);
+    }
     dlg.EndWithoutSaving();
 }
 

@@ -492,24 +492,30 @@ TEST_F(StoreTest, TheTimeChoicesAreStoredAndStartInRealUniversalTime) {
     UseGeneralValues("");
     m_sky.settings.m_bLocalTime = 1;
     m_sky.settings.m_bTidyLabels = 0;
+    m_sky.settings.m_bDeepSky = 0;
     Load();
     EXPECT_EQ(m_sky.settings.m_bRealTime, 1);
     EXPECT_EQ(m_sky.settings.m_bLocalTime, 0);
     EXPECT_EQ(m_sky.settings.m_bTidyLabels, 1);
+    EXPECT_EQ(m_sky.settings.m_bDeepSky, 1);
     m_sky.settings.m_bRealTime = 0;
     m_sky.settings.m_bLocalTime = 1;
     m_sky.settings.m_bTidyLabels = 0;
+    m_sky.settings.m_bDeepSky = 0;
     Save();
     EXPECT_NE(Hive().find("\"RealTime\"=dword:00000000\n"), std::string::npos) << Hive();
     EXPECT_NE(Hive().find("\"LocalTime\"=dword:00000001\n"), std::string::npos) << Hive();
     EXPECT_NE(Hive().find("\"TidyLabels\"=dword:00000000\n"), std::string::npos) << Hive();
+    EXPECT_NE(Hive().find("\"DeepSky\"=dword:00000000\n"), std::string::npos) << Hive();
     m_sky.settings.m_bRealTime = 1;
     m_sky.settings.m_bLocalTime = 0;
     m_sky.settings.m_bTidyLabels = 1;
+    m_sky.settings.m_bDeepSky = 1;
     Load();
     EXPECT_EQ(m_sky.settings.m_bRealTime, 0);
     EXPECT_EQ(m_sky.settings.m_bLocalTime, 1);
     EXPECT_EQ(m_sky.settings.m_bTidyLabels, 0);
+    EXPECT_EQ(m_sky.settings.m_bDeepSky, 0);
 }
 
 TEST_F(StoreTest, HostileValuesLeaveAWorkingProgram) {

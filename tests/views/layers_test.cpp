@@ -8,12 +8,15 @@
 #include "base/skyconstants.h"
 #include "catalogue/catalogues.h"
 #include "catalogue/cataloguetest.h"
+#include "catalogue/deepskyfile.h"
 #include "catalogue/namedobjectfile.h"
 #include "ephemeris/bodies.h"
 #include "ephemeris/moon.h"
 #include "ephemeris/planet.h"
 #include "ephemeris/sun.h"
 #include "gps/gpsreceiver.h"
+#include "platform/qt/chartexport.h"
+#include "platform/surfacerecord.h"
 #include "settings/skysettings.h"
 #include "support/allpasses.h"
 #include "support/testsky.h"
@@ -223,6 +226,121 @@ TEST_F(LayersTest, NamesOutsideAsciiAreDrawn) {
     const int nUtf8 = violet("Ach\xC3\xA9rnar");
     EXPECT_GT(nUtf8, 20);
     EXPECT_EQ(violet("Ach\xE9rnar"), nUtf8);
+}
+
+TEST(DeepSkyLimits, TheZoomLetsInFainterObjects) {
+    DeepSkyObject messier;
+    messier.messier = 81;
+    messier.centiMagnitude = 690;
+    DeepSkyObject bright;
+    bright.centiMagnitude = 500;
+    DeepSkyObject faint;
+    faint.centiMagnitude = 1250;
+    DeepSkyObject unknown;  // no magnitude
+    const struct {
+        int nZoom;
+        bool bMessier, bBright, bFaint, bUnknown;
+    } rows[] = {{7, false, true, false, false},
+                {6, true, true, false, false},
+                {5, true, true, false, true},
+                {3, true, true, false, true},
+                {2, true, true, true, true}};
+    for (const auto& r : rows) {
+        EXPECT_EQ(DeepSkyShown(messier, r.nZoom), r.bMessier) << r.nZoom;
+        EXPECT_EQ(DeepSkyShown(bright, r.nZoom), r.bBright) << r.nZoom;
+        EXPECT_EQ(DeepSkyShown(faint, r.nZoom), r.bFaint) << r.nZoom;
+        EXPECT_EQ(DeepSkyShown(unknown, r.nZoom), r.bUnknown) << r.nZoom;
+    }
+}
+
+// Each object's symbol, as many as the zoom lets in, of the layer "dso" in
+// the record and in the SVG; a galaxy's outline follows its axes and angle;
+// the switch takes them all away.
+TEST_F(LayersTest, DeepSkySymbolsBySizeKindAndZoom) {
+    DeepSkyObject globular;
+    globular.kind = DeepSkyKind::GlobularCluster;
+    globular.ra = 3.0;
+    globular.dec = 0.2;
+    globular.centiMagnitude = 500;
+    globular.majorTenths = globular.minorTenths = 160;
+    globular.designation = "NGC 1";
+    DeepSkyObject galaxy;
+    galaxy.kind = DeepSkyKind::Galaxy;
+    galaxy.messier = 81;
+    galaxy.ra = 3.1;
+    galaxy.dec = 0.0;
+    galaxy.centiMagnitude = 690;
+    galaxy.majorTenths = 3600;  // 6 degrees by 2, the major axis east to west
+    galaxy.minorTenths = 1200;
+    galaxy.positionAngle = 90;
+    galaxy.designation = "NGC 3031";
+    m_sky.catalogues.deepSky = std::make_unique<CDeepSkyFile>(
+        (WriteFixture(m_folder, "d.sky", EncodeDeepSkyFile({globular, galaxy})),
+         m_folder.File("d.sky")));
+    auto draw = [this](int nZoomSteps, SurfaceRecord* pRecord) {
+        CEquatorialView view(Sources(), false);
+        for (int i = 0; i < nZoomSteps; ++i) {
+            view.Zoom(+1, 0, 240, 268);
+        }
+        view.CentreOn(3.1, 0.0, 240, 268);
+        pRecord->clear();
+        view.Surface().Record(pRecord);
+        view.Draw(0, 240, 268);
+        view.Surface().Record(nullptr);
+        std::vector<const SurfaceOp*> symbols;
+        for (const SurfaceOp& op : *pRecord) {
+            if (op.group != nullptr && std::string(op.group) == "dso") {
+                EXPECT_EQ(op.kind, SurfaceOpKind::Polyline);
+                EXPECT_EQ(op.colour, DEEP_SKY_COLOUR);
+                symbols.push_back(&op);
+            }
+        }
+        return symbols;
+    };
+    SurfaceRecord record;
+    EXPECT_EQ(draw(0, &record).size(), 3U);  // zoom 7: the globular alone, a circle and its cross
+    std::vector<const SurfaceOp*> symbols = draw(3, &record);  // zoom 4: the galaxy too
+    ASSERT_EQ(symbols.size(), 4U);
+    const std::string svg = ChartSvg(record, 240, 268, 240, 268, ChartScheme::Screen);
+    std::size_t nClass = 0;
+    for (std::size_t at = svg.find("class=\"dso\""); at != std::string::npos;
+         at = svg.find("class=\"dso\"", at + 1)) {
+        ++nClass;
+    }
+    EXPECT_EQ(nClass, 4U);
+    // The galaxy's outline about the centre: three times as long east to west
+    // as north to south, as the chart draws a degree each way there (the
+    // Equatorial map's degree of declination is longer than its degree of
+    // right ascension).
+    const SurfaceOp* pOutline = nullptr;
+    for (const SurfaceOp* op : symbols) {
+        if (op->points.size() == 25) {
+            const auto [minX, maxX] =
+                std::minmax_element(op->points.begin(), op->points.end(),
+                                    [](SurfacePoint a, SurfacePoint b) { return a.x < b.x; });
+            if (std::abs((minX->x + maxX->x) / 2 - 120) <= 1) {
+                pOutline = op;
+            }
+        }
+    }
+    ASSERT_NE(pOutline, nullptr);
+    int minX = 1 << 20, maxX = -(1 << 20), minY = 1 << 20, maxY = -(1 << 20);
+    for (const SurfacePoint p : pOutline->points) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    CEquatorialView view(Sources(), false);
+    for (int i = 0; i < 3; ++i) {
+        view.Zoom(+1, 0, 240, 268);
+    }
+    const SurfacePoint c = view.SkyToScreen(3.1, 0.0);
+    const double east = std::abs(view.SkyToScreen(3.2, 0.0).x - c.x);
+    const double north = std::abs(view.SkyToScreen(3.1, 0.1).y - c.y);
+    EXPECT_NEAR(static_cast<double>(maxX - minX) / (maxY - minY), 3.0 * east / north, 0.25);
+    m_sky.settings.m_bDeepSky = 0;
+    EXPECT_TRUE(draw(3, &record).empty());
 }
 
 TEST_F(LayersTest, HorizonCurveOnTheEquatorIsTheTruePoleToPoleCircle) {

@@ -5,10 +5,13 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -18,6 +21,7 @@
 #include "gps/gpsthread.h"
 #include "platform/clock.h"
 #include "platform/messagebox.h"
+#include "platform/paths.h"
 #include "platform/qt/dataexchange.h"
 #include "platform/registry.h"
 #include "platform/thread.h"
@@ -278,6 +282,51 @@ TEST_F(SetUpDialog, OkChecksEveryFieldBeforeApplyingAny) {
 
 // The OK button applies the typed place; the title bar's close button, like
 // CANCEL, leaves the settings as they were.
+// A place found by name: the list offers what starts with the text, accents
+// and case aside; Enter takes the first and fills the position, the dialog
+// staying open; OK applies it. Without the place table there is no finder.
+TEST_F(SetUpDialog, APlaceFoundByNameFillsThePosition) {
+    SetInstallFolder(StagedInstallation());
+    {
+        CSetUpDlg dialog(m_objects.gpsRelay, 240, 268, nullptr);
+        dialog.show();
+        auto* pPlace = qobject_cast<QLineEdit*>(dialog.Control(IDC_PLACE));
+        ASSERT_NE(pPlace, nullptr);
+        pPlace->setFocus();
+        QTest::keyClicks(pPlace, "zurich");
+        ASSERT_NE(dialog.PlaceCompleter(), nullptr);
+        const QAbstractItemModel* pOffers = dialog.PlaceCompleter()->model();
+        ASSERT_EQ(pOffers->rowCount(), 1);
+        EXPECT_EQ(pOffers->index(0, 0).data().toString(), QStringLiteral("Zürich, Switzerland"));
+        dialog.PlaceCompleter()->popup()->hide();
+        QTest::keyClick(pPlace, Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        const std::pair<int, const char*> fields[] = {
+            {IDC_LAT_DEGREES, "47"}, {IDC_LAT_MINUTES, "22"},       {IDC_LAT_LETTER, "N"},
+            {IDC_LONG_DEGREES, "8"}, {IDC_LONG_MINUTES, "31.9833"}, {IDC_LONG_LETTER, "E"}};
+        for (const auto& [nId, text] : fields) {
+            EXPECT_EQ(FieldOf(dialog, nId), QString::fromUtf8(text)) << nId;
+        }
+        EXPECT_EQ(pPlace->text(), QStringLiteral("Zürich, Switzerland"));
+        // Many places start with "Spring": the list is the finder's dozen.
+        pPlace->clear();
+        QTest::keyClicks(pPlace, "spring");
+        EXPECT_GT(pOffers->rowCount(), 1);
+        EXPECT_LE(pOffers->rowCount(), 12);
+        dialog.PlaceCompleter()->popup()->hide();
+        dialog.Button(IDC_SETUP_OK)->click();
+        EXPECT_NEAR(m_objects.sky.settings.m_dLatitude, (47 + 22 / 60.0) * RAD_PER_DEG, 1e-9);
+        EXPECT_NEAR(m_objects.sky.settings.m_dLongitude, (8 + 31.9833 / 60) * RAD_PER_DEG, 1e-9);
+    }
+    CTempFolder empty;
+    SetInstallFolder(empty.Path());
+    CSetUpDlg without(m_objects.gpsRelay, 240, 268, nullptr);
+    EXPECT_EQ(without.Control(IDC_PLACE), nullptr);
+    EXPECT_EQ(without.PlaceCompleter(), nullptr);
+    SetInstallFolder("");
+    EXPECT_TRUE(m_sink.requests.empty());
+}
+
 TEST_F(SetUpDialog, OkAppliesAndTheCloseBoxCancels) {
     for (const bool bOk : {false, true}) {
         CSetUpDlg dialog(m_objects.gpsRelay, 240, 268, nullptr);

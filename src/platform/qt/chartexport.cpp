@@ -227,8 +227,13 @@ std::string ChartSvg(const SurfaceRecord& record, int nWidth, int nHeight, int n
                        StarRadius(op.colour) * op.dots, colour(op.colour).c_str());
                 break;
             case SurfaceOpKind::Polyline:
-                Append(svg, "<polyline fill=\"none\" stroke-width=\"%d\" stroke=\"%s\" points=\"",
-                       op.dots, colour(op.colour).c_str());
+                if (op.group != nullptr) {
+                    Append(svg, "<polyline class=\"%s\" ", op.group);
+                } else {
+                    svg += "<polyline ";
+                }
+                Append(svg, "fill=\"none\" stroke-width=\"%d\" stroke=\"%s\" points=\"", op.dots,
+                       colour(op.colour).c_str());
                 for (std::size_t i = 0; i < op.points.size(); ++i) {
                     Append(svg, i == 0 ? "%g,%g" : " %g,%g", op.points[i].x + 0.5,
                            op.points[i].y + 0.5);

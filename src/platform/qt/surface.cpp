@@ -296,6 +296,7 @@ struct CSurface::Impl {
     std::uint32_t penColour = 0xFFFFFF;
     std::uint32_t brushColour = 0;
     SurfaceRecord* pRecord = nullptr;
+    const char* group = nullptr;
     double density = 1;
     int dots = 1;
     // The view fonts at this density, made at their first use.
@@ -377,6 +378,7 @@ struct CSurface::Impl {
         op.colour = colour;
         op.brush = brushColour;
         op.dots = dots;
+        op.group = group;
         return op;
     }
 
@@ -766,6 +768,10 @@ bool CSurface::CombineBitmap(int nBitmapId, int x, int y, CombineOp op) {
         }
     }
     return true;
+}
+
+void CSurface::SetGroup(const char* group) {
+    m_pImpl->group = group;
 }
 
 void CSurface::Record(SurfaceRecord* pRecord) {
