@@ -35,8 +35,10 @@ enum class Command {
     TidyLabels,
     // View: the galaxies, clusters and nebulae drawn (a stored switch).
     DeepSky,
+    // View: an object found by name, centred and marked (Ctrl+F, /).
+    Find,
 };
-constexpr int COMMAND_COUNT = static_cast<int>(Command::DeepSky) + 1;
+constexpr int COMMAND_COUNT = static_cast<int>(Command::Find) + 1;
 
 constexpr int VIEW_COUNT = SKY_VIEW_COUNT;
 // The command that shows a view (0 Equatorial .. 4 Horizon).

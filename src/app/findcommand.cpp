@@ -142,6 +142,43 @@ bool FindInSky(CProgramObjects& objects, const FindOptions& options, std::string
     return pTarget != nullptr;
 }
 
+std::vector<std::wstring> FoundLines(const SkyTarget& target, const SkyObjects& sky) {
+    const SkyMoment moment = sky.settings.Moment();
+    double ra = 0;
+    double dec = 0;
+    PlaceOf(target, sky.bodies, &ra, &dec);
+    std::vector<std::wstring> lines;
+    std::string name = target.name;
+    if (!target.aliases.empty()) {
+        name += " (" + target.aliases.front() + ")";
+    }
+    lines.push_back(Utf8ToWide(name));
+    std::string kind = target.kindText;
+    if (target.magnitude) {
+        char magnitude[32];
+        std::snprintf(magnitude, sizeof(magnitude), ", magnitude %.1f", *target.magnitude);
+        kind += magnitude;
+    }
+    lines.push_back(Utf8ToWide(kind));
+    const HorizontalPoint point = HorizontalOf(moment.observer, ra, dec);
+    if (point.altitude > 0) {
+        const double fromNorth = std::fmod(point.azimuth + PI + 4 * PI, 2 * PI);
+        lines.push_back(Utf8ToWide("Altitude " + Degrees(point.altitude, false) + ", azimuth " +
+                                   Degrees(fromNorth, false)));
+    } else {
+        const double hours = HoursToRising(target, sky, moment);
+        if (hours < 0) {
+            lines.emplace_back(L"Below the horizon; it does not rise today");
+        } else {
+            const int minutes = static_cast<int>(std::lround(hours * 60));
+            lines.push_back(
+                Utf8ToWide("Below the horizon; rises in " + std::to_string(minutes / 60) + "h" +
+                           (minutes % 60 < 10 ? "0" : "") + std::to_string(minutes % 60) + "m"));
+        }
+    }
+    return lines;
+}
+
 int RunFindCommand(int argc, char** argv) {
     FindOptions options;
     std::string error;

@@ -4,6 +4,7 @@
 // no GPS. The user's settings are read and never written.
 
 #include <string>
+#include <vector>
 
 #include "app/programobjects.h"
 #include "app/startoptions.h"
@@ -25,6 +26,11 @@ std::string DescribeTarget(const SkyTarget& target, const SkyObjects& sky);
 // each. Releases the tables it read.
 bool FindInSky(CProgramObjects& objects, const FindOptions& options, std::string* pText,
                std::string* pError);
+
+// The same in a few short lines for the chart's panel: the name (and its
+// first other name), the kind and magnitude, and the altitude and azimuth,
+// or when it rises.
+std::vector<std::wstring> FoundLines(const SkyTarget& target, const SkyObjects& sky);
 
 // argv[0] is "find". Returns the process's exit code: 0 found, 1 nothing
 // of that name (or no catalogue could be read), 2 bad options.

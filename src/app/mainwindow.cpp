@@ -27,6 +27,7 @@
 #include <string>
 
 #include "app/commands.h"
+#include "app/findcommand.h"
 #include "app/scaledlg.h"
 #include "app/settingsfile.h"
 #include "catalogue/catalogues.h"
@@ -48,6 +49,7 @@
 #include "views/skyviews.h"
 #include "windows/constellationdlg.h"
 #include "windows/filesdlg.h"
+#include "windows/finddlg.h"
 #include "windows/objectformats.h"
 #include "windows/planetdlg.h"
 #include "windows/risesetdlg.h"
@@ -55,6 +57,13 @@
 #include "windows/sidewindow.h"
 #include "windows/starsdlg.h"
 #include "windows/sunmoondlg.h"
+
+namespace {
+
+// The found object's ring, or the arrow toward it.
+const QColor FOUND_COLOUR(255, 200, 0);
+
+}  // namespace
 
 namespace {
 
@@ -278,6 +287,11 @@ void MainWindow::CreateActions() {
         {Command::ResetView, "Reset view", false, {Qt::Key_Home}, &MainWindow::OnResetView},
         {Command::TidyLabels, "Tidy labels", true, {}, &MainWindow::ToggleTidyLabels},
         {Command::DeepSky, "Deep sky", true, {}, &MainWindow::ToggleDeepSky},
+        {Command::Find,
+         "Find…",
+         false,
+         {QKeySequence::Find, QKeySequence(Qt::Key_Slash)},
+         &MainWindow::OnFind},
     };
     for (const Row& row : rows) {
         connect(add(row.command, QString::fromUtf8(row.text), row.bCheckable, row.keys),
@@ -293,6 +307,113 @@ void MainWindow::OnConstellations() {
 void MainWindow::OnStars() {
     CStarsDlg window(m_objects.Tables(), m_objects.Buffers(), SideWidth(), SideHeight(), this);
     RunSideWindow(window);
+}
+
+void MainWindow::OnFind() {
+    CFindDlg window(Finder(), QString(), SideWidth(), SideHeight(), this);
+    window.exec();
+    if (window.Chosen() != nullptr) {
+        ShowFound(*window.Chosen());
+    } else {
+        RepaintChart();
+    }
+}
+
+const CSkyFinder& MainWindow::Finder() {
+    if (m_pFinder == nullptr) {
+        m_pFinder = std::make_unique<CSkyFinder>();
+        IndexSky(*m_pFinder, m_objects.Sky());
+    }
+    return *m_pFinder;
+}
+
+void MainWindow::ShowFound(const SkyTarget& target) {
+    m_found = target;
+    ReadClientSize();
+    if (m_pViews != nullptr) {
+        double ra = 0;
+        double dec = 0;
+        PlaceOf(target, m_objects.Bodies(), &ra, &dec);
+        m_pViews->CentreOn(m_nView, ra, dec, m_nClientWidth, m_nClientHeight);
+    }
+    PrepareCurrentView();
+    // What it is and where it stands, in the panel at the top.
+    m_identified = FoundLines(target, m_objects.Sky());
+    m_tapPoint = QPoint(m_nClientWidth / 2, m_nClientHeight / 2);
+    m_panelTimer.start(PANEL_MILLISECONDS);
+    RepaintChart();
+}
+
+bool MainWindow::FindByName(const std::string& name) {
+    const SkyTarget* pTarget = Finder().Find(name);
+    if (pTarget != nullptr) {
+        ShowFound(*pTarget);
+    }
+    return pTarget != nullptr;
+}
+
+std::optional<QPointF> MainWindow::FoundMarkPoint(bool* pbArrow) const {
+    *pbArrow = false;
+    if (!m_found || m_pViews == nullptr || !SkyViewOf(m_nView)) {
+        return std::nullopt;
+    }
+    double ra = 0;
+    double dec = 0;
+    PlaceOf(*m_found, m_objects.Bodies(), &ra, &dec);
+    bool bBehind = false;
+    const std::optional<SurfacePoint> at = m_pViews->Locate(m_nView, ra, dec, &bBehind);
+    if (!at) {
+        return std::nullopt;
+    }
+    const QPointF p(at->x + 0.5, at->y + 0.5);
+    const QRectF chart(0, 0, m_nClientWidth, m_nClientHeight);
+    const double margin = SkyPx(14);
+    if (!bBehind && chart.adjusted(margin, margin, -margin, -margin).contains(p)) {
+        return p;
+    }
+    // Off the chart: the arrow's tip at the edge, on the line from the
+    // centre toward it (behind the viewer: the nearer way round).
+    *pbArrow = true;
+    const QPointF centre = chart.center();
+    QPointF d = bBehind ? QPointF(p.x() >= centre.x() ? 1 : -1, 0) : p - centre;
+    const double length = std::hypot(d.x(), d.y());
+    if (!(length > 0)) {
+        return std::nullopt;
+    }
+    d /= length;
+    const double reachX = d.x() != 0 ? (chart.width() / 2 - margin) / std::fabs(d.x()) : 1e9;
+    const double reachY = d.y() != 0 ? (chart.height() / 2 - margin) / std::fabs(d.y()) : 1e9;
+    return centre + d * std::min(reachX, reachY);
+}
+
+void MainWindow::DrawFoundMark(QPainter& painter) const {
+    bool bArrow = false;
+    const std::optional<QPointF> at = FoundMarkPoint(&bArrow);
+    if (!at) {
+        return;
+    }
+    const QPointF p = *at;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(FOUND_COLOUR, SkyPx(2)));
+    if (!bArrow) {
+        // A ring around it, with four ticks pointing in.
+        painter.setBrush(Qt::NoBrush);
+        const double r = SkyPx(9);
+        painter.drawEllipse(p, r, r);
+        for (const QPointF d : {QPointF(1, 0), QPointF(-1, 0), QPointF(0, 1), QPointF(0, -1)}) {
+            painter.drawLine(p + d * (r + SkyPx(2)), p + d * (r + SkyPx(6)));
+        }
+    } else {
+        const QPointF centre(m_nClientWidth / 2.0, m_nClientHeight / 2.0);
+        QPointF d = p - centre;
+        d /= std::max(std::hypot(d.x(), d.y()), 1e-9);
+        const QPointF side(-d.y(), d.x());
+        const double s = SkyPx(9);
+        const QPointF arrow[3] = {p, p - d * s + side * (s * 0.55), p - d * s - side * (s * 0.55)};
+        painter.setBrush(FOUND_COLOUR);
+        painter.drawPolygon(arrow, 3);
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
 void MainWindow::OnPlanets() {
@@ -373,10 +494,10 @@ void MainWindow::CreateMenuBar(QWidget* pParent) {
     for (int i = 0; i < VIEW_COUNT; ++i) {
         view[i] = ViewCommand(i);
     }
-    view.insert(view.end(), {Command::ResetView, Command::TidyLabels, Command::DeepSky, SEPARATOR,
-                             Command::Constellations, Command::Stars, Command::Planets,
-                             Command::SunMoon, Command::RiseSet, Command::Scale, SEPARATOR,
-                             Command::NightVision, Command::Print});
+    view.insert(view.end(), {Command::Find, Command::ResetView, Command::TidyLabels,
+                             Command::DeepSky, SEPARATOR, Command::Constellations, Command::Stars,
+                             Command::Planets, Command::SunMoon, Command::RiseSet, Command::Scale,
+                             SEPARATOR, Command::NightVision, Command::Print});
     addMenuButton(QStringLiteral("View"), view);
     addMenuButton(QStringLiteral("SetUp"),
                   {Command::SetUpBasic, Command::SetUpFiles, SEPARATOR, Command::About});
@@ -492,6 +613,7 @@ std::optional<QPoint> MainWindow::PointerOnSky() const {
 }
 
 void MainWindow::OnResetView() {
+    m_found.reset();
     ReadClientSize();
     if (m_pViews != nullptr) {
         m_pViews->ResetView(m_nView);
@@ -935,6 +1057,7 @@ void MainWindow::PrepareCurrentView() {
 }
 
 void MainWindow::CreateCatalogues() {
+    m_pFinder.reset();  // indexed again from the new tables when next asked
     m_objects.Tables().Read(m_settings);
     // The optional sky data: missing files are simply not drawn; bad ones are said.
     for (const std::string& problem : m_objects.Tables().ReadSkyData(InstallFolder() + "/Data")) {
@@ -1182,6 +1305,7 @@ void MainWindow::PaintSky(QPainter& painter, const QRect& asked) {
     if (SkyViewOf(m_nView)) {
         painter.drawImage(part.topLeft(), image, part);
     }
+    DrawFoundMark(painter);
     DrawIdentifyPanel(painter);
     if (!m_bDataReady) {
         QFont font(QStringLiteral("Arial"));

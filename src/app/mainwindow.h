@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointF>
 #include <QTimer>
 #include <array>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "app/inputsteps.h"
 #include "app/programobjects.h"
 #include "engine/engine.h"
+#include "finder/skyfinder.h"
 #include "platform/surfacerecord.h"
 #include "windows/setupdlg.h"
 
@@ -110,6 +112,14 @@ class MainWindow : public QMainWindow {
     int PaintCount() const { return m_nPaintCount; }
     // The identify panel's lines while it is shown; none otherwise.
     const std::vector<std::wstring>& IdentifiedText() const { return m_identified; }
+    // An object found (View > Find… or a script): the current view turned
+    // to it, a mark on it and its panel. FindByName finds by a name as the
+    // Find window does; false, with nothing changed, when nothing has it.
+    void ShowFound(const SkyTarget& target);
+    bool FindByName(const std::string& name);
+    // Where the found object's mark stands on the chart, in the sky's
+    // pixels: on it, or (*pbArrow) the arrow's tip at the edge toward it.
+    std::optional<QPointF> FoundMarkPoint(bool* pbArrow) const;
     // Where the identify panel stands, in the sky's pixels (empty without one):
     // at the bottom, or at the top for a tap in the lower half.
     QRect IdentifyPanelRect() const;
@@ -170,6 +180,11 @@ class MainWindow : public QMainWindow {
     void OnScale();
     void ToggleTidyLabels();
     void ToggleDeepSky();
+    void OnFind();
+    // The finder over the tables, indexed when first asked.
+    const CSkyFinder& Finder();
+    // The found object's mark on the chart, or an arrow at the edge toward it.
+    void DrawFoundMark(QPainter& painter) const;
     void ToggleNightVision();
     void OnPrint();
     void OnSetUp();
@@ -285,6 +300,8 @@ class MainWindow : public QMainWindow {
     QElapsedTimer m_pressClock;              // since it went down
     bool m_bTapPossible = false;             // no move beyond the slop since
     std::vector<std::wstring> m_identified;  // the panel's lines, or none
+    std::unique_ptr<CSkyFinder> m_pFinder;   // none until asked, and after a reload
+    std::optional<SkyTarget> m_found;        // the object found last, until Home
     QPoint m_tapPoint;                       // where they were asked for, in the sky's pixels
     QTimer m_panelTimer;                     // hides the panel
     QTimer m_heartbeat;                      // steps the activity indicator (OnHeartbeat)

@@ -48,7 +48,7 @@ constexpr bool ON_MAIN_WINDOW =
     std::is_same_v<Action, play::Wheel> || std::is_same_v<Action, play::Pinch> ||
     std::is_same_v<Action, play::Tap> || std::is_same_v<Action, play::Drag> ||
     std::is_same_v<Action, play::Open> || std::is_same_v<Action, play::Reload> ||
-    std::is_same_v<Action, play::Exit>;
+    std::is_same_v<Action, play::Find> || std::is_same_v<Action, play::Exit>;
 
 // The steps that may have to be taken again, or set their own time for the next.
 template <class Action>
@@ -70,7 +70,8 @@ constexpr Name WINDOW_NAMES[] = {{"constellations", CommandValue(Command::Conste
                                  {"riseset", CommandValue(Command::RiseSet)},
                                  {"scale", CommandValue(Command::Scale)},
                                  {"setup", CommandValue(Command::SetUpBasic)},
-                                 {"files", CommandValue(Command::SetUpFiles)}};
+                                 {"files", CommandValue(Command::SetUpFiles)},
+                                 {"find", CommandValue(Command::Find)}};
 constexpr Name KEY_NAMES[] = {{"enter", Qt::Key_Return}, {"escape", Qt::Key_Escape},
                               {"plus", Qt::Key_Plus},    {"minus", Qt::Key_Minus},
                               {"left", Qt::Key_Left},    {"right", Qt::Key_Right},
@@ -181,7 +182,7 @@ bool ParseLine(const std::vector<std::string>& words, const std::string& rest, P
     }
     if (op == "open") {
         if (!named(WINDOW_NAMES,
-                   "constellations, stars, planets, sunmoon, riseset, scale, setup or files",
+                   "constellations, stars, planets, sunmoon, riseset, scale, setup, files or find",
                    &nValue)) {
             return false;
         }
@@ -297,6 +298,18 @@ bool ParseLine(const std::vector<std::string>& words, const std::string& rest, P
             return false;
         }
         *pAction = repeat;
+        return true;
+    }
+    if (op == "type" || op == "find") {
+        if (rest.empty()) {
+            *pError = "'" + op + "' takes a text";
+            return false;
+        }
+        if (op == "type") {
+            *pAction = play::Type{rest};
+        } else {
+            *pAction = play::Find{rest};
+        }
         return true;
     }
     if (op == "menu" || op == "button" || op == "choose") {
@@ -627,6 +640,26 @@ bool CInputPlayer::Do(const PlayStep& step, const play::Menu& menu) {
         }
     }
     Fail(step, "no menu item '" + menu.text + "' in the active window");
+    return true;
+}
+
+bool CInputPlayer::Do(const PlayStep& step, const play::Type& type) {
+    QWidget* pWindow = ActiveWindow();
+    QWidget* pField = pWindow->focusWidget() != nullptr ? pWindow->focusWidget() : pWindow;
+    for (const QChar c : QString::fromStdString(type.text)) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(pField, &press);
+        QCoreApplication::sendEvent(pField, &release);
+    }
+    (void)step;
+    return true;
+}
+
+bool CInputPlayer::Do(const PlayStep& step, const play::Find& find) {
+    if (!m_dlg.FindByName(find.name)) {
+        Fail(step, "nothing in the sky is called '" + find.name + "'");
+    }
     return true;
 }
 

@@ -16,7 +16,11 @@
 //   wheel in|out [N]          N notches of the mouse wheel on the chart (default 1)
 //   pinch in|out [N]          N two-finger pinches on the chart (in: fingers apart)
 //   open NAME                 constellations, stars, planets, sunmoon, riseset, scale,
-//                             setup, files
+//                             setup, files, find
+//   type TEXT                 the text's characters as keys to the active window's
+//                             focused field
+//   find NAME                 what View > Find… finds by that name, shown: the view
+//                             turned to it, marked, its panel
 //   menu TEXT                 trigger the active window's menu item TEXT
 //   button TEXT               click the active window's button (its text or tool tip)
 //   choose TEXT               pick the item TEXT from the list of the active window's
@@ -99,6 +103,12 @@ struct Button {
 struct Choose {
     std::string text;  // the item, as the list shows it
 };
+struct Type {
+    std::string text;  // UTF-8
+};
+struct Find {
+    std::string name;
+};
 struct Key {
     int nKey;  // the toolkit's key code
 };
@@ -125,10 +135,11 @@ struct End {
 struct Exit {};
 }  // namespace play
 
-using PlayAction = std::variant<play::Ready, play::View, play::Zoom, play::Tap, play::Wheel,
-                                play::Pinch, play::Drag, play::Open, play::Menu, play::Button,
-                                play::Choose, play::Key, play::Answer, play::Wait, play::Moment,
-                                play::Reload, play::Report, play::Repeat, play::End, play::Exit>;
+using PlayAction =
+    std::variant<play::Ready, play::View, play::Zoom, play::Tap, play::Wheel, play::Pinch,
+                 play::Drag, play::Open, play::Menu, play::Button, play::Choose, play::Type,
+                 play::Find, play::Key, play::Answer, play::Wait, play::Moment, play::Reload,
+                 play::Report, play::Repeat, play::End, play::Exit>;
 
 struct PlayStep {
     PlayAction action;
@@ -174,6 +185,8 @@ class CInputPlayer : public QObject, private IMessageSink {
     bool Do(const PlayStep& step, const play::Drag& drag);
     bool Do(const PlayStep& step, const play::Open& open);
     bool Do(const PlayStep& step, const play::Menu& menu);
+    bool Do(const PlayStep& step, const play::Type& type);
+    bool Do(const PlayStep& step, const play::Find& find);
     bool Do(const PlayStep& step, const play::Button& button);
     bool Do(const PlayStep& step, const play::Choose& choose);
     bool Do(const PlayStep& step, const play::Key& key);

@@ -1694,6 +1694,10 @@ SurfacePoint CHorizonView::SkyToScreenVisible(double ra, double dec, bool* pbVis
     return p;
 }
 
+bool CHorizonView::IsBehind(double ra, double dec) const {
+    return !(std::fabs(Aside(HorizontalOf(m_scene.frame, ra, dec).azimuth)) < sky::HALF_PI);
+}
+
 SurfacePoint CHorizonView::SkyToScreen(double ra, double dec) const {
     // sin h <= -0.001 gives h < -0.001, far below what the view shows.
     const std::optional<HorizontalPoint> point = HorizontalAbove(m_scene.frame, ra, dec, -0.001);
@@ -1880,6 +1884,34 @@ bool CSkyViews::StepActivity(int nView, int nTick) {
     bool bStepped = false;
     WithIndex(nView, [&](auto& view) { bStepped = view.StepActivity(nTick); });
     return bStepped;
+}
+
+bool CSkyViews::CentreOn(int nView, double ra, double dec, int nWidth, int nHeight) {
+    bool bInside = false;
+    WithIndex(nView, [&](auto& view) { bInside = view.CentreOn(ra, dec, nWidth, nHeight); });
+    return bInside;
+}
+
+std::optional<SurfacePoint> CSkyViews::Locate(int nView, double ra, double dec, bool* pbBehind) {
+    *pbBehind = false;
+    switch (SkyViewOf(nView).value_or(SkyView::Equatorial)) {
+        case SkyView::Sky:
+            return m_sky.SkyToScreenAlways(ra, dec);
+        case SkyView::Horizon: {
+            bool bVisible = false;
+            const SurfacePoint p = m_horizon.SkyToScreenVisible(ra, dec, &bVisible);
+            *pbBehind = m_horizon.IsBehind(ra, dec);
+            return p;
+        }
+        default:
+            break;
+    }
+    std::optional<SurfacePoint> p;
+    WithIndex(nView, [&](auto& view) { p = view.SkyToScreen(ra, dec); });
+    if (p && p->x == OFF_IMAGE.x && p->y == OFF_IMAGE.y) {
+        return std::nullopt;
+    }
+    return p;
 }
 
 std::optional<SkyHit> CSkyViews::Identify(int nView, SurfacePoint p, int nRadius) {

@@ -491,6 +491,8 @@ class CHorizonView : public CSkyRenderer<CHorizonView> {
     SurfacePoint SkyToScreen(double ra, double dec) const;
     // The transform for every point, and whether the view shows it.
     SurfacePoint SkyToScreenVisible(double ra, double dec, bool* pbVisible) const;
+    // The point lies behind the viewer (more than a quarter turn aside).
+    bool IsBehind(double ra, double dec) const;
 
     double m_dViewAzimuth;  // rad: with 180 degrees the viewer faces north
     double m_dWidth;
@@ -595,6 +597,13 @@ class CSkyViews {
     void SetDensity(double dDensity);
     bool StepActivity(int nView, int nTick);
     std::optional<SkyHit> Identify(int nView, SurfacePoint p, int nRadius);
+    // CentreOn of a view's renderer; false for another index.
+    bool CentreOn(int nView, double ra, double dec, int nWidth, int nHeight);
+    // Where the last picture of a view has a point of the sky, inside it or
+    // not, for a mark or an arrow toward it: the Sky view's map beyond the
+    // horizon too, the Horizon view's plane also behind the viewer (then
+    // *pbBehind). None where the view has no such point.
+    std::optional<SurfacePoint> Locate(int nView, double ra, double dec, bool* pbBehind);
 
   private:
     void ReleaseLargeImagesBut(int nView);

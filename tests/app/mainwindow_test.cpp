@@ -283,6 +283,44 @@ TEST_F(MainWindowTest, TidyLabelsAndDeepSkyAreStoredSwitchesOfTheViewMenu) {
     dlg.EndWithoutSaving();
 }
 
+// Found by name: the view turns to it and marks it, the panel says what it
+// is and where; dragged away, an arrow at the edge points to it; Home
+// takes the mark away. A name of nothing changes nothing.
+TEST_F(MainWindowTest, AnObjectFoundIsCentredMarkedAndPointedTo) {
+    MainWindow dlg(m_objects, false);
+    dlg.show();
+    ASSERT_TRUE(WaitUntil([&] { return dlg.IsDataReady(); }));
+    dlg.Trigger(ViewCommand(SkyView::Equatorial));
+    dlg.ZoomByButton(+1);
+    dlg.ZoomByButton(+1);
+    ASSERT_TRUE(dlg.FindByName("Orion Nebula"));
+    bool bArrow = true;
+    std::optional<QPointF> mark = dlg.FoundMarkPoint(&bArrow);
+    ASSERT_TRUE(mark.has_value());
+    EXPECT_FALSE(bArrow);
+    const CSurface* pSurface = dlg.Views()->Surface(dlg.CurrentView());
+    const QSize chart(pSurface->Width(), pSurface->Height());
+    EXPECT_NEAR(mark->x(), chart.width() / 2.0, 1.5);
+    EXPECT_NEAR(mark->y(), chart.height() / 2.0, 1.5);
+    ASSERT_GE(dlg.IdentifiedText().size(), 3U);
+    EXPECT_EQ(dlg.IdentifiedText()[0], L"M 42 (NGC 1976)");
+    EXPECT_EQ(dlg.IdentifiedText()[1], L"nebula, magnitude 4.0");
+    // Looking left eight tenths of the view: the nebula off the right-hand
+    // edge, the arrow there.
+    for (int i = 0; i < 8; ++i) {
+        dlg.Trigger(Command::PanLeft);
+    }
+    mark = dlg.FoundMarkPoint(&bArrow);
+    ASSERT_TRUE(mark.has_value());
+    EXPECT_TRUE(bArrow);
+    EXPECT_GT(mark->x(), chart.width() * 0.8);
+    EXPECT_FALSE(dlg.FindByName("Xyzzy"));
+    EXPECT_TRUE(dlg.FoundMarkPoint(&bArrow).has_value());  // the last one stays
+    dlg.Trigger(Command::ResetView);
+    EXPECT_FALSE(dlg.FoundMarkPoint(&bArrow).has_value());
+    dlg.EndWithoutSaving();
+}
+
 TEST_F(MainWindowTest, ExitAsksWaitsForTheEngineThenSavesAndEnds) {
     MainWindow dlg(m_objects, false);
     dlg.show();

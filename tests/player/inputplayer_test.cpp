@@ -22,10 +22,16 @@ TEST(PlayScript, ReadsStepsAndNestedRepeats) {
                         "  menu  Zodiac Symbols \n"
                         "end\n"
                         "zoom out 4\n"
-                        "moment 21/12/2026 22:00:00\n",
+                        "moment 21/12/2026 22:00:00\n"
+                        "open find\n"
+                        "type  andro meda\n"
+                        "find NGC 7000\n",
                         &script, &error))
         << error;
-    ASSERT_EQ(script.steps.size(), 10U);
+    ASSERT_EQ(script.steps.size(), 13U);
+    EXPECT_EQ(std::get<play::Open>(script.steps[10].action).command, Command::Find);
+    EXPECT_EQ(std::get<play::Type>(script.steps[11].action).text, "andro meda");
+    EXPECT_EQ(std::get<play::Find>(script.steps[12].action).name, "NGC 7000");
     EXPECT_EQ(std::get<play::Moment>(script.steps[9].action).date, L"21/12/2026");
     EXPECT_EQ(std::get<play::Moment>(script.steps[9].action).time, L"22:00:00");
     auto step = [&script](std::size_t i) -> const PlayAction& { return script.steps[i].action; };
@@ -59,6 +65,8 @@ TEST(PlayScript, RefusesBadLinesWithTheirNumber) {
         {"ready now\n", "line 1: 'ready' takes nothing"},
         {"button\n", "line 1: 'button' takes the text"},
         {"choose  \n", "line 1: 'choose' takes the text"},
+        {"type\n", "line 1: 'type' takes a text"},
+        {"find \n", "line 1: 'find' takes a text"},
         {"\n\nrepeat 2\nready\n", "line 3: 'repeat' without its 'end'"},
         {"end\n", "line 1: 'end' without its 'repeat'"},
         {"repeat s\nend\n", "line 1: 'repeat' takes a number"},

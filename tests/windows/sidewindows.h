@@ -21,6 +21,7 @@
 #include "testwindows.h"
 #include "windows/constellationdlg.h"
 #include "windows/filesdlg.h"
+#include "windows/finddlg.h"
 #include "windows/planetdlg.h"
 #include "windows/risesetdlg.h"
 #include "windows/setupdlg.h"
@@ -65,6 +66,17 @@ inline const std::vector<SideWindowMaker>& EverySideWindow() {
         {"Rise/Set",
          [](TestWindows& o, int w, int h) {
              return std::make_unique<CRiseSetDlg>(o.sky.settings, w, h, nullptr);
+         }},
+        // Offering the bodies whose names start with "m".
+        {"Find",
+         [](TestWindows& o, int w, int h) {
+             (void)o;
+             static const CSkyFinder s_finder = [] {
+                 CSkyFinder finder;
+                 finder.AddBodies();
+                 return finder;
+             }();
+             return std::make_unique<CFindDlg>(s_finder, QStringLiteral("m"), w, h, nullptr);
          }},
     };
     return s_windows;
