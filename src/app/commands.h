@@ -37,8 +37,30 @@ enum class Command {
     DeepSky,
     // View: an object found by name, centred and marked (Ctrl+F, /).
     Find,
+    // View > Time: back to the clock's own moment; a run forward or back,
+    // ten times faster at each press; the clock's own rate from the moment
+    // shown; and the steps of the moment shown, forward and back.
+    TimeNow,
+    TimeRunForward,
+    TimeRunBack,
+    TimeClockRate,
+    StepMinuteForward,
+    StepMinuteBack,
+    StepHourForward,
+    StepHourBack,
+    StepDayForward,
+    StepDayBack,
+    StepSiderealDayForward,
+    StepSiderealDayBack,
+    StepWeekForward,
+    StepWeekBack,
+    StepYearForward,
+    StepYearBack,
 };
-constexpr int COMMAND_COUNT = static_cast<int>(Command::Find) + 1;
+constexpr int COMMAND_COUNT = static_cast<int>(Command::StepYearBack) + 1;
+
+// The units of View > Time's steps.
+enum class TimeStep { Minute, Hour, Day, SiderealDay, Week, Year };
 
 constexpr int VIEW_COUNT = SKY_VIEW_COUNT;
 // The command that shows a view (0 Equatorial .. 4 Horizon).

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cwchar>
 #include <optional>
 #include <string>
 
@@ -71,6 +72,7 @@ const QColor MENU_BAR_COLOUR(0, 0, 128);
 const QColor STARTUP_TEXT_COLOUR(208, 208, 208);
 // A separator in a menu's list of commands.
 constexpr auto SEPARATOR = static_cast<Command>(-1);
+constexpr auto TIME_MENU = static_cast<Command>(-2);  // View's submenu of the time commands
 
 // A point size at 96 dots per inch, so text has the same pixel size everywhere.
 int PixelsForPoints(int nPoints) {
@@ -292,10 +294,65 @@ void MainWindow::CreateActions() {
          false,
          {QKeySequence::Find, QKeySequence(Qt::Key_Slash)},
          &MainWindow::OnFind},
+        {Command::TimeNow, "Now", false, {QKeySequence(Qt::Key_0)}, &MainWindow::OnTimeNow},
+        {Command::TimeRunForward,
+         "Run forward (faster)",
+         false,
+         {QKeySequence(Qt::Key_L)},
+         &MainWindow::OnRunForward},
+        {Command::TimeRunBack,
+         "Run back (faster)",
+         false,
+         {QKeySequence(Qt::Key_J)},
+         &MainWindow::OnRunBack},
+        {Command::TimeClockRate,
+         "Clock's rate",
+         false,
+         {QKeySequence(Qt::Key_K)},
+         &MainWindow::OnClockRate},
     };
     for (const Row& row : rows) {
         connect(add(row.command, QString::fromUtf8(row.text), row.bCheckable, row.keys),
                 &QAction::triggered, this, row.slot);
+    }
+    // The steps of the moment shown: each forward and back.
+    struct StepRow {
+        Command forward;
+        Command back;
+        const char* unit;
+        TimeStep step;
+        QKeySequence forwardKey;
+        QKeySequence backKey;
+    };
+    const StepRow steps[] = {
+        {Command::StepMinuteForward, Command::StepMinuteBack, "minute", TimeStep::Minute, {}, {}},
+        {Command::StepHourForward, Command::StepHourBack, "hour", TimeStep::Hour,
+         QKeySequence(Qt::Key_BracketRight), QKeySequence(Qt::Key_BracketLeft)},
+        {Command::StepDayForward, Command::StepDayBack, "day", TimeStep::Day,
+         QKeySequence(Qt::Key_BraceRight), QKeySequence(Qt::Key_BraceLeft)},
+        {Command::StepSiderealDayForward,
+         Command::StepSiderealDayBack,
+         "sidereal day",
+         TimeStep::SiderealDay,
+         {},
+         {}},
+        {Command::StepWeekForward, Command::StepWeekBack, "week", TimeStep::Week,
+         QKeySequence(Qt::CTRL | Qt::Key_BracketRight),
+         QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)},
+        {Command::StepYearForward, Command::StepYearBack, "year", TimeStep::Year, {}, {}},
+    };
+    for (const StepRow& row : steps) {
+        for (const int nSign : {+1, -1}) {
+            const QString text = (nSign > 0 ? QStringLiteral("+1 ") : QStringLiteral("−1 ")) +
+                                 QString::fromLatin1(row.unit);
+            const QKeySequence key = nSign > 0 ? row.forwardKey : row.backKey;
+            QAction* pAction =
+                add(nSign > 0 ? row.forward : row.back, text, false,
+                    key.isEmpty() ? QList<QKeySequence>{} : QList<QKeySequence>{key});
+            const TimeStep step = row.step;
+            connect(pAction, &QAction::triggered, this,
+                    [this, step, nSign] { StepTime(step, nSign); });
+        }
     }
 }
 
@@ -307,6 +364,107 @@ void MainWindow::OnConstellations() {
 void MainWindow::OnStars() {
     CStarsDlg window(m_objects.Tables(), m_objects.Buffers(), SideWidth(), SideHeight(), this);
     RunSideWindow(window);
+}
+
+// ---- time travel ----
+
+namespace {
+
+constexpr double SIDEREAL_DAY_SECONDS = 86164.0905;
+
+// The seconds a step of a unit makes from a moment: a calendar year keeps
+// the date (29 February to 28 February), the others are their length.
+double StepSeconds(TimeStep step, int nSign, double fromSeconds) {
+    switch (step) {
+        case TimeStep::Minute:
+            return nSign * 60.0;
+        case TimeStep::Hour:
+            return nSign * 3600.0;
+        case TimeStep::Day:
+            return nSign * 86400.0;
+        case TimeStep::SiderealDay:
+            return nSign * SIDEREAL_DAY_SECONDS;
+        case TimeStep::Week:
+            return nSign * 7 * 86400.0;
+        case TimeStep::Year: {
+            const UtcDateTime from = UtcOfSecondsWithFraction(fromSeconds);
+            UtcDateTime to = from;
+            to.year += nSign;
+            if (to.month == 2 && to.day == 29) {
+                to.day = 28;
+            }
+            return SecondsWithFraction(to) - SecondsWithFraction(from);
+        }
+    }
+    return 0;
+}
+
+// A held moment of the settings, as seconds.
+double HeldSeconds(const SkyMoment& moment) {
+    UtcDateTime utc;
+    std::swscanf(moment.date, L"%d/%d/%d", &utc.day, &utc.month, &utc.year);
+    std::swscanf(moment.time, L"%d:%d:%d", &utc.hour, &utc.minute, &utc.second);
+    return SecondsWithFraction(utc);
+}
+
+double ClockSeconds() {
+    return SecondsWithFraction(PlatformClock().Now());
+}
+
+}  // namespace
+
+void MainWindow::StepTime(TimeStep step, int nSign) {
+    if (m_settings.m_bRealTime == 1) {
+        const double clock = ClockSeconds();
+        const double shown = m_settings.m_travel.Shown(clock);
+        m_settings.m_travel.Step(StepSeconds(step, nSign, shown), clock);
+    } else {
+        // Fixed time: the held moment itself moves, within the time base's range.
+        const double from = HeldSeconds(m_settings.Moment());
+        const UtcDateTime to =
+            UtcOfSecondsWithFraction(WithinTimeBase(from + StepSeconds(step, nSign, from)));
+        wchar_t date[11];
+        wchar_t time[9];
+        std::swprintf(date, 11, L"%02d/%02d/%04d", to.day, to.month, to.year);
+        std::swprintf(time, 9, L"%02d:%02d:%02d", to.hour, to.minute, to.second);
+        m_settings.SetDateTime(time, date);
+    }
+    m_engine.Refresh();  // computed at once; its report draws the new sky
+}
+
+void MainWindow::RunTime(int nDirection) {
+    const double clock = ClockSeconds();
+    if (m_settings.m_bRealTime == 1) {
+        m_settings.m_travel.SetRate(CTimeTravel::FasterRate(m_settings.m_travel.Rate(), nDirection),
+                                    clock);
+    } else {
+        // From the held moment: the clock runs it from now on.
+        m_settings.m_travel.Start(HeldSeconds(m_settings.Moment()),
+                                  CTimeTravel::FasterRate(1, nDirection), clock);
+        m_settings.m_bRealTime = 1;
+    }
+    m_engine.Refresh();
+}
+
+void MainWindow::OnRunForward() {
+    RunTime(+1);
+}
+
+void MainWindow::OnRunBack() {
+    RunTime(-1);
+}
+
+void MainWindow::OnClockRate() {
+    if (m_settings.m_bRealTime == 1 && m_settings.m_travel.IsOn()) {
+        m_settings.m_travel.SetRate(1, ClockSeconds());
+        m_engine.Refresh();
+    }
+}
+
+void MainWindow::OnTimeNow() {
+    m_settings.m_travel.Stop();
+    m_settings.m_bRealTime = 1;
+    m_engine.Refresh();
 }
 
 void MainWindow::OnFind() {
@@ -482,6 +640,23 @@ void MainWindow::CreateMenuBar(QWidget* pParent) {
         for (const Command command : items) {
             if (command == SEPARATOR) {
                 pMenu->addSeparator();
+            } else if (command == TIME_MENU) {
+                QMenu* pTime = pMenu->addMenu(QStringLiteral("Time"));
+                UseToolkitPalette(pTime);
+                for (const Command c :
+                     {Command::TimeNow, SEPARATOR, Command::StepMinuteForward,
+                      Command::StepMinuteBack, Command::StepHourForward, Command::StepHourBack,
+                      Command::StepDayForward, Command::StepDayBack,
+                      Command::StepSiderealDayForward, Command::StepSiderealDayBack,
+                      Command::StepWeekForward, Command::StepWeekBack, Command::StepYearForward,
+                      Command::StepYearBack, SEPARATOR, Command::TimeRunForward,
+                      Command::TimeRunBack, Command::TimeClockRate}) {
+                    if (c == SEPARATOR) {
+                        pTime->addSeparator();
+                    } else {
+                        pTime->addAction(Action(c));
+                    }
+                }
             } else {
                 pMenu->addAction(Action(command));
             }
@@ -494,7 +669,7 @@ void MainWindow::CreateMenuBar(QWidget* pParent) {
     for (int i = 0; i < VIEW_COUNT; ++i) {
         view[i] = ViewCommand(i);
     }
-    view.insert(view.end(), {Command::Find, Command::ResetView, Command::TidyLabels,
+    view.insert(view.end(), {Command::Find, TIME_MENU, Command::ResetView, Command::TidyLabels,
                              Command::DeepSky, SEPARATOR, Command::Constellations, Command::Stars,
                              Command::Planets, Command::SunMoon, Command::RiseSet, Command::Scale,
                              SEPARATOR, Command::NightVision, Command::Print});

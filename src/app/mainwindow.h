@@ -181,6 +181,15 @@ class MainWindow : public QMainWindow {
     void ToggleTidyLabels();
     void ToggleDeepSky();
     void OnFind();
+    // Time travel: a step of the moment shown (fixed time: of the held
+    // moment), a run ten times faster each time, the clock's rate again, and
+    // back to the clock's own moment.
+    void StepTime(TimeStep step, int nSign);
+    void RunTime(int nDirection);
+    void OnRunForward();
+    void OnRunBack();
+    void OnClockRate();
+    void OnTimeNow();
     // The finder over the tables, indexed when first asked.
     const CSkyFinder& Finder();
     // The found object's mark on the chart, or an arrow at the edge toward it.

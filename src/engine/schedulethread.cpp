@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cwchar>
 #include <optional>
 #include <utility>
@@ -64,7 +65,14 @@ UtcDateTime UpdateTime(const SkyObjects& sky, bool bReceiver) {
     }
     const UtcDateTime now = PlatformClock().Now();
     if (settings.m_bRealTime == 1) {
-        settings.SetDateTimeToTheMinute(now.day, now.month, now.year, now.hour, now.minute);
+        // Travelling in time, the moment shown; else the clock's own.
+        const UtcDateTime shown =
+            settings.m_travel.IsOn()
+                ? UtcOfSecondsWithFraction(settings.m_travel.Shown(SecondsWithFraction(now)))
+                : now;
+        settings.SetDateTimeToTheMinute(shown.day, shown.month, shown.year, shown.hour,
+                                        shown.minute);
+        return shown;
     }
     // Fixed time: the stored moment and position stay.
     return now;
@@ -216,6 +224,8 @@ class CScheduleLoop {
                 m_cycleStart = SteadyClock::now();
                 m_bReceiverAtStart = m_sky.settings.m_bGps == 1;
                 m_clockAtStart = UpdateTime(m_sky, m_bReceiverAtStart);
+                m_dRateAtStart =
+                    m_sky.settings.m_bRealTime == 1 ? m_sky.settings.m_travel.Rate() : 1.0;
                 const SkyMoment moment = m_sky.settings.Moment();
                 // The sky the last cycle computed is the sky of this moment:
                 // the buffers, bodies and figures stay as they are.
@@ -286,8 +296,8 @@ class CScheduleLoop {
             m_bRefreshHeld = true;
         }
         PostHeldReports();
-        const int nWait =
-            CycleWaitMilliseconds(m_nCyclePeriodMs, m_bReceiverAtStart, m_clockAtStart);
+        const int nWait = CycleWaitMilliseconds(m_nCyclePeriodMs, m_bReceiverAtStart,
+                                                m_clockAtStart, m_dRateAtStart);
         if (nWait > 0) {
             m_nextCycle = m_cycleStart + std::chrono::milliseconds(nWait);
             m_bPacing = true;
@@ -317,7 +327,8 @@ class CScheduleLoop {
     SkyMoment m_moment;  // taken at step 0, for the whole cycle
     SkyFrame m_frame;    // made after the planets, for the whole cycle
     CYieldCounter m_yield;
-    bool m_bComputed = false;  // a whole cycle ran for m_moment
+    double m_dRateAtStart = 1;  // the moment's rate against the clock's, at step 0
+    bool m_bComputed = false;   // a whole cycle ran for m_moment
     bool m_bFirstReported = false;
     bool m_bRefreshRequested = false;
     bool m_bFirstHeld = false;
@@ -413,12 +424,36 @@ unsigned ScheduleThreadProc(void* pParam) {
     return loop.Run();
 }
 
-int CycleWaitMilliseconds(int nPeriodMs, bool bReceiver, const UtcDateTime& now) {
+namespace {
+
+// Time running at a rate: until the shown minute turns (forward) or falls
+// below its start (back), in the clock's milliseconds, 20 ms past it; never
+// less than a frame of the display, nor than the period when that is
+// shorter. Held (rate 0): as long as a minute; a request wakes it.
+int TravelWaitMilliseconds(int nPeriodMs, const UtcDateTime& shown, double dRate) {
+    constexpr int FRAME_MS = 16;
+    constexpr int TURN_MARGIN_MS = 20;
+    if (dRate == 0) {
+        return std::max(nPeriodMs, 60000);
+    }
+    const int nIntoMinute =
+        std::clamp(shown.second, 0, 59) * 1000 + std::clamp(shown.millisecond, 0, 999);
+    const double shownMs = dRate > 0 ? 60000 - nIntoMinute : nIntoMinute + 1;
+    const int nWait = static_cast<int>(std::ceil(shownMs / std::fabs(dRate))) + TURN_MARGIN_MS;
+    return std::max(std::min(nPeriodMs, FRAME_MS), nWait);
+}
+
+}  // namespace
+
+int CycleWaitMilliseconds(int nPeriodMs, bool bReceiver, const UtcDateTime& now, double dRate) {
     if (nPeriodMs <= 0) {
         return 0;
     }
     if (bReceiver) {
         return nPeriodMs;
+    }
+    if (dRate != 1) {
+        return TravelWaitMilliseconds(nPeriodMs, now, dRate);
     }
     // Just after the turn, so that the clock read then shows the new minute
     // even if it runs a little slow against the steady clock the engine

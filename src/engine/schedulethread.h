@@ -29,8 +29,11 @@ unsigned ScheduleThreadProc(void* pParam);
 // The wait from the start of a cycle to the start of the next, for a cycle
 // that began at the clock reading now: 0 for a period of 0; the period with
 // a GPS receiver; otherwise until just after the clock's next whole minute,
-// and never less than the period.
-int CycleWaitMilliseconds(int nPeriodMs, bool bReceiver, const UtcDateTime& now);
+// and never less than the period. Travelling in time at a rate other than
+// the clock's, now is the moment shown: until its minute turns (or, going
+// back, falls below its start) at that rate, and never less than a frame
+// of the display.
+int CycleWaitMilliseconds(int nPeriodMs, bool bReceiver, const UtcDateTime& now, double dRate = 1);
 // The engine of a cycle period sleeps until the clock's minute turns after
 // each cycle (no GPS receiver, a period set): the window steps the activity
 // indicator itself.

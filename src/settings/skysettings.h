@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/seqlock.h"
 #include "platform/sharedtext.h"
+#include "settings/timetravel.h"
 
 // Index of each display switch in m_scales (also the order of the
 // characters of the stored "Scales" value).
@@ -111,6 +112,9 @@ class CSkySettings {
     int m_bNightVision = 0;                   // red on black only (user interface only)
     int m_bTidyLabels = 1;                    // names placed so that none overlaps another
     int m_bDeepSky = 1;                       // the deep-sky objects drawn
+    // In real time, the moment shown as a way from the clock's (off: the
+    // clock's own); never stored.
+    CTimeTravel m_travel;
     std::atomic<int> m_bLocalTime{0};  // the corner and Rise/Set show the system zone's time too
     wchar_t m_szNorthStarFile[SETTINGS_PATH_CHARS];
     wchar_t m_szSouthStarFile[SETTINGS_PATH_CHARS];

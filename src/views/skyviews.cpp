@@ -170,6 +170,9 @@ void CSkyRenderer<TView>::TakeScene() {
     m_scene.bGpsFix = m_sources.settings.m_bGps == 1 && bFix;
     m_scene.bLocalTime = m_sources.settings.m_bLocalTime == 1;
     m_scene.bTidyLabels = m_sources.settings.m_bTidyLabels != 0;
+    m_scene.travel = m_scene.bRealTime && m_sources.settings.m_travel.IsOn()
+                         ? std::optional<double>(m_sources.settings.m_travel.Rate())
+                         : std::nullopt;
     m_scene.course = std::nullopt;
     if (m_sources.settings.m_bSlaveHeading != 0 && bFix) {
         m_scene.course = m_sources.gps.GetCourse();
@@ -1375,8 +1378,24 @@ void CSkyRenderer<TView>::DrawTexts(bool bSayFixedTime) {
     }
     if (bSayFixedTime) {
         line(FIXED_TIME_TEXT);  // last, so that the other lines keep their rows
+    } else if (m_scene.travel) {
+        // Away from now: the rate the moment shown runs at.
+        wchar_t rate[40];
+        TravelText(*m_scene.travel, rate, 40);
+        line(rate);
     }
     m_surface.SetFont(pPrevious);
+}
+
+void TravelText(double rate, wchar_t* pText, std::size_t nCapacity) {
+    if (rate == 1) {
+        std::swprintf(pText, nCapacity, L"Not now");
+    } else if (rate == 0) {
+        std::swprintf(pText, nCapacity, L"Held");
+    } else {
+        std::swprintf(pText, nCapacity, L"\u00d7%ls%.0f", rate < 0 ? L"\u2212" : L"",
+                      std::fabs(rate));
+    }
 }
 
 void FormatSiderealTime(double theta, wchar_t* pText, std::size_t nCapacity) {

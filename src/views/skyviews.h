@@ -258,6 +258,7 @@ class CSkyRenderer : public CMapSize {
         bool bGpsFix;                  // the GPS on, with a fix
         bool bLocalTime;               // the system zone's time beside universal time
         bool bTidyLabels;              // names placed so that none overlaps another
+        std::optional<double> travel;  // in real time away from now: the moment's rate
         std::optional<double> course;  // degrees, while the Horizon view follows it
     };
     void TakeScene();
@@ -539,6 +540,9 @@ class CHorizonView : public CSkyRenderer<CHorizonView> {
 // The corner texts' sidereal time ("LST: %d:%02d") and position lines
 // ("%d°%.3fN": whole degrees, then minutes with three decimals).
 void FormatSiderealTime(double theta, wchar_t* pText, std::size_t nCapacity);
+// The corner's line while the moment shown is not now, in real time: its
+// rate ("×100", "×−10"), "Held" at 0, "Not now" at the clock's rate.
+void TravelText(double rate, wchar_t* pText, std::size_t nCapacity);
 void FormatPositionLine(double angle, wchar_t positive, wchar_t negative, wchar_t* pText,
                         std::size_t nCapacity);
 

@@ -373,6 +373,7 @@ void CSetUpDlg::OnControl(int nId) {
         case IDC_TIME_MODE:
             if (m_settings.m_bRealTime != 1) {
                 m_settings.m_bRealTime = 1;
+                m_settings.m_travel.Stop();  // real time is the clock's own
                 Button(nId)->setText(QStringLiteral("Real Time"));
             } else {
                 m_settings.m_bRealTime = 0;
@@ -443,6 +444,7 @@ void CSetUpDlg::OnGpsOpened() {
     Button(IDC_GPS)->setText(QStringLiteral("GPS on"));
     // The receiver's clock is the time from now on.
     m_settings.m_bRealTime = 1;
+    m_settings.m_travel.Stop();
     Button(IDC_TIME_MODE)->setText(QStringLiteral("Real Time"));
 }
 

@@ -321,6 +321,52 @@ TEST_F(MainWindowTest, AnObjectFoundIsCentredMarkedAndPointedTo) {
     dlg.EndWithoutSaving();
 }
 
+// View > Time: in fixed time the held moment steps (a calendar year keeps
+// the date); a run starts from it in real time, ten times faster at each
+// press; the clock's rate and Now come back.
+TEST_F(MainWindowTest, TimeStepsMoveTheMomentAndRunsGoFaster) {
+    MainWindow dlg(m_objects, false);
+    dlg.show();
+    ASSERT_TRUE(WaitUntil([&] { return dlg.IsDataReady(); }));
+    CSkySettings& settings = m_objects.Settings();
+    settings.m_bRealTime = 0;
+    settings.SetDateTime(L"22:00:00", L"28/02/2027");
+    const struct {
+        Command command;
+        const wchar_t* date;
+        const wchar_t* time;
+    } steps[] = {
+        {Command::StepDayForward, L"01/03/2027", L"22:00:00"},
+        {Command::StepYearBack, L"01/03/2026", L"22:00:00"},
+        {Command::StepHourBack, L"01/03/2026", L"21:00:00"},
+        {Command::StepMinuteForward, L"01/03/2026", L"21:01:00"},
+        {Command::StepSiderealDayForward, L"02/03/2026", L"20:57:04"},
+        {Command::StepWeekBack, L"23/02/2026", L"20:57:04"},
+    };
+    for (const auto& step : steps) {
+        dlg.Trigger(step.command);
+        const SkyMoment moment = settings.Moment();
+        EXPECT_EQ(std::wstring(moment.date), step.date);
+        EXPECT_EQ(std::wstring(moment.time), step.time);
+    }
+    dlg.Trigger(Command::TimeRunForward);
+    EXPECT_EQ(settings.m_bRealTime, 1);
+    EXPECT_EQ(settings.m_travel.Rate(), 10);
+    dlg.Trigger(Command::TimeRunForward);
+    EXPECT_EQ(settings.m_travel.Rate(), 100);
+    dlg.Trigger(Command::TimeRunBack);
+    EXPECT_EQ(settings.m_travel.Rate(), -10);
+    // The engine computes the moment shown: still that February.
+    ASSERT_TRUE(WaitUntil([&] { return std::wstring(settings.Moment().date) == L"23/02/2026"; }));
+    dlg.Trigger(Command::TimeClockRate);
+    EXPECT_TRUE(settings.m_travel.IsOn());
+    EXPECT_EQ(settings.m_travel.Rate(), 1);
+    dlg.Trigger(Command::TimeNow);
+    EXPECT_FALSE(settings.m_travel.IsOn());
+    EXPECT_EQ(settings.m_bRealTime, 1);
+    dlg.EndWithoutSaving();
+}
+
 TEST_F(MainWindowTest, ExitAsksWaitsForTheEngineThenSavesAndEnds) {
     MainWindow dlg(m_objects, false);
     dlg.show();

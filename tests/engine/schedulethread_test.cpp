@@ -256,6 +256,18 @@ TEST_F(ScheduleThreadTest, RealTimeFollowsTheClockInWholeMinutes) {
     EXPECT_EQ(Date(), L"21/12/2026");
 }
 
+// Travelling in time, the engine computes the moment shown, in whole minutes.
+TEST_F(ScheduleThreadTest, RealTimeTakesTheMomentShownWhileTravelling) {
+    m_sky.settings.m_bRealTime = 1;
+    const double clock = SecondsWithFraction(m_clock.Now());
+    m_sky.settings.m_travel.Step(-(2 * 86400 + 3600), clock);  // two days and an hour back
+    QuitAt(0, 1);
+    Run(&m_target);
+    m_sky.settings.m_travel.Stop();
+    EXPECT_EQ(Time(), L"08:05:00");
+    EXPECT_EQ(Date(), L"19/12/2026");
+}
+
 TEST_F(ScheduleThreadTest, FixedTimeKeepsTheMoment) {
     QuitAt(1, 0);
     Run(&m_target);
@@ -391,6 +403,30 @@ TEST(CycleWait, FromThePeriodAndTheClock) {
         EXPECT_EQ(CycleWaitMilliseconds(c.nPeriodMs, c.bReceiver, now), c.nWaitMs)
             << c.nPeriodMs << " " << c.bReceiver << " " << c.nSecond << "." << c.nMillisecond;
     }
+}
+
+// Time running at a rate: to the shown minute's turn at that rate, at least
+// a frame; held, a minute; the receiver and a period of 0 as ever.
+TEST(CycleWait, TravellingInTimeWakesForEachMinuteShown) {
+    const struct {
+        double dRate;
+        int nSecond;
+        int nWaitMs;
+    } cases[] = {
+        {10, 30, 3020},                       // 30 s of the shown minute left: 3 s at ten times
+        {100, 0, 620},                        // a whole minute: 0.6 s
+        {10000, 30, 20 + 3},                  // 3 ms, and the margin
+        {1e6, 0, 21},                         // a minute shown in 0.06 ms: the margin alone
+        {-10, 30, 3021},                      // back: to below the minute's start
+        {-1000, 0, 21},      {0, 30, 60000},  // held
+    };
+    for (const auto& c : cases) {
+        const UtcDateTime shown{2026, 12, 21, 9, 5, c.nSecond, 0};
+        EXPECT_EQ(CycleWaitMilliseconds(1000, false, shown, c.dRate), c.nWaitMs) << c.dRate;
+    }
+    const UtcDateTime shown{2026, 12, 21, 9, 5, 30, 0};
+    EXPECT_EQ(CycleWaitMilliseconds(1000, true, shown, 100), 1000);
+    EXPECT_EQ(CycleWaitMilliseconds(0, false, shown, 100), 0);
 }
 
 // In real time from the clock the engine sleeps until the minute turns: one

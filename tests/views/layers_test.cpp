@@ -66,6 +66,12 @@ TEST_F(LayersTest, CornerTextFormats) {
     EXPECT_STREQ(text, L"51\u00b028.900N");
     FormatPositionLine(-0.2 / 60 * sky::RAD_PER_DEG, L'E', L'W', text, 40);
     EXPECT_STREQ(text, L"0\u00b00.200W");
+    const std::pair<double, const wchar_t*> rates[] = {
+        {100, L"\u00d7100"}, {-10, L"\u00d7\u221210"}, {0, L"Held"}, {1, L"Not now"}};
+    for (const auto& [rate, expected] : rates) {
+        TravelText(rate, text, 40);
+        EXPECT_STREQ(text, expected);
+    }
     // Minus zero (0 degrees 0 minutes typed as west) carries no minus sign.
     FormatPositionLine(-0.0, L'E', L'W', text, 40);
     EXPECT_STREQ(text, L"0\u00b00.000E");
