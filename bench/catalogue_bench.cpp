@@ -35,6 +35,25 @@ void BM_ConstructAllFourTables(benchmark::State& state) {
 }
 BENCHMARK(BM_ConstructAllFourTables)->Unit(benchmark::kMillisecond);
 
+// The optional sky data read whole and checked: the deep sky alone, as the
+// program's start does (/0), and with the faint stars, as a first Find
+// adds (/1).
+void BM_ReadSkyData(benchmark::State& state) {
+    Catalogues catalogues;
+    std::size_t nRead = 0;
+    const bool bFaintStars = state.range(0) != 0;
+    for (auto _ : state) {
+        const std::vector<std::string> problems =
+            catalogues.ReadSkyData(STELLARO_DATA_FOLDER, bFaintStars);
+        nRead = catalogues.deepSky->Objects().size() +
+                (bFaintStars ? catalogues.faintStars->Stars().size() : 0);
+        benchmark::DoNotOptimize(problems.size() + nRead);
+        catalogues.Release();
+    }
+    state.counters["objects"] = static_cast<double>(nRead);
+}
+BENCHMARK(BM_ReadSkyData)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // One walk over both star tables: what every star pass of the engine does.
 void BM_WalkBothStarTables(benchmark::State& state) {
     CSkySettings settings;

@@ -62,6 +62,7 @@ void LoadCatalogues() {
     setPath(Sky().settings.m_szConstellationFile, "ConData.ctd");
     setPath(Sky().settings.m_szNamedObjectFile, "Named100.ctd");
     Sky().catalogues.Read(Sky().settings);
+    Sky().catalogues.ReadSkyData(STELLARO_DATA_FOLDER);  // the deep sky drawn, as the program does
     for (const CStarFile* pTable :
          {Sky().catalogues.northStars.get(), Sky().catalogues.southStars.get()}) {
         AppendTableRecords(*pTable, &g_stars);

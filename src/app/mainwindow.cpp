@@ -479,6 +479,13 @@ void MainWindow::OnFind() {
 
 const CSkyFinder& MainWindow::Finder() {
     if (m_pFinder == nullptr) {
+        // The stars' designations: the faint-star file, read when first needed.
+        if (m_objects.Tables().faintStars == nullptr) {
+            for (const std::string& problem :
+                 m_objects.Tables().ReadFaintStars(InstallFolder() + "/Data")) {
+                ShowMessageBox(Utf8ToWide(problem).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+            }
+        }
         m_pFinder = std::make_unique<CSkyFinder>();
         IndexSky(*m_pFinder, m_objects.Sky());
     }
@@ -1235,7 +1242,8 @@ void MainWindow::CreateCatalogues() {
     m_pFinder.reset();  // indexed again from the new tables when next asked
     m_objects.Tables().Read(m_settings);
     // The optional sky data: missing files are simply not drawn; bad ones are said.
-    for (const std::string& problem : m_objects.Tables().ReadSkyData(InstallFolder() + "/Data")) {
+    for (const std::string& problem :
+         m_objects.Tables().ReadSkyData(InstallFolder() + "/Data", false)) {
         ShowMessageBox(Utf8ToWide(problem).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
     }
     m_objects.Buffers().FitToTables(m_objects.Tables().northStars.get(),

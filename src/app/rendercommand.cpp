@@ -55,7 +55,7 @@ bool RenderChart(CProgramObjects& objects, const RenderOptions& options, Rendere
         SettingsFile store(StoredObjectsOf(sky, &views));
         store.LoadFilePaths();
         sky.catalogues.Read(sky.settings);
-        sky.catalogues.ReadSkyData(InstallFolder() + "/Data");
+        sky.catalogues.ReadSkyData(InstallFolder() + "/Data", !options.center.empty());
         sky.buffers.FitToTables(sky.catalogues.northStars.get(), sky.catalogues.southStars.get());
         store.LoadAll(&nView);
     }

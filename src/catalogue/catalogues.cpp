@@ -22,17 +22,26 @@ void Catalogues::Release() {
     faintStars.reset();
 }
 
-std::vector<std::string> Catalogues::ReadSkyData(const std::string& folder) {
+std::vector<std::string> Catalogues::ReadSkyData(const std::string& folder, bool bFaintStars) {
     std::vector<std::string> problems;
     deepSky = std::make_unique<CDeepSkyFile>(folder + "/DeepSky.sky");
-    faintStars = std::make_unique<CFaintStarFile>(folder + "/FaintStars.sky");
     if (!deepSky->Problem().empty() && !deepSky->Absent()) {
         problems.push_back("DeepSky.sky: " + deepSky->Problem());
     }
-    if (!faintStars->Problem().empty() && !faintStars->Absent()) {
-        problems.push_back("FaintStars.sky: " + faintStars->Problem());
+    if (bFaintStars) {
+        for (std::string& problem : ReadFaintStars(folder)) {
+            problems.push_back(std::move(problem));
+        }
     }
     return problems;
+}
+
+std::vector<std::string> Catalogues::ReadFaintStars(const std::string& folder) {
+    faintStars = std::make_unique<CFaintStarFile>(folder + "/FaintStars.sky");
+    if (!faintStars->Problem().empty() && !faintStars->Absent()) {
+        return {"FaintStars.sky: " + faintStars->Problem()};
+    }
+    return {};
 }
 
 namespace {

@@ -57,9 +57,14 @@ struct Catalogues {
     // (perhaps empty) after ReadSkyData, whether or not the files are there.
     std::unique_ptr<CDeepSkyFile> deepSky;
     std::unique_ptr<CFaintStarFile> faintStars;
-    // Reads both from a folder; the problems of files that are there but
-    // bad, one line each ("DeepSky.sky: the file ends inside a record").
-    std::vector<std::string> ReadSkyData(const std::string& folder);
+    // Reads both from a folder (the deep sky alone without bFaintStars);
+    // the problems of files that are there but bad, one line each
+    // ("DeepSky.sky: the file ends inside a record"). The faint stars take
+    // about ten times the deep sky's time: the running program reads them
+    // when it first needs them (ReadFaintStars), on the thread that draws;
+    // the schedule thread does not read them.
+    std::vector<std::string> ReadSkyData(const std::string& folder, bool bFaintStars = true);
+    std::vector<std::string> ReadFaintStars(const std::string& folder);
 
     CatalogueChoices TakeChoices() const;
     // Entries whose key the choices name take the flag chosen for it (the

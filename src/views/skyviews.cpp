@@ -73,6 +73,7 @@ constexpr double CONSTELLATION_RANK = 20;
 constexpr double NAMED_OBJECT_RANK = 30;
 constexpr double DEEP_SKY_MESSIER_RANK = 40;
 constexpr double DEEP_SKY_RANK = 60;
+constexpr int DEEP_SKY_MOST_SEGMENTS = 24;  // the sides of a deep-sky outline, at most
 
 // Each named object's star: the magnitude of the brightest star within a
 // fifth of a degree of it, or 100 for none; by the object's place in its table.
@@ -1083,26 +1084,29 @@ void CSkyRenderer<TView>::DrawDeepSkySymbol(const DeepSkyObject& object, Surface
         return SurfacePoint{p.x + static_cast<int>(std::lround(x)),
                             p.y + static_cast<int>(std::lround(y))};
     };
-    constexpr int SEGMENTS = 24;
+    // As many sides as the outline's size needs: 8 for the least symbol, 24
+    // from 16 pixels across its semi-axis on.
+    const int nSegments =
+        std::clamp(8 + static_cast<int>(std::lround(radius)) / 2 * 2, 8, DEEP_SKY_MOST_SEGMENTS);
     constexpr double TURN = 2 * 3.14159265358979323846;
     auto circle = [&](double r, bool bDashed) {
         if (bDashed) {
-            for (int k = 0; k < SEGMENTS; k += 2) {
-                SurfacePoint dash[3];
-                for (int j = 0; j < 3; ++j) {
-                    const double t = TURN * (k + j * 0.5) / SEGMENTS;
+            for (int k = 0; k < nSegments; k += 2) {
+                SurfacePoint dash[2];
+                for (int j = 0; j < 2; ++j) {
+                    const double t = TURN * (k + j) / nSegments;
                     dash[j] = point(r * std::cos(t), r * std::sin(t));
                 }
-                m_surface.Polyline(dash, 3);
+                m_surface.Polyline(dash, 2);
             }
             return;
         }
-        SurfacePoint ring[SEGMENTS + 1];
-        for (int k = 0; k <= SEGMENTS; ++k) {
-            const double t = TURN * k / SEGMENTS;
+        SurfacePoint ring[DEEP_SKY_MOST_SEGMENTS + 1];
+        for (int k = 0; k <= nSegments; ++k) {
+            const double t = TURN * k / nSegments;
             ring[k] = point(r * std::cos(t), r * std::sin(t));
         }
-        m_surface.Polyline(ring, SEGMENTS + 1);
+        m_surface.Polyline(ring, nSegments + 1);
     };
     auto line = [&](double x0, double y0, double x1, double y1) {
         const SurfacePoint segment[2] = {point(x0, y0), point(x1, y1)};
@@ -1110,13 +1114,13 @@ void CSkyRenderer<TView>::DrawDeepSkySymbol(const DeepSkyObject& object, Surface
     };
     switch (object.kind) {
         case DeepSkyKind::Galaxy: {
-            SurfacePoint ring[SEGMENTS + 1];
-            for (int k = 0; k <= SEGMENTS; ++k) {
-                const double t = TURN * k / SEGMENTS;
+            SurfacePoint ring[DEEP_SKY_MOST_SEGMENTS + 1];
+            for (int k = 0; k <= nSegments; ++k) {
+                const double t = TURN * k / nSegments;
                 ring[k] =
                     point(ux * std::cos(t) + vx * std::sin(t), uy * std::cos(t) + vy * std::sin(t));
             }
-            m_surface.Polyline(ring, SEGMENTS + 1);
+            m_surface.Polyline(ring, nSegments + 1);
             break;
         }
         case DeepSkyKind::OpenCluster:
