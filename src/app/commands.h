@@ -56,8 +56,10 @@ enum class Command {
     StepWeekBack,
     StepYearForward,
     StepYearBack,
+    // View > Time: the time bar over the chart's foot, for fingers (stored).
+    TimeBar,
 };
-constexpr int COMMAND_COUNT = static_cast<int>(Command::StepYearBack) + 1;
+constexpr int COMMAND_COUNT = static_cast<int>(Command::TimeBar) + 1;
 
 // The units of View > Time's steps.
 enum class TimeStep { Minute, Hour, Day, SiderealDay, Week, Year };

@@ -64,11 +64,22 @@ namespace {
 // The found object's ring, or the arrow toward it.
 const QColor FOUND_COLOUR(255, 200, 0);
 
-}  // namespace
-
-namespace {
-
 const QColor MENU_BAR_COLOUR(0, 0, 128);
+
+// A strip of the menu bar's colours and its row of buttons to come.
+QWidget* BarStrip(QWidget* pParent, QHBoxLayout** ppLayout) {
+    auto* pBar = new QWidget(pParent);
+    pBar->setAutoFillBackground(true);
+    QPalette palette = pBar->palette();
+    palette.setColor(QPalette::Window, MENU_BAR_COLOUR);
+    palette.setColor(QPalette::Button, MENU_BAR_COLOUR);
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    pBar->setPalette(palette);
+    *ppLayout = new QHBoxLayout(pBar);
+    (*ppLayout)->setContentsMargins(2, 1, 2, 1);
+    (*ppLayout)->setSpacing(2);
+    return pBar;
+}
 const QColor STARTUP_TEXT_COLOUR(208, 208, 208);
 // A separator in a menu's list of commands.
 constexpr auto SEPARATOR = static_cast<Command>(-1);
@@ -145,6 +156,7 @@ MainWindow::MainWindow(CProgramObjects& objects, bool bLandscape, QWidget* pPare
     setCentralWidget(pCentre);
     CreateActions();
     CreateMenuBar(pCentre);
+    CreateTimeBar();
     if (m_pMenuBar != nullptr) {
         m_pMenuBar->setFixedHeight(MENU_BAR_HEIGHT);
         pColumn->addWidget(m_pMenuBar);
@@ -236,6 +248,8 @@ void MainWindow::Start() {
     ApplyNightVision();
     Action(Command::TidyLabels)->setChecked(m_settings.m_bTidyLabels != 0);
     Action(Command::DeepSky)->setChecked(m_settings.m_bDeepSky != 0);
+    Action(Command::TimeBar)->setChecked(m_settings.m_bTimeBar != 0);
+    ShowTimeBar();
 
     // The engine.
     if (!m_engine.IsRunning()) {
@@ -310,6 +324,7 @@ void MainWindow::CreateActions() {
          false,
          {QKeySequence(Qt::Key_K)},
          &MainWindow::OnClockRate},
+        {Command::TimeBar, "Time bar", true, {QKeySequence(Qt::Key_T)}, &MainWindow::ToggleTimeBar},
     };
     for (const Row& row : rows) {
         connect(add(row.command, QString::fromUtf8(row.text), row.bCheckable, row.keys),
@@ -465,6 +480,45 @@ void MainWindow::OnTimeNow() {
     m_settings.m_travel.Stop();
     m_settings.m_bRealTime = 1;
     m_engine.Refresh();
+}
+
+void MainWindow::CreateTimeBar() {
+    QHBoxLayout* pLayout = nullptr;
+    m_pTimeBar = BarStrip(m_pChart, &pLayout);
+    // Back fast, an hour back, now, an hour on, on fast; and fold it away.
+    const std::pair<const char*, Command> buttons[] = {{"\u25c0\u25c0", Command::TimeRunBack},
+                                                       {"\u22121h", Command::StepHourBack},
+                                                       {"Now", Command::TimeNow},
+                                                       {"+1h", Command::StepHourForward},
+                                                       {"\u25b6\u25b6", Command::TimeRunForward},
+                                                       {"\u00d7", Command::TimeBar}};
+    for (const auto& [text, command] : buttons) {
+        auto* pButton = new QToolButton(m_pTimeBar);
+        pButton->setText(QString::fromUtf8(text));
+        pButton->setToolTip(Action(command)->text());
+        pButton->setAutoRaise(true);
+        pButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        const Command c = command;
+        connect(pButton, &QToolButton::clicked, this, [this, c] { Trigger(c); });
+        pLayout->addWidget(pButton);
+    }
+    m_pTimeBar->hide();
+}
+
+void MainWindow::ShowTimeBar() {
+    if (m_pTimeBar == nullptr) {
+        return;
+    }
+    // Across the chart's foot, above the activity indicator.
+    m_pTimeBar->setGeometry(0, std::max(0, m_pChart->height() - MENU_BAR_HEIGHT - ACTIVITY_ROWS),
+                            m_pChart->width(), MENU_BAR_HEIGHT);
+    m_pTimeBar->setVisible(m_settings.m_bTimeBar != 0);
+}
+
+void MainWindow::ToggleTimeBar() {
+    m_settings.m_bTimeBar = m_settings.m_bTimeBar != 0 ? 0 : 1;
+    Action(Command::TimeBar)->setChecked(m_settings.m_bTimeBar != 0);
+    ShowTimeBar();
 }
 
 void MainWindow::OnFind() {
@@ -623,16 +677,8 @@ void MainWindow::CreateMenuBar(QWidget* pParent) {
         ShowMessageBox(L"Error Creating Menu Bar", nullptr, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    auto* pBar = new QWidget(pParent);
-    pBar->setAutoFillBackground(true);
-    QPalette palette = pBar->palette();
-    palette.setColor(QPalette::Window, MENU_BAR_COLOUR);
-    palette.setColor(QPalette::Button, MENU_BAR_COLOUR);
-    palette.setColor(QPalette::ButtonText, Qt::white);
-    pBar->setPalette(palette);
-    auto* pLayout = new QHBoxLayout(pBar);
-    pLayout->setContentsMargins(2, 1, 2, 1);
-    pLayout->setSpacing(2);
+    QHBoxLayout* pLayout = nullptr;
+    QWidget* pBar = BarStrip(pParent, &pLayout);
 
     auto addMenuButton = [this, pBar, pLayout](const QString& title,
                                                const std::vector<Command>& items) {
@@ -651,7 +697,7 @@ void MainWindow::CreateMenuBar(QWidget* pParent) {
                 QMenu* pTime = pMenu->addMenu(QStringLiteral("Time"));
                 UseToolkitPalette(pTime);
                 for (const Command c :
-                     {Command::TimeNow, SEPARATOR, Command::StepMinuteForward,
+                     {Command::TimeBar, Command::TimeNow, SEPARATOR, Command::StepMinuteForward,
                       Command::StepMinuteBack, Command::StepHourForward, Command::StepHourBack,
                       Command::StepDayForward, Command::StepDayBack,
                       Command::StepSiderealDayForward, Command::StepSiderealDayBack,
@@ -1205,6 +1251,7 @@ void MainWindow::ReadClientSize() {
 // once from the passes there are, scaled, and every view projected again
 // at the new size, which the engine's reports then draw.
 void MainWindow::ChartResized() {
+    ShowTimeBar();
     if (!m_bStarted || m_pViews == nullptr) {
         return;
     }

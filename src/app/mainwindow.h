@@ -190,6 +190,11 @@ class MainWindow : public QMainWindow {
     void OnRunBack();
     void OnClockRate();
     void OnTimeNow();
+    // The time bar: made hidden, placed over the chart's foot and shown
+    // while its switch is on, and the switch.
+    void CreateTimeBar();
+    void ShowTimeBar();
+    void ToggleTimeBar();
     // The finder over the tables, indexed when first asked.
     const CSkyFinder& Finder();
     // The found object's mark on the chart, or an arrow at the edge toward it.
@@ -311,6 +316,7 @@ class MainWindow : public QMainWindow {
     std::vector<std::wstring> m_identified;  // the panel's lines, or none
     std::unique_ptr<CSkyFinder> m_pFinder;   // none until asked, and after a reload
     std::optional<SkyTarget> m_found;        // the object found last, until Home
+    QWidget* m_pTimeBar = nullptr;           // a child of the chart
     QPoint m_tapPoint;                       // where they were asked for, in the sky's pixels
     QTimer m_panelTimer;                     // hides the panel
     QTimer m_heartbeat;                      // steps the activity indicator (OnHeartbeat)

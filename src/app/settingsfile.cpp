@@ -557,6 +557,16 @@ const StoredValue GENERAL_VALUES[] = {
          return true;
      },
      [](const StoreContext& c) { c.objects.settings.m_bDeepSky = 1; }},
+    // The time bar over the chart; missing means folded away.
+    {L"TimeBar", 0, 0,
+     [](const StoreContext& c, const ValueData& v) {
+         c.objects.settings.m_bTimeBar = v.number == 1 ? 1 : 0;
+     },
+     [](const StoreContext& c, ValueData* pValue) {
+         pValue->number = c.objects.settings.m_bTimeBar;
+         return true;
+     },
+     [](const StoreContext& c) { c.objects.settings.m_bTimeBar = 0; }},
 };
 
 }  // namespace

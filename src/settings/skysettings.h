@@ -112,6 +112,7 @@ class CSkySettings {
     int m_bNightVision = 0;                   // red on black only (user interface only)
     int m_bTidyLabels = 1;                    // names placed so that none overlaps another
     int m_bDeepSky = 1;                       // the deep-sky objects drawn
+    int m_bTimeBar = 0;                       // the time bar shown over the chart
     // In real time, the moment shown as a way from the clock's (off: the
     // clock's own); never stored.
     CTimeTravel m_travel;

@@ -329,7 +329,10 @@ TEST_F(MainWindowTest, TimeStepsMoveTheMomentAndRunsGoFaster) {
     dlg.show();
     ASSERT_TRUE(WaitUntil([&] { return dlg.IsDataReady(); }));
     CSkySettings& settings = m_objects.Settings();
+    // Fixed time, once a cycle that may have read the clock before it has
+    // written its moment.
     settings.m_bRealTime = 0;
+    QTest::qWait(200);
     settings.SetDateTime(L"22:00:00", L"28/02/2027");
     const struct {
         Command command;
@@ -364,6 +367,27 @@ TEST_F(MainWindowTest, TimeStepsMoveTheMomentAndRunsGoFaster) {
     dlg.Trigger(Command::TimeNow);
     EXPECT_FALSE(settings.m_travel.IsOn());
     EXPECT_EQ(settings.m_bRealTime, 1);
+
+    // The time bar for fingers: over the chart's foot, its buttons the
+    // same commands; its last button folds it away; the choice is stored.
+    settings.m_bRealTime = 0;
+    QTest::qWait(200);
+    settings.SetDateTime(L"22:00:00", L"28/02/2027");
+    dlg.Trigger(Command::TimeBar);
+    EXPECT_EQ(settings.m_bTimeBar, 1);
+    auto* pBar = dlg.Chart()->findChild<QWidget*>();
+    ASSERT_NE(pBar, nullptr);
+    EXPECT_TRUE(pBar->isVisible());
+    EXPECT_EQ(pBar->geometry().bottom() + 1, dlg.Chart()->height() - ACTIVITY_ROWS);
+    const QList<QToolButton*> buttons = pBar->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 6);
+    buttons[3]->click();  // +1h
+    EXPECT_EQ(std::wstring(settings.Moment().time), L"23:00:00");
+    SettingsFile(StoredObjectsOf(m_objects.Sky(), dlg.Views())).SaveAll(dlg.CurrentView());
+    EXPECT_NE(ReadTextFile(UserHive()).find("\"TimeBar\"=dword:00000001"), std::string::npos);
+    buttons[5]->click();  // fold it away
+    EXPECT_FALSE(pBar->isVisible());
+    EXPECT_EQ(settings.m_bTimeBar, 0);
     dlg.EndWithoutSaving();
 }
 
