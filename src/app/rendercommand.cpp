@@ -62,6 +62,13 @@ bool RenderChart(CProgramObjects& objects, const RenderOptions& options, Rendere
     if (options.nView >= 0) {
         nView = options.nView;
     }
+    if (options.magnitude) {
+        // As the Stars window's slider sets it: every view the same.
+        for (CSkyProjection* pBuffer : sky.buffers.All()) {
+            pBuffer->m_nThreshold =
+                static_cast<std::int32_t>(CSkyProjection::GreyLevel(*options.magnitude));
+        }
+    }
     ApplyMomentOptions(sky.settings, options);
     // A chart of the grid alone is no chart: a star table must hold stars.
     const bool bMade =

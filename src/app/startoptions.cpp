@@ -194,6 +194,13 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions* pOptions, std::str
                 return false;
             }
             pOptions->nDpi = static_cast<int>(value);
+        } else if (arg == "--magnitude") {
+            double value = 0;
+            if (!ReadNumber(next, -1.4, 8.7, &value)) {
+                *pError = "--magnitude takes the faintest magnitude drawn, from -1.4 to 8.7";
+                return false;
+            }
+            pOptions->magnitude = value;
         } else if (arg == "--center" || arg == "--centre") {
             if (next == nullptr || *next == '\0') {
                 *pError = "--center takes the name of what to centre the chart on";
@@ -250,6 +257,7 @@ const char* RenderOptionsHelp() {
            "  --lat \"51 28.9 N\", --lon \"0 0.2 W\"   the place (default: the settings')\n"
            "  --zoom N         N zoom steps in from the view's widest (default: as stored)\n"
            "  --center NAME    turn the chart to an object: M31, Jupiter, Betelgeuse, Orion\n"
+           "  --magnitude M    the faintest stars drawn, -1.4 to 8.7 (default: as stored)\n"
            "  --size WxH       the picture's pixels, 240x188 to 8192x8192 (default 240x268);\n"
            "                   wider than tall takes the landscape layout\n"
            "  --dpi N          the dots per inch it is drawn for, 48 to 960 (default 96)\n"

@@ -8,6 +8,7 @@
 //   --play FILE     play a script of user input (app/inputplayer.h)
 //   --help, --version
 
+#include <optional>
 #include <string>
 
 struct StartOptions {
@@ -53,6 +54,8 @@ int AutomaticScale(const ScreenFacts& screen, int nWindowHeight);
 //                   wider than tall takes the landscape layout
 //   --dpi N         the density it is drawn for, 48 to 960 (default 96)
 //   --center NAME   the chart turned to an object (as "stellaro find" finds it)
+//   --magnitude M   the faintest stars drawn, -1.4 to 8.7 (default: as stored;
+//                   the Stars window's slider)
 //   --night         red on black only
 //   --paper         white ground, black stars (as printed)
 //   -o FILE         .png, or .svg for vectors
@@ -82,7 +85,8 @@ struct RenderOptions : MomentOptions {
     int nWidth = 240;  // the picture's pixels
     int nHeight = 268;
     int nDpi = 96;
-    std::string center;  // empty: as stored
+    std::string center;               // empty: as stored
+    std::optional<double> magnitude;  // none: the stored limit
     bool bNight = false;
     bool bPaper = false;  // white ground, black stars: the printed chart's colours
     std::string output;

@@ -74,6 +74,28 @@ TEST_F(RenderTest, NoReadableStarCatalogueIsNoChart) {
     SetDefaultCataloguePaths(m_objects.Settings());
 }
 
+// --magnitude sets the faintest stars drawn, as the Stars window's slider:
+// each step fainter draws more stars, and none beyond the limit.
+TEST_F(RenderTest, MagnitudeLimitsTheStarsDrawn) {
+    std::size_t nLast = 0;
+    for (const double magnitude : {2.0, 4.0, 6.0}) {
+        RenderOptions options = Options(0);
+        options.magnitude = magnitude;
+        RenderedChart chart;
+        std::string error;
+        ASSERT_TRUE(RenderChart(m_objects, options, &chart, &error)) << error;
+        std::size_t nStars = 0;
+        for (const SurfaceOp& op : chart.record) {
+            if (op.kind == SurfaceOpKind::Star) {
+                ++nStars;
+                EXPECT_LE(CSkyProjection::MagnitudeOfGrey(op.colour & 0xFFU), magnitude + 0.04);
+            }
+        }
+        EXPECT_GT(nStars, nLast) << magnitude;
+        nLast = nStars;
+    }
+}
+
 // Whatever a catalogue's names hold, the SVG is XML a strict reader takes:
 // markup escaped, and characters XML does not allow replaced by U+FFFD.
 TEST_F(RenderTest, SvgOfHostileTextsIsXml) {

@@ -79,10 +79,11 @@ bool ParseRender(std::vector<const char*> args, RenderOptions* pOptions, std::st
 TEST(RenderOptions, ReadsTheChartsStateAndFile) {
     RenderOptions options;
     std::string error;
-    ASSERT_TRUE(ParseRender({"--view", "horizon", "--date", "1/3/2026", "--time", "7:05:09",
-                             "--lat", "33 52.1 S", "--lon", "151 12.5E", "--zoom", "2", "--size",
-                             "1920x1080", "--dpi", "144", "--night", "-o", "Chart.SVG"},
-                            &options, &error))
+    ASSERT_TRUE(ParseRender(
+        {"--view",    "horizon", "--date",      "1/3/2026", "--time",  "7:05:09", "--lat",
+         "33 52.1 S", "--lon",   "151 12.5E",   "--zoom",   "2",       "--size",  "1920x1080",
+         "--dpi",     "144",     "--magnitude", "6.5",      "--night", "-o",      "Chart.SVG"},
+        &options, &error))
         << error;
     EXPECT_EQ(options.nView, 4);
     EXPECT_EQ(options.date, L"01/03/2026");
@@ -97,6 +98,7 @@ TEST(RenderOptions, ReadsTheChartsStateAndFile) {
     EXPECT_EQ(options.nWidth, 1920);
     EXPECT_EQ(options.nHeight, 1080);
     EXPECT_EQ(options.nDpi, 144);
+    EXPECT_EQ(options.magnitude, 6.5);
     EXPECT_TRUE(options.bNight);
     EXPECT_TRUE(options.bSvg);
 
@@ -126,6 +128,8 @@ TEST(RenderOptions, RefusesBadInput) {
         {"--lon", "181 0 W", "-o", "a.png"},
         {"--zoom", "1.5", "-o", "a.png"},
         {"--zoom", "9", "-o", "a.png"},
+        {"--magnitude", "8.8", "-o", "a.png"},  // beyond the slider
+        {"--magnitude", "bright", "-o", "a.png"},
         {"--size", "239x300", "-o", "a.png"},   // narrower than the least layout
         {"--size", "300x187", "-o", "a.png"},   // lower than it
         {"--size", "8193x600", "-o", "a.png"},  // wider than the largest picture
