@@ -132,12 +132,27 @@ void CSkyFinder::AddKey(const std::string& name, std::size_t target) {
     if (key.empty()) {
         return;
     }
-    for (const Key& k : m_keys) {
-        if (k.target == target && k.key == key) {
-            return;
+    std::vector<std::size_t>& targets = m_byKey[key];
+    if (std::find(targets.begin(), targets.end(), target) != targets.end()) {
+        return;
+    }
+    targets.push_back(target);
+    m_keys.push_back({std::move(key), target});
+}
+
+SkyTarget* CSkyFinder::StarNamed(const std::string& key, bool bNoMagnitude, std::size_t* pTarget) {
+    const auto it = m_byKey.find(key);
+    if (it == m_byKey.end()) {
+        return nullptr;
+    }
+    for (const std::size_t target : it->second) {
+        const SkyTarget& t = m_targets[target];
+        if (t.kind == TargetKind::Star && !(bNoMagnitude && t.magnitude)) {
+            *pTarget = target;
+            return &m_targets[target];
         }
     }
-    m_keys.push_back({std::move(key), target});
+    return nullptr;
 }
 
 void CSkyFinder::AddBodies() {
@@ -178,11 +193,9 @@ void CSkyFinder::AddConstellations(CConstellationFile& table) {
 void CSkyFinder::AddNamedObjects(CNamedObjectFile& table) {
     ForEachNamedObject(table, [this](int, std::int32_t, const char* name, double ra, double dec) {
         // A name a designated star already carries joins that star.
-        const std::string key = SearchKey(name);
-        for (const Key& k : m_keys) {
-            if (k.key == key && m_targets[k.target].kind == TargetKind::Star) {
-                return;
-            }
+        std::size_t nStar = 0;
+        if (StarNamed(SearchKey(name), false, &nStar) != nullptr) {
+            return;
         }
         SkyTarget t;
         t.kind = TargetKind::Star;
@@ -211,24 +224,17 @@ void CSkyFinder::AddDesignatedStars(const CFaintStarFile& stars) {
         }
         t.spellings = DesignationSpellings(d);
         // A named star added before takes this one's designations and magnitude.
-        const std::string key = SearchKey(t.name);
-        bool bMerged = false;
-        for (const Key& k : m_keys) {
-            SkyTarget& other = m_targets[k.target];
-            if (k.key == key && other.kind == TargetKind::Star && !other.magnitude) {
-                other.magnitude = t.magnitude;
-                other.aliases.insert(other.aliases.end(), t.aliases.begin(), t.aliases.end());
-                other.spellings.insert(other.spellings.end(), t.spellings.begin(),
-                                       t.spellings.end());
-                const std::size_t target = k.target;
-                for (const std::string& spelling : t.spellings) {
-                    AddKey(spelling, target);
-                }
-                bMerged = true;
-                break;
+        std::size_t target = 0;
+        SkyTarget* pOther = StarNamed(SearchKey(t.name), true, &target);
+        if (pOther != nullptr) {
+            pOther->magnitude = t.magnitude;
+            pOther->aliases.insert(pOther->aliases.end(), t.aliases.begin(), t.aliases.end());
+            pOther->spellings.insert(pOther->spellings.end(), t.spellings.begin(),
+                                     t.spellings.end());
+            for (const std::string& spelling : t.spellings) {
+                AddKey(spelling, target);
             }
-        }
-        if (!bMerged) {
+        } else {
             Add(std::move(t));
         }
     }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CConstellationFile;
@@ -64,9 +65,14 @@ class CSkyFinder {
     };
     std::size_t Add(SkyTarget target);
     void AddKey(const std::string& name, std::size_t target);
+    // The first star target a key names (in the order they came; with
+    // bNoMagnitude, the first of no known magnitude), or none.
+    SkyTarget* StarNamed(const std::string& key, bool bNoMagnitude, std::size_t* pTarget);
 
     std::vector<SkyTarget> m_targets;
     std::vector<Key> m_keys;
+    // Each key's targets, in the order they came: the lookups while indexing.
+    std::unordered_map<std::string, std::vector<std::size_t>> m_byKey;
 };
 
 // The target's place now: a body's from the computed bodies, else its own.
