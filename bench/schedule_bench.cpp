@@ -26,6 +26,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/thread.h"
+#include "projection/skyprojection.h"
 #include "settings/skysettings.h"
 #include "support/testsky.h"
 
@@ -92,11 +93,23 @@ void RecordCycleStart(int nStep, void* pContext) {
     pStarts->nCycles.fetch_add(1, std::memory_order_release);
 }
 
-void RunEngineCycles(benchmark::State& state, CClock* pClock) {
+// nFaintTo: 0 for the bright-star files alone; 8 for every star to
+// magnitude 8; 9 for every star the slider's faint end shows (8.7).
+void RunEngineCycles(benchmark::State& state, CClock* pClock, int nFaintTo = 0) {
     SetInstallFolder(STELLARO_STAGED_INSTALLATION);
     TestSky sky;
     SetDefaultCataloguePaths(sky.settings);
     sky.catalogues.Read(sky.settings);
+    if (nFaintTo != 0) {
+        // The faint stars after the tables', to the magnitude.
+        sky.catalogues.ReadFaintStars(InstallFolder() + "/Data");
+        sky.buffers.FitToTables(sky.catalogues.northStars.get(), sky.catalogues.southStars.get(),
+                                sky.catalogues.faintStars->Stars().size());
+        sky.buffers.SetThreshold(
+            nFaintTo == 8 ? static_cast<std::int32_t>(CSkyProjection::GreyLevel(8.0)) : 0);
+        state.counters["faint_stars"] =
+            static_cast<double>(sky.catalogues.faintStars->Stars().size());
+    }
     sky.settings.m_bRealTime = 1;
     SetPlatformClock(pClock);
     CycleStarts starts;
@@ -131,9 +144,16 @@ void RunEngineCycles(benchmark::State& state, CClock* pClock) {
 
 void BM_EngineCycle(benchmark::State& state) {
     CMinuteStepClock clock;
-    RunEngineCycles(state, &clock);
+    RunEngineCycles(state, &clock, static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_EngineCycle)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+// /0 the bright-star files; /8 every star to magnitude 8; /9 to 8.7.
+BENCHMARK(BM_EngineCycle)
+    ->Arg(0)
+    ->Arg(8)
+    ->Arg(9)
+    ->UseManualTime()
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_EngineCycleWithinAMinute(benchmark::State& state) {
     UtcDateTime moment;

@@ -82,6 +82,10 @@ def main(paths):
     if cycle and fused:
         row((cycle, fused), "Engine cycle, steps 0 to 15, a new minute each", cycle["us"], show_time(cycle["us"]),
             fused["us"], "Sky then Horizon pass " + show_time(fused["us"]), "≤ 1.5 ×", 1.5, True)
+    deep = bench("BM_EngineCycle/8")
+    if deep:
+        row((deep,), "Engine cycle, a new minute each, every star to magnitude 8", deep["us"],
+            show_time(deep["us"]), target="≤ 5 ms", limit=5000.0)
     same = bench("BM_EngineCycleWithinAMinute")
     if same:
         row((same,), "Engine cycle, the same minute (nothing to compute)", same["us"],
@@ -107,6 +111,13 @@ def main(paths):
                 if b:
                     row((b,), f"{kind.replace('Large', '')} {name} at {shown}", b["us"],
                         show_time(b["us"]), target=f"≤ {show_time(limit)}", limit=limit)
+    for large, shown, limit in ((0, "240 × 268", 2000.0), (1, "1920 × 1080", 8000.0)):
+        for view, name in enumerate(names):
+            b = bench(f"BM_DrawToMagnitude8/view:{view}/large:{large}")
+            if b:
+                row((b,), f"Draw {name} at {shown}, every star to magnitude 8 "
+                    f"({int(b.get('stars_drawn', 0))} drawn)", b["us"], show_time(b["us"]),
+                    target=f"≤ {show_time(limit)}", limit=limit)
     trip = bench("BM_DisplayRoundTrip")
     for kind, what in (("Zoom", "zoom in or out"), ("Drag", "drag move of 3 px")):
         for view, name in enumerate(names):
@@ -123,7 +134,7 @@ def main(paths):
     start = bench("BM_ProcessStartToFirstSky")
     if start:
         row((start,), "Process start to first sky, offscreen (mean of 10)", start["us"],
-            show_time(start["us"]), target="≤ 300 ms", limit=300000.0)
+            show_time(start["us"]), target="≤ 100 ms", limit=100000.0)
     short = bench("BM_IdleSkyViewOverMinutes/10")
     if short:
         ms = short.get("process_cpu_ms_per_min", 0.0)
@@ -153,7 +164,8 @@ def main(paths):
     rss = bench("BM_ResidentMemoryAfterStart")
     if rss:
         mib = rss.get("rss_MiB", 0.0)
-        row((rss,), "Resident memory after start-up", mib, f"{mib:.1f} MiB", target="report")
+        row((rss,), "Resident memory after start-up, the faint stars read", mib, f"{mib:.1f} MiB",
+            target="≤ 80 MiB", limit=80.0)
 
     head = ("figure", "value", "peer", "ratio", "target", "met")
     widths = [max(len(str(r[i])) for r in table + [head]) for i in range(len(head))]

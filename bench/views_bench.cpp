@@ -63,6 +63,8 @@ void LoadCatalogues() {
     setPath(Sky().settings.m_szNamedObjectFile, "Named100.ctd");
     Sky().catalogues.Read(Sky().settings);
     Sky().catalogues.ReadSkyData(STELLARO_DATA_FOLDER);  // the deep sky drawn, as the program does
+    Sky().buffers.FitToTables(Sky().catalogues.northStars.get(), Sky().catalogues.southStars.get(),
+                              Sky().catalogues.faintStars->Stars().size());
     for (const CStarFile* pTable :
          {Sky().catalogues.northStars.get(), Sky().catalogues.southStars.get()}) {
         AppendTableRecords(*pTable, &g_stars);
@@ -286,24 +288,24 @@ void BM_PanLarge(benchmark::State& state) {
     }
 }
 
-void LargeViews(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"view", "size"});
+// Every view at each of two sizes, the second argument named.
+void ViewsAtTwoSizes(benchmark::internal::Benchmark* b, const char* sizeName,
+                     benchmark::TimeUnit unit) {
+    b->ArgNames({"view", sizeName});
     for (int size = 0; size <= 1; ++size) {
         for (int view = 0; view < 5; ++view) {
             b->Args({view, size});
         }
     }
-    b->Unit(benchmark::kMillisecond);
+    b->Unit(unit);
+}
+
+void LargeViews(benchmark::internal::Benchmark* b) {
+    ViewsAtTwoSizes(b, "size", benchmark::kMillisecond);
 }
 
 void Views(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"view", "wide"});
-    for (int wide = 0; wide <= 1; ++wide) {
-        for (int view = 0; view < 5; ++view) {
-            b->Args({view, wide});
-        }
-    }
-    b->Unit(benchmark::kMicrosecond);
+    ViewsAtTwoSizes(b, "wide", benchmark::kMicrosecond);
 }
 
 void BM_Memory(benchmark::State& state) {
@@ -350,7 +352,44 @@ void BM_Identify(benchmark::State& state) {
     state.counters["found"] = nFound > 0 ? 1 : 0;
 }
 
+// Draw with every star to magnitude 8 (the bright-star files and the faint
+// stars, 41,679 in all), the passes as the engine makes them: the small
+// screen one level in, as BM_Draw, and a 1080p window at its opening zoom.
+void BM_DrawToMagnitude8(benchmark::State& state) {
+    const bool bLarge = state.range(1) != 0;
+    const int nView = static_cast<int>(state.range(0));
+    const int w = bLarge ? 1920 : 240;
+    const int h = bLarge ? 1080 : 268;
+    for (CSkyProjection* pBuffer : Sky().buffers.All()) {
+        pBuffer->SetSize(w, h);
+    }
+    Sky().buffers.SetThreshold(static_cast<std::int32_t>(CSkyProjection::GreyLevel(8.0)));
+    ComputeSkyNow(Sky().Objects());
+    CSkyViews views(Sources(), bLarge);
+    if (!bLarge) {
+        views.Zoom(nView, +1, 0, w, h);
+    }
+    views.Draw(nView, 0, w, h);
+    for (auto _ : state) {
+        views.Draw(nView, 0, w, h);
+    }
+    int nDrawn = 0;
+    views.With(static_cast<SkyView>(nView), [&nDrawn](auto& renderer) {
+        renderer.ForEachDrawnStar(
+            [&nDrawn](SurfacePoint, std::int32_t, std::uint32_t) { ++nDrawn; });
+    });
+    state.counters["stars_drawn"] = nDrawn;
+    state.counters["stars_in_pass"] =
+        Sky().buffers.Of(static_cast<SkyView>(nView)).PublishedCount();
+    Sky().buffers.SetThreshold(0);
+}
+
+void ViewsToMagnitude8(benchmark::internal::Benchmark* b) {
+    ViewsAtTwoSizes(b, "large", benchmark::kMicrosecond);
+}
+
 BENCHMARK(BM_Draw)->Apply(Views);
+BENCHMARK(BM_DrawToMagnitude8)->Apply(ViewsToMagnitude8);
 BENCHMARK(BM_Identify)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Pan)->Apply(Views);
 BENCHMARK(BM_ColdDraw)->Apply(Views);

@@ -378,7 +378,14 @@ void MainWindow::OnConstellations() {
 
 void MainWindow::OnStars() {
     CStarsDlg window(m_objects.Tables(), m_objects.Buffers(), SideWidth(), SideHeight(), this);
+    const std::int32_t nThreshold = m_objects.Buffers().PassThreshold();
     RunSideWindow(window);
+    if (m_objects.Buffers().PassThreshold() != nThreshold &&
+        m_objects.Tables().FaintStarsOfPasses() != nullptr) {
+        // The passes take the faint stars to the new limit; the new passes
+        // draw the picture again.
+        m_engine.Resize();
+    }
 }
 
 // ---- time travel ----
@@ -533,13 +540,8 @@ void MainWindow::OnFind() {
 
 const CSkyFinder& MainWindow::Finder() {
     if (m_pFinder == nullptr) {
-        // The stars' designations: the faint-star file, read when first needed.
-        if (m_objects.Tables().faintStars == nullptr) {
-            for (const std::string& problem :
-                 m_objects.Tables().ReadFaintStars(InstallFolder() + "/Data")) {
-                ShowMessageBox(Utf8ToWide(problem).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
-            }
-        }
+        // The stars' designations are the faint-star file's.
+        ReadFaintStars();
         m_pFinder = std::make_unique<CSkyFinder>();
         IndexSky(*m_pFinder, m_objects.Sky());
     }
@@ -1287,14 +1289,17 @@ void MainWindow::PrepareCurrentView() {
 
 void MainWindow::CreateCatalogues() {
     m_pFinder.reset();  // indexed again from the new tables when next asked
+    m_bFaintStarsPending = true;
     m_objects.Tables().Read(m_settings);
     // The optional sky data: missing files are simply not drawn; bad ones are said.
     for (const std::string& problem :
          m_objects.Tables().ReadSkyData(InstallFolder() + "/Data", false)) {
         ShowMessageBox(Utf8ToWide(problem).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
     }
+    // Room for the faint stars, read once the first sky is up.
     m_objects.Buffers().FitToTables(m_objects.Tables().northStars.get(),
-                                    m_objects.Tables().southStars.get());
+                                    m_objects.Tables().southStars.get(),
+                                    FaintStarsAtMost(InstallFolder() + "/Data/FaintStars.sky"));
 }
 
 void MainWindow::StartEngineOrDie() {
@@ -1317,11 +1322,32 @@ void MainWindow::OnFirstCycle() {
     m_bDataReady = true;
     RepaintChart();
     KeepHeartbeat(false);
+    // The faint stars once the first sky is up: the passes take them from
+    // the next.
+    QTimer::singleShot(0, this, [this] { ReadFaintStars(); });
+}
+
+void MainWindow::ReadFaintStars() {
+    Catalogues& tables = m_objects.Tables();
+    if (m_ending != Ending::Running || tables.faintStars != nullptr) {
+        return;  // read already
+    }
+    for (const std::string& problem : tables.ReadFaintStars(InstallFolder() + "/Data")) {
+        ShowMessageBox(Utf8ToWide(problem).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    }
+    if (!tables.faintStars->Stars().empty() && m_engine.IsRunning()) {
+        m_engine.Resize();  // every view projected again, with them; reported as a refresh
+    } else {
+        m_bFaintStarsPending = false;
+    }
 }
 
 void MainWindow::OnCycleRestarted() {
     if (m_ending != Ending::Running) {
         return;
+    }
+    if (m_objects.Tables().faintStars != nullptr) {
+        m_bFaintStarsPending = false;  // the report of the passes with them, or a later one
     }
     PrepareCurrentView();
     RepaintChart();

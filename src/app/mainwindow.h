@@ -101,7 +101,9 @@ class MainWindow : public QMainWindow {
     // Where the engine's reports arrive.
     EngineRelay& EngineReports() { return m_engineReports; }
     Engine& SkyEngine() { return m_engine; }
-    bool IsDataReady() const { return m_bDataReady; }  // the first cycle was reported
+    // The first cycle was reported, and the faint stars read and, when there
+    // are any, projected and reported.
+    bool IsDataReady() const { return m_bDataReady && !m_bFaintStarsPending; }
     bool IsEngineRunning() const { return m_engine.IsRunning(); }
     const CPlatformThread* EngineThread() const { return m_engine.Thread(); }
     // A catalogue reload has stopped the engine and not yet started the next.
@@ -229,6 +231,9 @@ class MainWindow : public QMainWindow {
     bool IsOnScreen() const;
     void CatchUpOnScreen();
     void CreateCatalogues();
+    // Reads the faint stars once (a file that is not there reads as none),
+    // and has the engine project every view again with them.
+    void ReadFaintStars();
     void StartEngineOrDie();
     void Finish(Ending ending);
     // One zoom step about a pixel of the sky; about the image's centre for
@@ -292,12 +297,13 @@ class MainWindow : public QMainWindow {
     SkyChart* m_pChart = nullptr;
     std::array<QAction*, COMMAND_COUNT> m_actions{};
 
-    int m_nView = 0;                // 0 Equatorial .. 4 Horizon
-    bool m_bStarted = false;        // the first showing has started the window
-    bool m_bPictureStale = false;   // hidden or minimised, it skipped a picture
-    bool m_bReloading = false;      // the engine stops for a reload, not the end
-    bool m_bDataReady = false;      // the first engine cycle has been reported
-    bool m_bExitRequested = false;  // the user confirmed exit once
+    int m_nView = 0;                   // 0 Equatorial .. 4 Horizon
+    bool m_bStarted = false;           // the first showing has started the window
+    bool m_bPictureStale = false;      // hidden or minimised, it skipped a picture
+    bool m_bReloading = false;         // the engine stops for a reload, not the end
+    bool m_bDataReady = false;         // the first engine cycle has been reported
+    bool m_bFaintStarsPending = true;  // not yet read, or their passes not yet reported
+    bool m_bExitRequested = false;     // the user confirmed exit once
     Ending m_ending = Ending::Running;
     bool m_bTraceStartup = false;
     int m_nTick = 0;        // real-time indicator step 0..7

@@ -55,8 +55,9 @@ bool RenderChart(CProgramObjects& objects, const RenderOptions& options, Rendere
         SettingsFile store(StoredObjectsOf(sky, &views));
         store.LoadFilePaths();
         sky.catalogues.Read(sky.settings);
-        sky.catalogues.ReadSkyData(InstallFolder() + "/Data", !options.center.empty());
-        sky.buffers.FitToTables(sky.catalogues.northStars.get(), sky.catalogues.southStars.get());
+        sky.catalogues.ReadSkyData(InstallFolder() + "/Data");
+        sky.buffers.FitToTables(sky.catalogues.northStars.get(), sky.catalogues.southStars.get(),
+                                sky.catalogues.faintStars->Stars().size());
         store.LoadAll(&nView);
     }
     if (options.nView >= 0) {
@@ -64,10 +65,8 @@ bool RenderChart(CProgramObjects& objects, const RenderOptions& options, Rendere
     }
     if (options.magnitude) {
         // As the Stars window's slider sets it: every view the same.
-        for (CSkyProjection* pBuffer : sky.buffers.All()) {
-            pBuffer->m_nThreshold =
-                static_cast<std::int32_t>(CSkyProjection::GreyLevel(*options.magnitude));
-        }
+        sky.buffers.SetThreshold(
+            static_cast<std::int32_t>(CSkyProjection::GreyLevel(*options.magnitude)));
     }
     ApplyMomentOptions(sky.settings, options);
     // A chart of the grid alone is no chart: a star table must hold stars.

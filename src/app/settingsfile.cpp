@@ -383,9 +383,7 @@ const StoredValue GENERAL_VALUES[] = {
     {L"StarMag", 0, 0,
      [](const StoreContext& c, const ValueData& v) {
          if (v.number >= 0 && v.number <= 255) {
-             for (CSkyProjection* pBuffer : c.objects.buffers.All()) {
-                 pBuffer->m_nThreshold = v.number;
-             }
+             c.objects.buffers.SetThreshold(v.number);
          }
      },
      [](const StoreContext& c, ValueData* pValue) {

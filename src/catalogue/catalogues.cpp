@@ -19,6 +19,7 @@ void Catalogues::Release() {
     constellations.reset();
     namedObjects.reset();
     deepSky.reset();
+    m_pFaintOfPasses.store(nullptr, std::memory_order_release);
     faintStars.reset();
 }
 
@@ -37,7 +38,11 @@ std::vector<std::string> Catalogues::ReadSkyData(const std::string& folder, bool
 }
 
 std::vector<std::string> Catalogues::ReadFaintStars(const std::string& folder) {
+    if (faintStars != nullptr) {
+        return {};  // read once: the passes may be reading this one
+    }
     faintStars = std::make_unique<CFaintStarFile>(folder + "/FaintStars.sky");
+    m_pFaintOfPasses.store(faintStars.get(), std::memory_order_release);
     if (!faintStars->Problem().empty() && !faintStars->Absent()) {
         return {"FaintStars.sky: " + faintStars->Problem()};
     }

@@ -5,6 +5,7 @@
 // releases them only after that thread has reported its stop, so the thread
 // never meets a released table.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,10 +66,20 @@ struct Catalogues {
     // the schedule thread does not read them.
     std::vector<std::string> ReadSkyData(const std::string& folder, bool bFaintStars = true);
     std::vector<std::string> ReadFaintStars(const std::string& folder);
+    // The faint stars as the star passes see them: none until ReadFaintStars
+    // has read them, then the table it read, until Release. Read from any
+    // thread: the schedule thread takes them here, never from faintStars,
+    // which the thread that reads them may set while the engine runs.
+    const CFaintStarFile* FaintStarsOfPasses() const {
+        return m_pFaintOfPasses.load(std::memory_order_acquire);
+    }
 
     CatalogueChoices TakeChoices() const;
     // Entries whose key the choices name take the flag chosen for it (the
     // n-th entry of a key repeated in a file the n-th choice of it); others
     // keep the new table's own.
     void RestoreChoices(const CatalogueChoices& choices);
+
+  private:
+    std::atomic<const CFaintStarFile*> m_pFaintOfPasses{nullptr};
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "catalogue/bytereader.h"
 #include "catalogue/datafile.h"
@@ -12,6 +14,7 @@ constexpr double PI = 3.14159265358979323846;
 constexpr char SIGNATURE[] = "SSTR";
 constexpr double TURN_UNITS = 4294967296.0;  // 2^32
 constexpr double NANO = 1e9;
+constexpr std::size_t STAR_BYTES = 12;  // right ascension, declination, magnitude, colour
 
 std::uint32_t RaUnits(double ra) {
     double turns = ra / (2 * PI);
@@ -83,6 +86,37 @@ void CStarTiling::Bounds(int nTile, double* pDecLow, double* pDecHigh, double* p
     *pRaTo = (cell + 1) * 2 * PI / nCells;
 }
 
+namespace {
+
+double Separation(double ra1, double dec1, double ra2, double dec2) {
+    const double c =
+        std::sin(dec1) * std::sin(dec2) + std::cos(dec1) * std::cos(dec2) * std::cos(ra1 - ra2);
+    return std::acos(std::clamp(c, -1.0, 1.0));
+}
+
+}  // namespace
+
+bool CStarTiling::MayReach(int nTile, double ra, double dec, double radius) const {
+    double low = 0;
+    double high = 0;
+    double from = 0;
+    double to = 0;
+    Bounds(nTile, &low, &high, &from, &to);
+    if (to - from > PI) {
+        return true;  // a tile half a band wide or more: no centre to measure from
+    }
+    // Every point of the tile is within the farthest corner's distance of
+    // its centre: along a parallel the distance grows with the difference in
+    // right ascension, and along a meridian it has no maximum inside.
+    const double raMid = (from + to) / 2;
+    const double decMid = (low + high) / 2;
+    double reach = 0;
+    for (const double cornerDec : {low, high}) {
+        reach = std::max(reach, Separation(raMid, decMid, from, cornerDec));
+    }
+    return Separation(raMid, decMid, ra, dec) <= radius + reach + 1e-6;
+}
+
 std::vector<int> CStarTiling::TilesNear(double ra, double dec, double radius) const {
     std::vector<int> tiles;
     const int nBands = BandCount();
@@ -105,7 +139,9 @@ std::vector<int> CStarTiling::TilesNear(double ra, double dec, double radius) co
         const int base = m_firstOfBand[static_cast<std::size_t>(band)];
         if (bAllAround) {
             for (int c = 0; c < nCells; ++c) {
-                tiles.push_back(base + c);
+                if (MayReach(base + c, ra, dec, radius)) {
+                    tiles.push_back(base + c);
+                }
             }
             continue;
         }
@@ -117,10 +153,22 @@ std::vector<int> CStarTiling::TilesNear(double ra, double dec, double radius) co
         }
         std::sort(cells.begin(), cells.end());
         for (const int c : cells) {
-            tiles.push_back(base + c);
+            if (MayReach(base + c, ra, dec, radius)) {
+                tiles.push_back(base + c);
+            }
         }
     }
     return tiles;
+}
+
+std::size_t FaintStarsAtMost(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t nBytes = std::filesystem::file_size(std::filesystem::path(path), error);
+    if (error || nBytes > FAINT_STAR_MAX_FILE_BYTES) {
+        return 0;
+    }
+    return std::min<std::size_t>(static_cast<std::size_t>(nBytes) / STAR_BYTES,
+                                 FAINT_STAR_MAX_STARS);
 }
 
 CFaintStarFile::CFaintStarFile(const std::string& path) {
@@ -156,7 +204,7 @@ bool CFaintStarFile::Decode(const std::vector<std::uint8_t>& body, std::string* 
         return fail("the number of stars is missing or larger than the program keeps");
     }
     const auto nTiles = static_cast<std::size_t>(m_tiling.TileCount());
-    if (cursor.Remaining() < nTiles * 4 + static_cast<std::size_t>(nStars) * 12) {
+    if (cursor.Remaining() < nTiles * 4 + static_cast<std::size_t>(nStars) * STAR_BYTES) {
         return fail("the file ends before its stars do");
     }
     m_first.assign(1, 0);

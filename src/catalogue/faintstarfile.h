@@ -63,7 +63,8 @@ class CStarTiling {
     int TileCount() const { return m_nTiles; }
     int TileOf(double ra, double dec) const;
     // The tiles that may hold a point within radius of the centre (radians),
-    // in increasing order; every tile when the cap holds a pole band whole.
+    // in increasing order: those whose circle about their middle, out to
+    // their farthest corner, meets the cap.
     std::vector<int> TilesNear(double ra, double dec, double radius) const;
     // A tile's bounds, radians: declination low and high, right ascension
     // from and to.
@@ -72,6 +73,9 @@ class CStarTiling {
     const std::vector<std::uint16_t>& Cells() const { return m_cells; }
 
   private:
+    // Whether a tile may hold a point within radius of (ra, dec).
+    bool MayReach(int nTile, double ra, double dec, double radius) const;
+
     std::vector<std::uint16_t> m_cells;
     std::vector<int> m_firstOfBand;  // the index of each band's first tile
     int m_nTiles = 0;
@@ -112,6 +116,11 @@ class CFaintStarFile {
     bool m_bAbsent = false;
     std::string m_problem;
 };
+
+// At least as many as the stars of the file at a path, without reading it:
+// its size over a star's bytes, at most FAINT_STAR_MAX_STARS; 0 when nothing
+// readable is there. For room made before the file is read.
+std::size_t FaintStarsAtMost(const std::string& path);
 
 // The file's bytes: the stars (in any order) tiled by the tiling and sorted.
 std::vector<std::uint8_t> EncodeFaintStarFile(const CStarTiling& tiling,

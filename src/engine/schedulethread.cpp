@@ -8,10 +8,13 @@
 #include <cwchar>
 #include <optional>
 #include <utility>
+#include <vector>
 
+#include "base/skyconstants.h"
 #include "base/timebase.h"
 #include "catalogue/catalogues.h"
 #include "catalogue/constellationfile.h"
+#include "catalogue/faintstarfile.h"
 #include "catalogue/starfile.h"
 #include "engine/enginemessages.h"
 #include "engine/yieldcounter.h"
@@ -97,20 +100,102 @@ void ForEachStar(const CStarFile* pTable, Fn fn) {
     } while (pTable->GetNextStar(&nCursor, &star));
 }
 
-void StaticPolarPass(const CStarFile* pTable, CSkyProjection& buffer, ProjectFn project) {
+// A faint star as the passes take it: a record of no constellation.
+StarRecord RecordOf(const FaintStar& star) {
+    StarRecord record{};
+    record.ra = star.ra;
+    record.dec = star.dec;
+    record.magnitude = star.Magnitude();
+    return record;
+}
+
+// The faint stars a pass takes after the tables' walk: the tiles it reads,
+// each down to the grey level of the threshold (its stars come brightest
+// first). None without the table.
+struct FaintPass {
+    const CFaintStarFile* pStars = nullptr;
+    std::vector<int> tiles;
+    std::int32_t nThreshold = 0;
+    double decLow = -4;  // the stars taken: decLow <= declination < decHigh
+    double decHigh = 4;
+
+    // Projects them into a buffer with their places in the pass; tick()
+    // after each.
+    template <class Tick>
+    void Project(CSkyProjection& buffer, ProjectFn project, Tick tick) const {
+        if (pStars == nullptr) {
+            return;
+        }
+        const std::vector<FaintStar>& stars = pStars->Stars();
+        for (const int nTile : tiles) {
+            const std::size_t nFirst = pStars->FirstOf(nTile);
+            const std::size_t nEnd = nFirst + pStars->CountOf(nTile);
+            for (std::size_t i = nFirst;
+                 i < nEnd && CSkyProjection::BrightEnough(stars[i].Magnitude(), nThreshold); ++i) {
+                if (!(stars[i].dec >= decLow && stars[i].dec < decHigh)) {
+                    continue;
+                }
+                buffer.SetSource(FAINT_SOURCE_BASE + static_cast<std::int32_t>(i));
+                (buffer.*project)(RecordOf(stars[i]));
+                tick();
+            }
+        }
+    }
+};
+
+// The faint stars of the passes now, in the tiles that meet a band of
+// declinations (radians).
+FaintPass FaintPassBetween(const Catalogues& catalogues, const CSkyBuffers& buffers, double decLow,
+                           double decHigh) {
+    FaintPass faint{catalogues.FaintStarsOfPasses(), {}, buffers.PassThreshold(), decLow, decHigh};
+    if (faint.pStars != nullptr) {
+        const CStarTiling& tiling = faint.pStars->Tiling();
+        for (int t = 0; t < tiling.TileCount(); ++t) {
+            double low = 0;
+            double high = 0;
+            double from = 0;
+            double to = 0;
+            tiling.Bounds(t, &low, &high, &from, &to);
+            if (high > decLow && low < decHigh) {
+                faint.tiles.push_back(t);
+            }
+        }
+    }
+    return faint;
+}
+
+// The faint stars of the passes now that may stand above an observer's
+// horizon: the tiles that reach within a right angle of the zenith, with a
+// margin for the Horizon view's strip below it.
+FaintPass FaintPassAbove(const Catalogues& catalogues, const CSkyBuffers& buffers,
+                         const Observer& observer) {
+    constexpr double HORIZON_MARGIN = 0.01;  // radians
+    FaintPass faint{catalogues.FaintStarsOfPasses(), {}, buffers.PassThreshold()};
+    if (faint.pStars != nullptr) {
+        faint.tiles = faint.pStars->Tiling().TilesNear(observer.siderealTime, observer.latitude,
+                                                       sky::PI / 2 + HORIZON_MARGIN);
+    }
+    return faint;
+}
+
+// A polar view's hemisphere: its table, then the faint stars on its side
+// of the equator.
+void StaticPolarPass(const CStarFile* pTable, const FaintPass& faint, CSkyProjection& buffer,
+                     ProjectFn project) {
     StarRecord first;
     if (pTable == nullptr || pTable->GetFirstStar(&first) == -1) {
         return;  // an empty table leaves the buffer as it was
     }
     buffer.BeginPass();
     ForEachStar(pTable, [&buffer, project](const StarRecord& s) { (buffer.*project)(s); });
+    faint.Project(buffer, project, [] {});
     buffer.EndPass();
 }
 
 // The Equatorial and polar buffers depend on no time: they are filled
 // once, from both tables for the Equatorial view and from its own
 // hemisphere's table for each polar view (an empty table leaves its
-// buffer alone).
+// buffer alone), each with the faint stars to the threshold after them.
 void ProjectStaticViews(const Catalogues& catalogues, CSkyBuffers& buffers) {
     CSkyProjection& equatorial = buffers.equatorial;
     const ProjectFn pass = RowOf(SkyView::Equatorial).pass;
@@ -118,26 +203,33 @@ void ProjectStaticViews(const Catalogues& catalogues, CSkyBuffers& buffers) {
     equatorial.BeginPass();
     ForEachStar(catalogues.northStars.get(), project);
     ForEachStar(catalogues.southStars.get(), project);
+    FaintPassBetween(catalogues, buffers, -sky::PI, sky::PI).Project(equatorial, pass, [] {});
     equatorial.EndPass();
-    StaticPolarPass(catalogues.northStars.get(), buffers.polarNorth,
-                    RowOf(SkyView::PolarNorth).pass);
-    StaticPolarPass(catalogues.southStars.get(), buffers.polarSouth,
-                    RowOf(SkyView::PolarSouth).pass);
+    // The northern table holds declinations from 0 up, the southern below 0.
+    StaticPolarPass(catalogues.northStars.get(), FaintPassBetween(catalogues, buffers, 0, sky::PI),
+                    buffers.polarNorth, RowOf(SkyView::PolarNorth).pass);
+    StaticPolarPass(catalogues.southStars.get(), FaintPassBetween(catalogues, buffers, -sky::PI, 0),
+                    buffers.polarSouth, RowOf(SkyView::PolarSouth).pass);
 }
 
 // Projects every star of the northern table, then of the southern table,
-// into the buffer of one time-dependent view for an observer; tick() after
-// each star.
+// then the faint stars, into the buffer of one time-dependent view for an
+// observer; tick() after each star.
 template <class Tick>
-void TimedPass(const Catalogues& catalogues, CSkyProjection& buffer, ProjectFn project,
-               const SkyFrame& frame, Tick tick) {
+void TimedPass(const SkyObjects& sky, CSkyProjection& buffer, ProjectFn project,
+               const SkyFrame& frame, const FaintPass& faint, Tick tick) {
     buffer.BeginPass(frame.moment.observer);
     auto each = [&buffer, project, &tick](const StarRecord& s) {
         (buffer.*project)(s);
         tick();
     };
-    ForEachStar(catalogues.northStars.get(), each);
-    ForEachStar(catalogues.southStars.get(), each);
+    ForEachStar(sky.catalogues.northStars.get(), each);
+    ForEachStar(sky.catalogues.southStars.get(), each);
+    if (faint.pStars != nullptr) {
+        sky.buffers.memo.Reserve(FAINT_SOURCE_BASE +
+                                 static_cast<int>(faint.pStars->Stars().size()));
+    }
+    faint.Project(buffer, project, tick);
     buffer.EndPass(frame);
 }
 
@@ -249,13 +341,15 @@ class CScheduleLoop {
                 }
                 break;
             case STEP_SKY_PASS:
-                TimedPass(m_sky.catalogues, m_sky.buffers.sky, RowOf(SkyView::Sky).pass, m_frame,
+                // The faint stars above the horizon, for both passes of the cycle.
+                m_faint = FaintPassAbove(m_sky.catalogues, m_sky.buffers, m_moment.observer);
+                TimedPass(m_sky, m_sky.buffers.sky, RowOf(SkyView::Sky).pass, m_frame, m_faint,
                           [this] { m_yield.Tick(); });
                 Notify(ENGINE_SKY_READY);
                 break;
             case STEP_HORIZON_PASS:
-                TimedPass(m_sky.catalogues, m_sky.buffers.horizon, RowOf(SkyView::Horizon).pass,
-                          m_frame, [this] { m_yield.Tick(); });
+                TimedPass(m_sky, m_sky.buffers.horizon, RowOf(SkyView::Horizon).pass, m_frame,
+                          m_faint, [this] { m_yield.Tick(); });
                 Notify(ENGINE_HORIZON_READY);
                 break;
             case STEP_END_OF_CYCLE:
@@ -326,6 +420,7 @@ class CScheduleLoop {
     int m_nStep = STEP_TIME;
     SkyMoment m_moment;  // taken at step 0, for the whole cycle
     SkyFrame m_frame;    // made after the planets, for the whole cycle
+    FaintPass m_faint;   // the faint stars of the cycle's Sky and Horizon passes
     CYieldCounter m_yield;
     double m_dRateAtStart = 1;  // the moment's rate against the clock's, at step 0
     bool m_bComputed = false;   // a whole cycle ran for m_moment
@@ -351,6 +446,15 @@ void RunSolarSystemStep(CSolarSystem& bodies, int nStep, const SkyMoment& moment
 }
 
 bool StarOfPass(const Catalogues& catalogues, SkyView view, int nSource, StarRecord* pStar) {
+    if (nSource >= FAINT_SOURCE_BASE) {
+        const CFaintStarFile* pFaint = catalogues.FaintStarsOfPasses();
+        const auto nIndex = static_cast<std::size_t>(nSource - FAINT_SOURCE_BASE);
+        if (pFaint == nullptr || nIndex >= pFaint->Stars().size()) {
+            return false;
+        }
+        *pStar = RecordOf(pFaint->Stars()[nIndex]);
+        return true;
+    }
     const CStarFile* tables[2] = {catalogues.northStars.get(), catalogues.southStars.get()};
     const bool bTaken[2] = {RowOf(view).bNorthTable, RowOf(view).bSouthTable};
     int nPlace = 0;
@@ -415,8 +519,9 @@ void ComputeSkyNow(const SkyObjects& sky) {
         sky.catalogues.constellations->ClassifyVisibility(moment.observer);
     }
     const SkyFrame frame = SkyFrameOf(sky, moment);
-    TimedPass(sky.catalogues, sky.buffers.sky, RowOf(SkyView::Sky).pass, frame, [] {});
-    TimedPass(sky.catalogues, sky.buffers.horizon, RowOf(SkyView::Horizon).pass, frame, [] {});
+    const FaintPass faint = FaintPassAbove(sky.catalogues, sky.buffers, moment.observer);
+    TimedPass(sky, sky.buffers.sky, RowOf(SkyView::Sky).pass, frame, faint, [] {});
+    TimedPass(sky, sky.buffers.horizon, RowOf(SkyView::Horizon).pass, frame, faint, [] {});
 }
 
 unsigned ScheduleThreadProc(void* pParam) {

@@ -9,11 +9,15 @@
 #include "base/horizontal.h"
 #include "base/numeric.h"
 #include "base/skyconstants.h"
+#include "catalogue/faintstarfile.h"
 #include "catalogue/starfile.h"
 #include "projection/projectors.h"
 #include "projection/skybuffers.h"
 
 namespace {
+
+static_assert(FAINT_SOURCE_BASE == 2 * CStarFile::MAX_RECORDS,
+              "the faint stars' places follow the most the two tables hand out");
 
 constexpr int FRESH = 4;  // in m_nMiddle: published and not yet taken by the reader
 
@@ -46,6 +50,16 @@ CStarMemo::~CStarMemo() {
     delete[] m_pEntries;
 }
 
+void CStarMemo::Reserve(int nRecords) {
+    if (nRecords <= m_nRecords) {
+        return;
+    }
+    CStarMemo grown(nRecords);
+    std::copy(m_pEntries, m_pEntries + m_nRecords, grown.m_pEntries);
+    std::swap(m_pEntries, grown.m_pEntries);
+    std::swap(m_nRecords, grown.m_nRecords);
+}
+
 CSkyProjection::CSkyProjection(int nCapacity, CStarMemo* pMemo)
     : m_nThreshold(0),
       m_nWriteSlot(0),
@@ -71,13 +85,16 @@ CSkyProjection::~CSkyProjection() {
 }
 
 void CSkyProjection::Reserve(int nRecords) {
-    const int nWanted = std::min(nRecords, 2 * CStarFile::MAX_RECORDS);
+    const int nWanted =
+        std::min(nRecords, FAINT_SOURCE_BASE + static_cast<int>(FAINT_STAR_MAX_STARS));
     if (nWanted <= m_nCapacity) {
         return;
     }
     for (Slot& slot : m_slots) {
         delete[] slot.pEntries;
-        slot.pEntries = new ProjectedStar[static_cast<std::size_t>(nWanted) + 1]();
+        // Not cleared: no walk reads past the count a pass wrote, so the
+        // pages stay untouched until a pass fills them.
+        slot.pEntries = new ProjectedStar[static_cast<std::size_t>(nWanted) + 1];
         slot.nCount = 0;
     }
     m_nCapacity = nWanted;
@@ -113,16 +130,27 @@ CSkyBuffers::CSkyBuffers()
       sky(Of(SkyView::Sky)),
       horizon(Of(SkyView::Horizon)) {}
 
-void CSkyBuffers::FitToTables(const CStarFile* pNorth, const CStarFile* pSouth) {
+void CSkyBuffers::FitToTables(const CStarFile* pNorth, const CStarFile* pSouth,
+                              std::size_t nFaintStars) {
     // Every record of a table's walk: its stars and the terminator.
     const auto records = [](const CStarFile* pTable) {
         return pTable != nullptr && pTable->RecordCount() >= 0 ? pTable->RecordCount() + 1 : 0;
     };
     const int nNorth = records(pNorth);
     const int nSouth = records(pSouth);
+    const int nFaint = static_cast<int>(std::min<std::size_t>(nFaintStars, FAINT_STAR_MAX_STARS));
     for (const SkyViewRow& row : SKY_VIEW_ROWS) {
-        Of(row.view).Reserve((row.bNorthTable ? nNorth : 0) + (row.bSouthTable ? nSouth : 0));
+        const int nTables = (row.bNorthTable ? nNorth : 0) + (row.bSouthTable ? nSouth : 0);
+        // The faint stars after the most the tables can hand out.
+        Of(row.view).Reserve(nFaint > 0 ? FAINT_SOURCE_BASE + nFaint : nTables);
     }
+}
+
+void CSkyBuffers::SetThreshold(std::int32_t nThreshold) {
+    for (CSkyProjection* pBuffer : m_all) {
+        pBuffer->m_nThreshold = nThreshold;
+    }
+    m_nPassThreshold.store(nThreshold, std::memory_order_relaxed);
 }
 
 std::uint32_t CSkyProjection::GreyLevel(double magnitude) {
@@ -134,6 +162,15 @@ std::uint32_t CSkyProjection::GreyLevel(double magnitude) {
 
 double CSkyProjection::MagnitudeOfGrey(std::uint32_t grey) {
     return (255.0 - static_cast<double>(grey & 0xFFU)) / 25.0 - 1.46;
+}
+
+bool CSkyProjection::BrightEnough(double magnitude, std::int32_t nThreshold) {
+    const double steps = (magnitude + 1.46) * 25.0;
+    if (!(steps > -1.0 && steps < 256.0)) {
+        return false;  // beyond the grey levels either way, or NaN
+    }
+    const std::int32_t g = 255 - Trunc(steps);
+    return g >= nThreshold && g >= 0 && g <= 255;
 }
 
 void CSkyProjection::RequestSize(int nWidth, int nHeight) {

@@ -28,8 +28,14 @@ struct ProjectedStar {
     std::int32_t x;       // horizontal, in the view's plane
     std::int32_t y;       // vertical, in the view's plane
     std::uint32_t color;  // grey g in red, green and blue: g + 256 g + 65536 g
-    std::int32_t source;  // the record's place in the pass (0 for its first record)
+    // The record's place in the pass: 0 for the first record of the star
+    // tables' walk; FAINT_SOURCE_BASE + i for the faint stars' star i.
+    std::int32_t source;
 };
+
+// The places of the faint stars in a pass start here, after the most that
+// the two star tables' walks can hand out.
+constexpr std::int32_t FAINT_SOURCE_BASE = 2 * 9200;
 
 // What the Sky and Horizon passes computed for each record of a pass, by the
 // record's place in the pass: its declination's sine, cosine and tangent,
@@ -65,6 +71,9 @@ class CStarMemo {
 
     // The entry of a place in the pass, or nullptr beyond the memo.
     Entry* At(int nPlace) { return nPlace < m_nRecords ? &m_pEntries[nPlace] : nullptr; }
+    // Room for nRecords places when that is more than it has: the entries it
+    // has stay, the new ones hold for nothing. On the thread of the passes.
+    void Reserve(int nRecords);
     std::size_t MemoryBytes() const { return sizeof(Entry) * static_cast<std::size_t>(m_nRecords); }
 
   private:
@@ -101,6 +110,9 @@ class CSkyProjection : public CMapSize {
     void ProjectPolarSouth(const StarRecord& star);
     void ProjectSky(const StarRecord& star);
     void ProjectHorizon(const StarRecord& star);
+    // The place in the pass of the next record given (the walk's records
+    // take the places after it in turn).
+    void SetSource(std::int32_t nSource) { m_nInputPos = nSource; }
     // Publishes the pass with the frame it was computed for (the Sky and
     // Horizon passes), or with none (the sphere charts' fixed passes).
     void EndPass(const SkyFrame& frame);
@@ -128,8 +140,9 @@ class CSkyProjection : public CMapSize {
 
     int Capacity() const { return m_nCapacity; }
     // Room for nRecords stars a pass when that is more than the capacity
-    // (never less, never beyond what two full star files hold). The passes
-    // start again from empty. Only while no pass and no walk runs: with the
+    // (never less, never beyond what two full star files and the most faint
+    // stars hold). The room is memory the system gives as the passes fill
+    // it. The passes start again from empty. Only while no pass and no walk runs: with the
     // engine stopped, on the thread that draws.
     void Reserve(int nRecords);
     std::size_t MemoryBytes() const;
@@ -140,6 +153,10 @@ class CSkyProjection : public CMapSize {
     static std::uint32_t GreyLevel(double magnitude);
     // A grey level's magnitude, to the 0.04 of a level: GreyLevel's inverse.
     static double MagnitudeOfGrey(std::uint32_t grey);
+    // A star of the magnitude has a grey level of at least nThreshold, with
+    // no wrapping: 255 - trunc((m + 1.46) 25) within nThreshold..255 and
+    // 0..255. What a faint star needs to be taken into a pass.
+    static bool BrightEnough(double magnitude, std::int32_t nThreshold);
 
   private:
     struct Slot {

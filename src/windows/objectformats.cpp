@@ -111,7 +111,10 @@ std::vector<std::wstring> DescribeStar(const StarRecord& star, const Observer& o
     }
     const std::wstring abbreviation = CatalogueText(star.abbreviation, 3);
     std::vector<std::wstring> lines;
-    lines.push_back(name.empty() ? L"Star in " + abbreviation : name);
+    // A faint star has no constellation of its own.
+    lines.push_back(!name.empty()          ? name
+                    : abbreviation.empty() ? L"Star"
+                                           : L"Star in " + abbreviation);
     wchar_t text[40];
     std::swprintf(text, 40, L"Magnitude %.2f", star.magnitude);
     lines.emplace_back(text);

@@ -141,10 +141,7 @@ void CStarsDlg::OnCommand(int nId) {
 }
 
 void CStarsDlg::accept() {
-    const int nThreshold = m_pSlider->value();
-    for (CSkyProjection* pBuffer : m_buffers.All()) {
-        pBuffer->m_nThreshold = nThreshold;
-    }
+    m_buffers.SetThreshold(m_pSlider->value());
     QDialog::accept();
 }
 

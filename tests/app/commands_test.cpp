@@ -382,6 +382,8 @@ TEST_F(CommandsTest, TapNamesWhatWasAimedAtOverAFainterNearerStar) {
     CMoon& moon = m_objects.Bodies().Moon();
     moon.m_bShow = 1;
     moon.m_bShowCross = 1;
+    // The naked eye's sky: with every faint star few taps are plain.
+    m_objects.Buffers().SetThreshold(static_cast<std::int32_t>(CSkyProjection::GreyLevel(6.5)));
     struct Drawn {
         SurfacePoint at;
         std::int32_t source;

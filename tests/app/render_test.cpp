@@ -266,7 +266,13 @@ TEST_F(RenderTest, TheDensitySizesTheDrawingAndTheSizeTheSky) {
             const SurfaceRect& r = denseStars[i].rect;
             EXPECT_EQ(r.right - r.left, 2);
             EXPECT_EQ(r.bottom - r.top, 2);
-            EXPECT_NEAR(r.left, 2 * stars[i].rect.left, 2) << i;
+            // The Equatorial chart is a whole turn wide: a star on its 0h
+            // seam may stand at either edge.
+            int dx = r.left - 2 * stars[i].rect.left;
+            if (v == 0 && std::abs(dx) > 240) {
+                dx -= dx > 0 ? 480 : -480;
+            }
+            EXPECT_NEAR(dx, 0, 2) << i;
             EXPECT_NEAR(r.top, 2 * stars[i].rect.top, 2) << i;
             EXPECT_EQ(denseStars[i].colour, stars[i].colour) << i;
         }
@@ -444,7 +450,9 @@ TEST_F(RenderTest, SvgHoldsEveryStarAsACircleAndEveryTextAsText) {
         int nWhite = 0;
         for (int y = 0; y < page.height(); ++y) {
             for (int x = 0; x < page.width(); ++x) {
-                nWhite += (page.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+                // White, or the lightest grey of the faintest stars' dots.
+                nWhite += qRed(page.pixel(x, y)) >= 0xE0 && qGreen(page.pixel(x, y)) >= 0xE0 &&
+                          qBlue(page.pixel(x, y)) >= 0xE0;
             }
         }
         EXPECT_GT(nWhite, page.width() * page.height() / 2) << "the ground is white";

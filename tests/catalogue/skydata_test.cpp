@@ -174,6 +174,14 @@ TEST(StarTiling, EveryPointOfACapLiesInOneOfItsTiles) {
         EXPECT_DOUBLE_EQ(to, 2 * PI);
         EXPECT_EQ(tiling.TileOf((from + to) / 2, (low + high) / 2), last);
     }
+    // An observer's sky, a right angle about the zenith: little more than
+    // the half of the sphere it is, not every tile a pole's band reaches.
+    const CStarTiling tiling = CStarTiling::Even(5);
+    for (const double latitude : {0.9, -0.4, 1.5}) {
+        EXPECT_LT(tiling.TilesNear(1.0, latitude, PI / 2 + 0.01).size(),
+                  static_cast<std::size_t>(tiling.TileCount()) * 6 / 10)
+            << latitude;
+    }
 }
 
 TEST(FaintStarFile, StarsComeBackTiledBrightestFirst) {

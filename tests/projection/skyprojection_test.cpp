@@ -8,7 +8,9 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <random>
 #include <set>
 #include <thread>
 #include <vector>
@@ -17,9 +19,11 @@
 #include "base/numeric.h"
 #include "base/skyconstants.h"
 #include "catalogue/catalogues.h"
+#include "catalogue/faintstarfile.h"
 #include "catalogue/starfile.h"
 #include "engine/schedulethread.h"
 #include "platform/widetext.h"
+#include "projection/viewtable.h"
 #include "settings/skysettings.h"
 #include "support/allpasses.h"
 #include "support/testsky.h"
@@ -450,6 +454,132 @@ TEST(SkyProjection, EveryStarOfFullTablesReachesEveryView) {
     for (int v = 0; v < SKY_VIEW_COUNT; ++v) {
         EXPECT_EQ(sky.buffers.All()[static_cast<std::size_t>(v)]->PublishedCount(), expected[v])
             << "view " << v;
+    }
+}
+
+// The faint stars follow the tables' walk in every pass, at their own
+// places, down to the threshold and no further: the tiles a pass reads lose
+// no star that the whole file would give, and the tables' stars stay as
+// they were.
+TEST(SkyProjection, FaintStarsFollowTheTablesToTheThreshold) {
+    CTempFolder folder;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<FaintStar> faint;
+    for (int i = 0; i < 4000; ++i) {
+        faint.push_back({unit(random) * 2 * sky::PI, std::asin(2 * unit(random) - 1),
+                         static_cast<std::int16_t>(500 + unit(random) * 420), 0});
+    }
+    const std::vector<std::uint8_t> bytes = EncodeFaintStarFile(CStarTiling::Even(5), faint, {});
+    WriteTextFile(folder.File("FaintStars.sky"), std::string(bytes.begin(), bytes.end()));
+
+    TestSky sky;
+    sky.catalogues.northStars =
+        std::make_unique<CStarFile>(Utf8ToWide(BundledCatalogue("Reduced50North.ctd")).c_str());
+    sky.catalogues.southStars =
+        std::make_unique<CStarFile>(Utf8ToWide(BundledCatalogue("Reduced50South.ctd")).c_str());
+    sky.settings.SetLatitude(51, 28.9, L'N');
+    const auto walks = [&sky] {
+        std::array<std::vector<ProjectedStar>, SKY_VIEW_COUNT> all;
+        for (int v = 0; v < SKY_VIEW_COUNT; ++v) {
+            CSkyProjection& buffer = *sky.buffers.All()[static_cast<std::size_t>(v)];
+            buffer.m_nThreshold = 0;  // the whole pass
+            all[static_cast<std::size_t>(v)] = Walk(buffer);
+        }
+        return all;
+    };
+    ComputeSkyNow(sky.Objects());
+    const auto before = walks();
+
+    ASSERT_TRUE(sky.catalogues.ReadFaintStars(folder.Path()).empty());
+    const CFaintStarFile& file = *sky.catalogues.faintStars;
+    ASSERT_EQ(file.Stars().size(), faint.size());
+    sky.buffers.FitToTables(sky.catalogues.northStars.get(), sky.catalogues.southStars.get(),
+                            file.Stars().size());
+    const std::int32_t threshold = static_cast<std::int32_t>(CSkyProjection::GreyLevel(8.0));
+    sky.buffers.SetThreshold(threshold);
+    ComputeSkyNow(sky.Objects());
+    const auto after = walks();
+
+    // Each faint star that one pass of its own would keep, by view.
+    const Observer observer = sky.settings.CurrentObserver();
+    for (int v = 0; v < SKY_VIEW_COUNT; ++v) {
+        SCOPED_TRACE(testing::Message() << "view " << v);
+        const SkyView view = static_cast<SkyView>(v);
+        const std::vector<ProjectedStar>& was = before[static_cast<std::size_t>(v)];
+        const std::vector<ProjectedStar>& now = after[static_cast<std::size_t>(v)];
+        ASSERT_GE(now.size(), was.size());
+        for (std::size_t i = 0; i < was.size(); ++i) {
+            ASSERT_EQ(std::memcmp(&now[i], &was[i], sizeof(ProjectedStar)), 0) << i;
+        }
+        std::map<std::int32_t, ProjectedStar> expected;
+        for (std::size_t i = 0; i < file.Stars().size(); ++i) {
+            const FaintStar& f = file.Stars()[i];
+            if (!CSkyProjection::BrightEnough(f.Magnitude(), threshold) ||
+                (view == SkyView::PolarNorth && f.dec < 0) ||
+                (view == SkyView::PolarSouth && f.dec >= 0)) {
+                continue;
+            }
+            CSkyProjection alone(1);
+            alone.SetSize(sky.buffers.Of(view).m_nWidth, sky.buffers.Of(view).m_nHeight);
+            alone.BeginPass(observer);
+            alone.SetSource(FAINT_SOURCE_BASE + static_cast<std::int32_t>(i));
+            (alone.*RowOf(view).pass)(Star(f.ra, f.dec, f.Magnitude()));
+            alone.EndPass();
+            ProjectedStar p;
+            if (alone.FirstVisible(&p)) {
+                expected[p.source] = p;
+            }
+        }
+        EXPECT_GT(expected.size(), 300U);
+        std::map<std::int32_t, ProjectedStar> got;
+        for (std::size_t i = was.size(); i < now.size(); ++i) {
+            ASSERT_GE(now[i].source, FAINT_SOURCE_BASE);
+            got[now[i].source] = now[i];
+        }
+        ASSERT_EQ(got.size(), now.size() - was.size()) << "each faint star once";
+        ASSERT_EQ(got.size(), expected.size());
+        for (const auto& [source, p] : expected) {
+            ASSERT_EQ(got.count(source), 1U) << source;
+            EXPECT_EQ(std::memcmp(&got[source], &p, sizeof(ProjectedStar)), 0) << source;
+        }
+        // What a tap on one names: the faint star, of no constellation.
+        StarRecord star{};
+        const std::int32_t source = got.begin()->first;
+        ASSERT_TRUE(StarOfPass(sky.catalogues, view, source, &star));
+        const FaintStar& f = file.Stars()[static_cast<std::size_t>(source - FAINT_SOURCE_BASE)];
+        EXPECT_EQ(star.ra, f.ra);
+        EXPECT_EQ(star.magnitude, f.Magnitude());
+        EXPECT_EQ(star.abbreviation[0], '\0');
+        EXPECT_FALSE(StarOfPass(sky.catalogues, view,
+                                FAINT_SOURCE_BASE + static_cast<std::int32_t>(faint.size()),
+                                &star));
+    }
+
+    // A threshold above every faint star: the passes are the tables' alone.
+    sky.buffers.SetThreshold(static_cast<std::int32_t>(CSkyProjection::GreyLevel(4.9)));
+    ComputeSkyNow(sky.Objects());
+    for (CSkyProjection* pBuffer : sky.buffers.All()) {
+        pBuffer->m_nThreshold = 0;
+        for (const ProjectedStar& p : Walk(*pBuffer)) {
+            EXPECT_LT(p.source, FAINT_SOURCE_BASE);
+        }
+    }
+}
+
+TEST(SkyProjection, BrightEnoughKeepsTheGreyLevelsUnwrapped) {
+    const struct {
+        double magnitude;
+        std::int32_t threshold;
+        bool bEnough;
+    } rows[] = {
+        {8.0, 19, true},  {8.0, 20, false}, {8.74, 1, true},          {8.78, 0, true},
+        {8.79, 0, false}, {8.99, 0, false}, {-1.46, 255, true},       {-1.51, 0, false},
+        {5.0, 94, true},  {5.0, 95, false}, {std::nan(""), 0, false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(CSkyProjection::BrightEnough(row.magnitude, row.threshold), row.bEnough)
+            << row.magnitude << " " << row.threshold;
     }
 }
 
