@@ -447,7 +447,7 @@ void BM_ProcessStartToFirstSky(benchmark::State& state) {
     int nStarts = 0;
     for (auto _ : state) {
         double dMs = -1;
-        RunStagedProgram("ready\nkey escape\n", [&dMs](const std::string& line, pid_t) {
+        RunStagedProgram("ready\nanswer ok\nexit\n", [&dMs](const std::string& line, pid_t) {
             std::sscanf(line.c_str(), "stellaro: first cycle %lf ms", &dMs);
         });
         if (dMs < 0) {
@@ -468,7 +468,7 @@ BENCHMARK(BM_ProcessStartToFirstSky)
 void BM_ResidentMemoryAfterStart(benchmark::State& state) {
     double dKiB = 0;
     for (auto _ : state) {
-        RunStagedProgram("ready\nwait 2500\nkey escape\n",
+        RunStagedProgram("ready\nwait 2500\nanswer ok\nexit\n",
                          [&dKiB](const std::string& line, pid_t pid) {
                              if (line != "first sky shown\n") {
                                  return;

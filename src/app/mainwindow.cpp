@@ -1346,6 +1346,7 @@ void MainWindow::OnCycleRestarted() {
     if (m_ending != Ending::Running) {
         return;
     }
+    ++m_nRefreshes;
     if (m_objects.Tables().faintStars != nullptr) {
         m_bFaintStarsPending = false;  // the report of the passes with them, or a later one
     }

@@ -110,7 +110,8 @@ class MainWindow : public QMainWindow {
     bool IsReloading() const { return m_bReloading; }
     bool IsExitRequested() const { return m_bExitRequested; }
     Ending Ended() const { return m_ending; }
-    int Tick() const { return m_nTick; }  // the activity indicator's step, 0..7
+    int Tick() const { return m_nTick; }               // the activity indicator's step, 0..7
+    int RefreshCount() const { return m_nRefreshes; }  // the engine's refresh reports taken
     int PaintCount() const { return m_nPaintCount; }
     // The identify panel's lines while it is shown; none otherwise.
     const std::vector<std::wstring>& IdentifiedText() const { return m_identified; }
@@ -297,11 +298,12 @@ class MainWindow : public QMainWindow {
     SkyChart* m_pChart = nullptr;
     std::array<QAction*, COMMAND_COUNT> m_actions{};
 
-    int m_nView = 0;                   // 0 Equatorial .. 4 Horizon
-    bool m_bStarted = false;           // the first showing has started the window
-    bool m_bPictureStale = false;      // hidden or minimised, it skipped a picture
-    bool m_bReloading = false;         // the engine stops for a reload, not the end
-    bool m_bDataReady = false;         // the first engine cycle has been reported
+    int m_nView = 0;               // 0 Equatorial .. 4 Horizon
+    bool m_bStarted = false;       // the first showing has started the window
+    bool m_bPictureStale = false;  // hidden or minimised, it skipped a picture
+    bool m_bReloading = false;     // the engine stops for a reload, not the end
+    bool m_bDataReady = false;     // the first engine cycle has been reported
+    int m_nRefreshes = 0;
     bool m_bFaintStarsPending = true;  // not yet read, or their passes not yet reported
     bool m_bExitRequested = false;     // the user confirmed exit once
     Ending m_ending = Ending::Running;

@@ -119,10 +119,9 @@ struct FaintPass {
     double decLow = -4;  // the stars taken: decLow <= declination < decHigh
     double decHigh = 4;
 
-    // Projects them into a buffer with their places in the pass; tick()
-    // after each.
-    template <class Tick>
-    void Project(CSkyProjection& buffer, ProjectFn project, Tick tick) const {
+    // each(index, star) for each star taken.
+    template <class Each>
+    void ForEach(Each each) const {
         if (pStars == nullptr) {
             return;
         }
@@ -132,16 +131,30 @@ struct FaintPass {
             const std::size_t nEnd = nFirst + pStars->CountOf(nTile);
             for (std::size_t i = nFirst;
                  i < nEnd && CSkyProjection::BrightEnough(stars[i].Magnitude(), nThreshold); ++i) {
-                if (!(stars[i].dec >= decLow && stars[i].dec < decHigh)) {
-                    continue;
+                if (stars[i].dec >= decLow && stars[i].dec < decHigh) {
+                    each(i, stars[i]);
                 }
-                buffer.SetSource(FAINT_SOURCE_BASE + static_cast<std::int32_t>(i));
-                (buffer.*project)(RecordOf(stars[i]));
-                tick();
             }
         }
     }
+    // Projects them into a sphere chart's buffer with their places in the pass.
+    void Project(CSkyProjection& buffer, ProjectFn project) const {
+        ForEach([&buffer, project](std::size_t i, const FaintStar& star) {
+            buffer.SetSource(FaintSourceOf(i));
+            (buffer.*project)(RecordOf(star));
+        });
+    }
+    static std::int32_t FaintSourceOf(std::size_t nIndex) {
+        return FAINT_SOURCE_BASE + static_cast<std::int32_t>(nIndex);
+    }
 };
+
+// The vector routine of a view that follows the observer.
+using ProjectVectorFn = void (CSkyProjection::*)(const SkyVector&, double, std::int32_t);
+constexpr ProjectVectorFn VectorPassOf(SkyView view) {
+    return view == SkyView::Sky ? &CSkyProjection::ProjectSkyVector
+                                : &CSkyProjection::ProjectHorizonVector;
+}
 
 // The faint stars of the passes now, in the tiles that meet a band of
 // declinations (radians).
@@ -188,7 +201,7 @@ void StaticPolarPass(const CStarFile* pTable, const FaintPass& faint, CSkyProjec
     }
     buffer.BeginPass();
     ForEachStar(pTable, [&buffer, project](const StarRecord& s) { (buffer.*project)(s); });
-    faint.Project(buffer, project, [] {});
+    faint.Project(buffer, project);
     buffer.EndPass();
 }
 
@@ -203,7 +216,7 @@ void ProjectStaticViews(const Catalogues& catalogues, CSkyBuffers& buffers) {
     equatorial.BeginPass();
     ForEachStar(catalogues.northStars.get(), project);
     ForEachStar(catalogues.southStars.get(), project);
-    FaintPassBetween(catalogues, buffers, -sky::PI, sky::PI).Project(equatorial, pass, [] {});
+    FaintPassBetween(catalogues, buffers, -sky::PI, sky::PI).Project(equatorial, pass);
     equatorial.EndPass();
     // The northern table holds declinations from 0 up, the southern below 0.
     StaticPolarPass(catalogues.northStars.get(), FaintPassBetween(catalogues, buffers, 0, sky::PI),
@@ -213,11 +226,13 @@ void ProjectStaticViews(const Catalogues& catalogues, CSkyBuffers& buffers) {
 }
 
 // Projects every star of the northern table, then of the southern table,
-// then the faint stars, into the buffer of one time-dependent view for an
-// observer; tick() after each star.
+// then the faint stars (by their vectors), into the buffer of a view that
+// follows the observer; tick() after each star.
 template <class Tick>
-void TimedPass(const SkyObjects& sky, CSkyProjection& buffer, ProjectFn project,
-               const SkyFrame& frame, const FaintPass& faint, Tick tick) {
+void TimedPass(const SkyObjects& sky, SkyView view, const SkyFrame& frame, const FaintPass& faint,
+               Tick tick) {
+    CSkyProjection& buffer = sky.buffers.Of(view);
+    const ProjectFn project = RowOf(view).pass;
     buffer.BeginPass(frame.moment.observer);
     auto each = [&buffer, project, &tick](const StarRecord& s) {
         (buffer.*project)(s);
@@ -225,11 +240,16 @@ void TimedPass(const SkyObjects& sky, CSkyProjection& buffer, ProjectFn project,
     };
     ForEachStar(sky.catalogues.northStars.get(), each);
     ForEachStar(sky.catalogues.southStars.get(), each);
+    const ProjectVectorFn projectVector = VectorPassOf(view);
+    CStarMemo& memo = sky.buffers.memo;
     if (faint.pStars != nullptr) {
-        sky.buffers.memo.Reserve(FAINT_SOURCE_BASE +
-                                 static_cast<int>(faint.pStars->Stars().size()));
+        memo.ReserveVectors(faint.pStars->Stars().size());
     }
-    faint.Project(buffer, project, tick);
+    faint.ForEach([&](std::size_t i, const FaintStar& star) {
+        (buffer.*projectVector)(memo.VectorOf(i, star.ra, star.dec), star.Magnitude(),
+                                FaintPass::FaintSourceOf(i));
+        tick();
+    });
     buffer.EndPass(frame);
 }
 
@@ -343,13 +363,11 @@ class CScheduleLoop {
             case STEP_SKY_PASS:
                 // The faint stars above the horizon, for both passes of the cycle.
                 m_faint = FaintPassAbove(m_sky.catalogues, m_sky.buffers, m_moment.observer);
-                TimedPass(m_sky, m_sky.buffers.sky, RowOf(SkyView::Sky).pass, m_frame, m_faint,
-                          [this] { m_yield.Tick(); });
+                TimedPass(m_sky, SkyView::Sky, m_frame, m_faint, [this] { m_yield.Tick(); });
                 Notify(ENGINE_SKY_READY);
                 break;
             case STEP_HORIZON_PASS:
-                TimedPass(m_sky, m_sky.buffers.horizon, RowOf(SkyView::Horizon).pass, m_frame,
-                          m_faint, [this] { m_yield.Tick(); });
+                TimedPass(m_sky, SkyView::Horizon, m_frame, m_faint, [this] { m_yield.Tick(); });
                 Notify(ENGINE_HORIZON_READY);
                 break;
             case STEP_END_OF_CYCLE:
@@ -520,8 +538,8 @@ void ComputeSkyNow(const SkyObjects& sky) {
     }
     const SkyFrame frame = SkyFrameOf(sky, moment);
     const FaintPass faint = FaintPassAbove(sky.catalogues, sky.buffers, moment.observer);
-    TimedPass(sky, sky.buffers.sky, RowOf(SkyView::Sky).pass, frame, faint, [] {});
-    TimedPass(sky, sky.buffers.horizon, RowOf(SkyView::Horizon).pass, frame, faint, [] {});
+    TimedPass(sky, SkyView::Sky, frame, faint, [] {});
+    TimedPass(sky, SkyView::Horizon, frame, faint, [] {});
 }
 
 unsigned ScheduleThreadProc(void* pParam) {

@@ -50,14 +50,21 @@ CStarMemo::~CStarMemo() {
     delete[] m_pEntries;
 }
 
-void CStarMemo::Reserve(int nRecords) {
-    if (nRecords <= m_nRecords) {
-        return;
+void CStarMemo::ReserveVectors(std::size_t nStars) {
+    if (nStars > m_vectors.size()) {
+        m_vectors.resize(nStars, VectorEntry{NO_ANGLE_BITS, NO_ANGLE_BITS, {0, 0, 0}});
     }
-    CStarMemo grown(nRecords);
-    std::copy(m_pEntries, m_pEntries + m_nRecords, grown.m_pEntries);
-    std::swap(m_pEntries, grown.m_pEntries);
-    std::swap(m_nRecords, grown.m_nRecords);
+}
+
+const SkyVector& CStarMemo::VectorOf(std::size_t nIndex, double ra, double dec) {
+    ReserveVectors(nIndex + 1);
+    VectorEntry& e = m_vectors[nIndex];
+    const std::uint64_t raBits = std::bit_cast<std::uint64_t>(ra);
+    const std::uint64_t decBits = std::bit_cast<std::uint64_t>(dec);
+    if (e.raBits != raBits || e.decBits != decBits) {
+        e = VectorEntry{raBits, decBits, SkyVector::Of(ra, dec)};
+    }
+    return e.v;
 }
 
 CSkyProjection::CSkyProjection(int nCapacity, CStarMemo* pMemo)
@@ -187,6 +194,8 @@ void CSkyProjection::BeginPass(const Observer& observer) {
     m_nWritePos = 0;
     m_nInputPos = 0;
     m_frame = ObserverFrame::Of(observer);
+    m_sinTheta = std::sin(m_frame.theta);
+    m_cosTheta = std::cos(m_frame.theta);
 }
 
 CStarMemo::Entry& CSkyProjection::EntryOf(const StarRecord& star, std::int32_t nSource) {
@@ -301,6 +310,52 @@ void CSkyProjection::ProjectHorizon(const StarRecord& star) {
     }
     const MapPoint p = HorizonProjector::Of(HorizontalPoint{h, Azimuth(star, e)});
     Store(Trunc(p.x), Trunc(p.y), star.magnitude, nSource);
+}
+
+// With H = theta - ra, cos d cos H = x cos theta + y sin theta and cos d sin
+// H = x sin theta - y cos theta: sin h = cos d cos H cos phi + sin d sin phi,
+// and the azimuth's atan2(sin H, sin phi cos H - cos phi tan d), both of its
+// arguments times cos d > 0.
+CSkyProjection::TurnedVector CSkyProjection::Turn(const SkyVector& v) const {
+    const double cosDecCosH = v.x * m_cosTheta + v.y * m_sinTheta;
+    return {cosDecCosH * m_frame.cosPhi + v.z * m_frame.sinPhi, v.x * m_sinTheta - v.y * m_cosTheta,
+            m_frame.sinPhi * cosDecCosH - m_frame.cosPhi * v.z};
+}
+
+void CSkyProjection::ProjectSkyVector(const SkyVector& v, double magnitude, std::int32_t nSource) {
+    if (m_nWritePos >= m_nCapacity) {
+        return;
+    }
+    const TurnedVector t = Turn(v);
+    if (!(t.sinAlt > 0)) {
+        return;
+    }
+    const double rho = SkyProjector::Radius(*this, AltitudeOfSine(std::fmin(t.sinAlt, 1.0)));
+    if (!SkyProjector::AboveHorizon(*this, rho)) {
+        return;
+    }
+    // sin A and cos A as the parts over their length (at the zenith, A = 0).
+    const double length = std::sqrt(t.east * t.east + t.north * t.north);
+    const double sinA = length > 0 ? t.east / length : 0.0;
+    const double cosA = length > 0 ? t.north / length : 1.0;
+    Store(Trunc(sinA * rho), Trunc(cosA * rho), magnitude, nSource);
+}
+
+void CSkyProjection::ProjectHorizonVector(const SkyVector& v, double magnitude,
+                                          std::int32_t nSource) {
+    if (m_nWritePos >= m_nCapacity) {
+        return;
+    }
+    const TurnedVector t = Turn(v);
+    if (!(t.sinAlt >= -0.001)) {
+        return;
+    }
+    const double h = AltitudeOfSine(std::fmin(t.sinAlt, 1.0));
+    if (!(h > -0.0001)) {
+        return;
+    }
+    const MapPoint p = HorizonProjector::Of(HorizontalPoint{h, std::atan2(t.east, t.north)});
+    Store(Trunc(p.x), Trunc(p.y), magnitude, nSource);
 }
 
 void CSkyProjection::EndPass(const SkyFrame& frame) {

@@ -14,9 +14,11 @@
 // one complete pass: the one before, or the new one.
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "base/horizontal.h"
 #include "projection/mapsize.h"
@@ -36,6 +38,19 @@ struct ProjectedStar {
 // The places of the faint stars in a pass start here, after the most that
 // the two star tables' walks can hand out.
 constexpr std::int32_t FAINT_SOURCE_BASE = 2 * 9200;
+
+// A star as the Sky and Horizon passes take a faint one: its direction as a
+// unit vector of the equator's frame (x toward 0h, z toward the north
+// pole), made once, so that a pass needs no trigonometry of the star's own.
+struct SkyVector {
+    double x;
+    double y;
+    double z;
+    static SkyVector Of(double ra, double dec) {
+        const double c = std::cos(dec);
+        return {c * std::cos(ra), c * std::sin(ra), std::sin(dec)};
+    }
+};
 
 // What the Sky and Horizon passes computed for each record of a pass, by the
 // record's place in the pass: its declination's sine, cosine and tangent,
@@ -71,14 +86,27 @@ class CStarMemo {
 
     // The entry of a place in the pass, or nullptr beyond the memo.
     Entry* At(int nPlace) { return nPlace < m_nRecords ? &m_pEntries[nPlace] : nullptr; }
-    // Room for nRecords places when that is more than it has: the entries it
-    // has stay, the new ones hold for nothing. On the thread of the passes.
-    void Reserve(int nRecords);
-    std::size_t MemoryBytes() const { return sizeof(Entry) * static_cast<std::size_t>(m_nRecords); }
+    std::size_t MemoryBytes() const {
+        return sizeof(Entry) * static_cast<std::size_t>(m_nRecords) +
+               sizeof(VectorEntry) * m_vectors.capacity();
+    }
+
+    // The vector of the faint star of an index, made good for its right
+    // ascension and declination (kept with their bits, like the entries).
+    // Grows to the index on the thread of the passes.
+    const SkyVector& VectorOf(std::size_t nIndex, double ra, double dec);
+    // Room for the vectors of nStars faint stars at once.
+    void ReserveVectors(std::size_t nStars);
 
   private:
+    struct VectorEntry {
+        std::uint64_t raBits;
+        std::uint64_t decBits;
+        SkyVector v;
+    };
     Entry* m_pEntries;
     int m_nRecords;
+    std::vector<VectorEntry> m_vectors;
 };
 
 class CSkyProjection : public CMapSize {
@@ -113,6 +141,13 @@ class CSkyProjection : public CMapSize {
     // The place in the pass of the next record given (the walk's records
     // take the places after it in turn).
     void SetSource(std::int32_t nSource) { m_nInputPos = nSource; }
+    // The Sky and Horizon routines for a faint star, at a place of its own:
+    // the same altitude and azimuth from the star's vector turned into the
+    // observer's frame, to the last bits or so rather than by the stages of
+    // HorizontalOf that the tables' stars keep to the bit, and without the
+    // memo.
+    void ProjectSkyVector(const SkyVector& v, double magnitude, std::int32_t nSource);
+    void ProjectHorizonVector(const SkyVector& v, double magnitude, std::int32_t nSource);
     // Publishes the pass with the frame it was computed for (the Sky and
     // Horizon passes), or with none (the sphere charts' fixed passes).
     void EndPass(const SkyFrame& frame);
@@ -187,7 +222,17 @@ class CSkyProjection : public CMapSize {
     std::int32_t m_nWritePos;
     std::int32_t m_nCapacity;
     ObserverFrame m_frame = ObserverFrame::Of(Observer{0.0, 0.0});  // the pass's observer
-    CStarMemo* m_pMemo;                                             // or none
+    double m_sinTheta = 0;  // of the pass's sidereal time, for the vector routines
+    double m_cosTheta = 1;
+    // A vector's altitude's sine and its east and north parts in the
+    // observer's frame (the azimuth is atan2(east, north)).
+    struct TurnedVector {
+        double sinAlt;
+        double east;
+        double north;
+    };
+    TurnedVector Turn(const SkyVector& v) const;
+    CStarMemo* m_pMemo;              // or none
     std::int32_t m_nInputPos = 0;    // records given to this pass so far
     CStarMemo::Entry m_scratch{};    // without a memo, or beyond it
     mutable std::mutex m_frameLock;  // guards m_published

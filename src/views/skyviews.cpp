@@ -869,14 +869,15 @@ std::optional<SkyHit> CSkyRenderer<TView>::Identify(SurfacePoint p, int nRadius)
     std::optional<SkyHit> best;
     double bestScore = 0;
     const long long nLimit = static_cast<long long>(nRadius) * nRadius;
-    auto consider = [&](SkyHit::Kind kind, int nIndex, SurfacePoint at, double reach) {
+    auto consider = [&](SkyHit::Kind kind, int nIndex, SurfacePoint at, double reach,
+                        double farther) {
         const long long dx = static_cast<long long>(at.x) - p.x;
         const long long dy = static_cast<long long>(at.y) - p.y;
         const long long d2 = dx * dx + dy * dy;
         if (d2 > nLimit) {
             return;
         }
-        const double score = std::sqrt(static_cast<double>(d2)) / reach;
+        const double score = (std::sqrt(static_cast<double>(d2)) + farther) / reach;
         if (!best || score < bestScore) {
             const BodyPlace place =
                 kind == SkyHit::BODY ? m_scene.sky.bodies[nIndex] : BodyPlace{0, 0};
@@ -901,11 +902,15 @@ std::optional<SkyHit> CSkyRenderer<TView>::Identify(SurfacePoint p, int nRadius)
         }
         const SurfacePoint at = Self().SkyToScreen(place.ra, place.dec);
         if (Inside(at)) {
-            consider(SkyHit::BODY, i, at, IdentifyReach(true, 0));
+            consider(SkyHit::BODY, i, at, IdentifyReach(true, 0), 0);
         }
     }
     ForEachDrawnStar([&](SurfacePoint at, std::int32_t source, std::uint32_t grey) {
-        consider(SkyHit::STAR, source, at, IdentifyReach(false, grey));
+        // A faint star counts a pixel farther than it stands: a field of
+        // them has one under almost every tap, which would otherwise win
+        // over the bright star a few pixels off that the finger aimed at.
+        const bool bFaint = source >= FAINT_SOURCE_BASE;
+        consider(SkyHit::STAR, source, at, IdentifyReach(false, grey), bFaint ? 1.0 : 0.0);
     });
     return best;
 }

@@ -172,7 +172,8 @@ class CSkyRenderer : public CMapSize {
     // star of the pass the last picture shows, or a body that it marks. Each
     // is scored by its distance over its reach (IdentifyReach): a body or a
     // bright star wins over a faint star only a little nearer; on a tie the
-    // body. None for empty sky.
+    // body. A faint star of the faint-star file counts a pixel farther than
+    // it stands. None for empty sky.
     std::optional<SkyHit> Identify(SurfacePoint p, int nRadius);
     // Calls visit(at, source, grey) for each star of the last walk the
     // picture draws inside it: its pixel, its place in the pass, its grey.

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -543,6 +544,65 @@ TEST_F(CommandsTest, ScaleDialogLayoutsAndResult) {
     QTest::keyClick(&wide, Qt::Key_Return);  // OK
     EXPECT_EQ(m_objects.Settings().m_scales[SCALE_CELESTIAL_GRID], 0);
     EXPECT_EQ(m_objects.Settings().m_scales[SCALE_HORIZON_LINE], 1);
+}
+
+// The faint stars come after the first sky and reach every view; the Stars
+// slider's OK takes them out of the passes (not only the walks) and back.
+TEST_F(CommandsTest, TheStarsSliderReachesTheFaintStars) {
+    MainWindow dlg(m_objects, false);
+    Start(dlg);
+    ASSERT_NE(m_objects.Tables().FaintStarsOfPasses(), nullptr);
+    ASSERT_GT(m_objects.Tables().faintStars->Stars().size(), 100000U);
+    // The faint stars the five passes hold, and those of them fainter than
+    // a magnitude.
+    struct Held {
+        int nFaint = 0;
+        int nFainter = 0;
+    };
+    const auto held = [this](double magnitude) {
+        Held h;
+        const std::uint32_t grey = CSkyProjection::GreyLevel(magnitude);
+        for (CSkyProjection* pBuffer : m_objects.Buffers().All()) {
+            const std::int32_t nThreshold = pBuffer->m_nThreshold;
+            pBuffer->m_nThreshold = 0;  // the whole pass
+            ProjectedStar star;
+            for (bool b = pBuffer->FirstVisible(&star); b; b = pBuffer->NextVisible(&star)) {
+                if (star.source >= FAINT_SOURCE_BASE) {
+                    ++h.nFaint;
+                    h.nFainter += (star.color & 0xFFU) < grey ? 1 : 0;
+                }
+            }
+            pBuffer->m_nThreshold = nThreshold;
+        }
+        return h;
+    };
+    const int nToFaintEnd = held(8.7).nFaint;
+    EXPECT_GT(nToFaintEnd, 150000);  // to the slider's faint end, on five views
+    const auto slideTo = [&dlg](double magnitude) {
+        QTimer::singleShot(100, [magnitude] {
+            auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (auto* pSlider = pDialog != nullptr ? pDialog->findChild<QSlider*>() : nullptr) {
+                pSlider->setValue(static_cast<int>(CSkyProjection::GreyLevel(magnitude)));
+                pDialog->accept();
+            } else if (pDialog != nullptr) {
+                pDialog->reject();
+            }
+        });
+        const int nRefreshes = dlg.RefreshCount();
+        dlg.Trigger(Command::Stars);
+        return QTest::qWaitFor([&] { return dlg.RefreshCount() > nRefreshes; }, 20000);
+    };
+    ASSERT_TRUE(slideTo(6.0));
+    const Held to6 = held(6.0);
+    EXPECT_GT(to6.nFaint, 0);
+    EXPECT_LT(to6.nFaint, 50);
+    EXPECT_EQ(to6.nFainter, 0);
+    ASSERT_TRUE(slideTo(8.0));
+    const Held to8 = held(8.0);
+    EXPECT_GT(to8.nFaint, 50000);
+    EXPECT_LT(to8.nFaint, nToFaintEnd);
+    EXPECT_EQ(to8.nFainter, 0);
+    dlg.EndWithoutSaving();
 }
 
 TEST_F(CommandsTest, SetUpSequenceRefreshesOnlyAfterOk) {

@@ -459,13 +459,15 @@ TEST(SkyProjection, EveryStarOfFullTablesReachesEveryView) {
 
 // The faint stars follow the tables' walk in every pass, at their own
 // places, down to the threshold and no further: the tiles a pass reads lose
-// no star that the whole file would give, and the tables' stars stay as
-// they were.
+// no star that the whole file would give, the vectors of the Sky and
+// Horizon passes put each where the tables' routines would, and the
+// tables' stars stay as they were.
 TEST(SkyProjection, FaintStarsFollowTheTablesToTheThreshold) {
     CTempFolder folder;
     std::mt19937 random(7);
     std::uniform_real_distribution<double> unit(0, 1);
     std::vector<FaintStar> faint;
+    faint.reserve(4000);
     for (int i = 0; i < 4000; ++i) {
         faint.push_back({unit(random) * 2 * sky::PI, std::asin(2 * unit(random) - 1),
                          static_cast<std::int16_t>(500 + unit(random) * 420), 0});
@@ -539,9 +541,15 @@ TEST(SkyProjection, FaintStarsFollowTheTablesToTheThreshold) {
         }
         ASSERT_EQ(got.size(), now.size() - was.size()) << "each faint star once";
         ASSERT_EQ(got.size(), expected.size());
+        // The sphere charts take them by the tables' routines; Sky and
+        // Horizon by their vectors, the same points to a map unit.
+        const int nSlack = IsSphereChart(view) ? 0 : 1;
         for (const auto& [source, p] : expected) {
             ASSERT_EQ(got.count(source), 1U) << source;
-            EXPECT_EQ(std::memcmp(&got[source], &p, sizeof(ProjectedStar)), 0) << source;
+            const ProjectedStar& g = got[source];
+            EXPECT_LE(std::abs(g.x - p.x), nSlack) << source;
+            EXPECT_LE(std::abs(g.y - p.y), nSlack) << source;
+            EXPECT_EQ(g.color, p.color) << source;
         }
         // What a tap on one names: the faint star, of no constellation.
         StarRecord star{};
