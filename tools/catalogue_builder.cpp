@@ -609,7 +609,12 @@ int main(int argc, char** argv) {
         for (const BscStar& star : bsc) {
             bright.push_back({star.raHours, star.decDeg, star.magnitude});
         }
-        BuildFaintStars(args["--stars"], bright, out + "/FaintStars.sky");
+        BuildFaintStars(
+            args["--stars"], bright,
+            [&boundaries](double raHours, double decDeg) {
+                return BoundaryAbbreviation(boundaries, raHours, decDeg);
+            },
+            out + "/FaintStars.sky");
     }
     if (args.count("--cities") != 0) {
         BuildPlaces(args["--cities"], out + "/Places.sky");

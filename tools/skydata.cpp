@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -178,6 +179,7 @@ void BuildDeepSky(const std::string& tsvPath, double magnitudeLimit, const std::
 }
 
 void BuildFaintStars(const std::string& starsPath, const std::vector<BrightStar>& bright,
+                     const std::function<std::string(double, double)>& constellationOf,
                      const std::string& outPath) {
     struct Row {
         FaintStar star;
@@ -209,6 +211,9 @@ void BuildFaintStars(const std::string& starsPath, const std::vector<BrightStar>
                        Number(line.substr(51, 5), &colour)
                            ? static_cast<std::int16_t>(std::lround(colour * 100))
                            : FAINT_STAR_NO_COLOUR};
+        const std::string abbreviation = constellationOf(raHours, decDeg);
+        std::memcpy(star.constellation, abbreviation.data(),
+                    std::min<std::size_t>(3, abbreviation.size()));
         rows.push_back({star, false});
         const std::vector<std::string> names = Split(line, ",");
         if (names.size() >= 2 && !Trim(names[1]).empty()) {

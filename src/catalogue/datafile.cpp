@@ -99,13 +99,15 @@ void PutText(std::vector<std::uint8_t>& out, const std::string& text) {
     PutBytes(out, text.data(), nLength);
 }
 
-void PutDataFileHeader(std::vector<std::uint8_t>& out, const char* signature) {
+void PutDataFileHeader(std::vector<std::uint8_t>& out, const char* signature,
+                       std::uint8_t version) {
     PutBytes(out, signature, 4);
-    const std::uint8_t rest[4] = {DATA_FILE_VERSION, 0, 0, 0};
+    const std::uint8_t rest[4] = {version, 0, 0, 0};
     PutBytes(out, rest, sizeof(rest));
 }
 
-DataFileBytes ReadDataFile(const std::string& path, const char* signature, std::size_t nMaxBytes) {
+DataFileBytes ReadDataFile(const std::string& path, const char* signature, std::size_t nMaxBytes,
+                           std::uint8_t version) {
     DataFileBytes result;
     bool bMissing = false;
     const int fd = OpenRegularFile(path, &result.error, &bMissing);
@@ -139,9 +141,9 @@ DataFileBytes ReadDataFile(const std::string& path, const char* signature, std::
         result.error = "the file is not of this kind";
         return result;
     }
-    if (bytes[4] != DATA_FILE_VERSION) {
+    if (bytes[4] != version) {
         result.error = "the file is of version " + std::to_string(bytes[4]) +
-                       "; this program reads " + std::to_string(DATA_FILE_VERSION);
+                       "; this program reads " + std::to_string(version);
         return result;
     }
     result.body.assign(bytes.begin() + DATA_FILE_HEADER_BYTES, bytes.end());
@@ -150,8 +152,9 @@ DataFileBytes ReadDataFile(const std::string& path, const char* signature, std::
 }
 
 bool ReadDataBody(const std::string& path, const char* signature, std::size_t nMaxBytes,
-                  std::vector<std::uint8_t>* pBody, bool* pbAbsent, std::string* pProblem) {
-    DataFileBytes bytes = ReadDataFile(path, signature, nMaxBytes);
+                  std::vector<std::uint8_t>* pBody, bool* pbAbsent, std::string* pProblem,
+                  std::uint8_t version) {
+    DataFileBytes bytes = ReadDataFile(path, signature, nMaxBytes, version);
     *pbAbsent = bytes.state == DataFileState::Absent;
     if (bytes.state != DataFileState::Read) {
         *pProblem = bytes.error;

@@ -5,7 +5,7 @@
 // Every such file starts with an eight-byte header (little-endian):
 //
 //   4  signature, ASCII: "SDSO", "SSTR" or "SPLC"
-//   1  version of the format, 1
+//   1  version of the format: 1, and 2 for the faint stars
 //   3  zero
 //
 // Fields after it are read through a CByteCursor, all or nothing each.
@@ -48,8 +48,9 @@ void PutU16(std::vector<std::uint8_t>& out, std::uint16_t value);
 void PutI16(std::vector<std::uint8_t>& out, std::int16_t value);
 // A text as ReadText reads it; longer than 255 bytes keeps its first 255.
 void PutText(std::vector<std::uint8_t>& out, const std::string& text);
-// The header for a signature of four characters.
-void PutDataFileHeader(std::vector<std::uint8_t>& out, const char* signature);
+// The header for a signature of four characters and a version.
+void PutDataFileHeader(std::vector<std::uint8_t>& out, const char* signature,
+                       std::uint8_t version = DATA_FILE_VERSION);
 
 enum class DataFileState : std::uint8_t {
     Absent,  // nothing at the path: the optional data is simply not there
@@ -65,12 +66,14 @@ struct DataFileBytes {
 
 // Reads a data file whole: a regular file of at most nMaxBytes, its header
 // of the signature and the version this program reads.
-DataFileBytes ReadDataFile(const std::string& path, const char* signature, std::size_t nMaxBytes);
+DataFileBytes ReadDataFile(const std::string& path, const char* signature, std::size_t nMaxBytes,
+                           std::uint8_t version = DATA_FILE_VERSION);
 
 // The same, for a table's reader: true with the body, or false with
 // *pbAbsent telling whether nothing was there and the reason in *pProblem.
 bool ReadDataBody(const std::string& path, const char* signature, std::size_t nMaxBytes,
-                  std::vector<std::uint8_t>* pBody, bool* pbAbsent, std::string* pProblem);
+                  std::vector<std::uint8_t>* pBody, bool* pbAbsent, std::string* pProblem,
+                  std::uint8_t version = DATA_FILE_VERSION);
 
 // The count of records that opens a table: false with the reason when it is
 // missing or larger than nMost.

@@ -14,7 +14,9 @@ constexpr double PI = 3.14159265358979323846;
 constexpr char SIGNATURE[] = "SSTR";
 constexpr double TURN_UNITS = 4294967296.0;  // 2^32
 constexpr double NANO = 1e9;
-constexpr std::size_t STAR_BYTES = 12;  // right ascension, declination, magnitude, colour
+constexpr std::uint8_t VERSION = 2;  // 1 had no constellations
+// Right ascension, declination, magnitude, colour, constellation.
+constexpr std::size_t STAR_BYTES = 15;
 
 std::uint32_t RaUnits(double ra) {
     double turns = ra / (2 * PI);
@@ -25,6 +27,26 @@ std::uint32_t RaUnits(double ra) {
 
 double RaOf(std::uint32_t units) {
     return units / TURN_UNITS * 2 * PI;
+}
+
+// Three letters, or three zeros for none, into a text of four.
+bool ReadAbbreviation(CByteCursor& cursor, char* pOut) {
+    std::uint8_t bytes[3] = {};
+    for (std::uint8_t& b : bytes) {
+        cursor.ReadU8(&b);
+    }
+    const auto letter = [](std::uint8_t b) {
+        return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+    };
+    const bool bNone = bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0;
+    if (!bNone && !(letter(bytes[0]) && letter(bytes[1]) && letter(bytes[2]))) {
+        return false;
+    }
+    for (int k = 0; k < 3; ++k) {
+        pOut[k] = static_cast<char>(bytes[k]);
+    }
+    pOut[3] = '\0';
+    return true;
 }
 
 std::int32_t DecUnits(double dec) {
@@ -173,7 +195,8 @@ std::size_t FaintStarsAtMost(const std::string& path) {
 
 CFaintStarFile::CFaintStarFile(const std::string& path) {
     std::vector<std::uint8_t> body;
-    if (ReadDataBody(path, SIGNATURE, FAINT_STAR_MAX_FILE_BYTES, &body, &m_bAbsent, &m_problem)) {
+    if (ReadDataBody(path, SIGNATURE, FAINT_STAR_MAX_FILE_BYTES, &body, &m_bAbsent, &m_problem,
+                     VERSION)) {
         Decode(body, &m_problem);
     }
 }
@@ -229,6 +252,9 @@ bool CFaintStarFile::Decode(const std::vector<std::uint8_t>& body, std::string* 
             cursor.ReadI32(&dec);
             cursor.ReadI16(&star.centiMagnitude);
             cursor.ReadI16(&star.centiColour);
+            if (!ReadAbbreviation(cursor, star.constellation)) {
+                return fail("a star's constellation is not three letters");
+            }
             star.ra = RaOf(ra);
             star.dec = DecOf(dec);
             if (static_cast<std::size_t>(m_tiling.TileOf(star.ra, star.dec)) != t) {
@@ -272,7 +298,7 @@ std::vector<std::uint8_t> EncodeFaintStarFile(const CStarTiling& tiling,
         byTile[static_cast<std::size_t>(tiling.TileOf(star.ra, star.dec))].push_back(star);
     }
     std::vector<std::uint8_t> out;
-    PutDataFileHeader(out, SIGNATURE);
+    PutDataFileHeader(out, SIGNATURE, VERSION);
     PutU16(out, static_cast<std::uint16_t>(tiling.BandCount()));
     for (const std::uint16_t n : tiling.Cells()) {
         PutU16(out, n);
@@ -288,6 +314,9 @@ std::vector<std::uint8_t> EncodeFaintStarFile(const CStarTiling& tiling,
             PutI32(out, DecUnits(star.dec));
             PutI16(out, star.centiMagnitude);
             PutI16(out, star.centiColour);
+            for (int k = 0; k < 3; ++k) {
+                out.push_back(static_cast<std::uint8_t>(star.constellation[k]));
+            }
         }
     }
     PutU32(out, static_cast<std::uint32_t>(designated.size()));

@@ -5,7 +5,8 @@
 // bright enough. Beside them, the designations and names the catalogue
 // gives its stars (bright ones included), for finding a star by name.
 //
-// File layout after the data file header (signature "SSTR"), little-endian:
+// File layout after the data file header (signature "SSTR", version 2),
+// little-endian:
 //
 //   2  number B of declination bands, 1 to 1800: band b spans declinations
 //      from -90° + b·180°/B to -90° + (b + 1)·180°/B
@@ -19,6 +20,8 @@
 //       4  declination, signed, nanoradians (J2000)
 //       2  visual magnitude × 100, signed
 //       2  B-V colour index × 100, signed; -32768 when not known
+//       3  constellation abbreviation, ASCII letters ("Ori"); three zeros
+//          when not known
 //   4  number D of designated stars
 //   D  × {8 right ascension, radians; 8 declination, radians; 2 magnitude ×
 //       100; a text: the designation ("alp CMa"); a text: the proper name,
@@ -36,7 +39,8 @@ struct FaintStar {
     double ra;   // radians
     double dec;  // radians
     std::int16_t centiMagnitude;
-    std::int16_t centiColour;  // B-V × 100, FAINT_STAR_NO_COLOUR when not known
+    std::int16_t centiColour;    // B-V × 100, FAINT_STAR_NO_COLOUR when not known
+    char constellation[4] = {};  // its abbreviation and a NUL; empty when not known
     double Magnitude() const { return centiMagnitude / 100.0; }
 };
 constexpr std::int16_t FAINT_STAR_NO_COLOUR = -32768;

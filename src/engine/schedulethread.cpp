@@ -5,6 +5,7 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <cwchar>
 #include <optional>
 #include <utility>
@@ -100,9 +101,11 @@ void ForEachStar(const CStarFile* pTable, Fn fn) {
     } while (pTable->GetNextStar(&nCursor, &star));
 }
 
-// A faint star as the passes take it: a record of no constellation.
+// A faint star as the passes take it: a record of its constellation (none
+// when the file knows none).
 StarRecord RecordOf(const FaintStar& star) {
     StarRecord record{};
+    std::memcpy(record.abbreviation, star.constellation, sizeof(record.abbreviation));
     record.ra = star.ra;
     record.dec = star.dec;
     record.magnitude = star.Magnitude();

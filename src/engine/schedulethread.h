@@ -71,6 +71,6 @@ void ComputeSkyNow(const SkyObjects& sky);
 // passes: the northern table's walk then the southern table's for the
 // Equatorial, Sky and Horizon views, each polar view its own hemisphere's
 // table alone (terminators included), then the faint stars at their places
-// (FAINT_SOURCE_BASE on, a record of no constellation). False for a place
+// (FAINT_SOURCE_BASE on, a record of its constellation). False for a place
 // beyond them.
 bool StarOfPass(const Catalogues& catalogues, SkyView view, int nSource, StarRecord* pStar);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <set>
 
@@ -195,8 +196,11 @@ TEST(FaintStarFile, StarsComeBackTiledBrightestFirst) {
              static_cast<std::int16_t>(600 + random() % 300),
              static_cast<std::int16_t>(i % 7 == 0 ? FAINT_STAR_NO_COLOUR : -20 + i % 200)});
     }
-    stars.push_back({0, PI / 2, 700, 0});        // the pole
-    stars.push_back({2 * PI, -PI / 2, 700, 0});  // a full turn is 0h
+    stars.push_back({0, PI / 2, 700, 0, "UMi"});  // the pole
+    stars.push_back({2 * PI, -PI / 2, 700, 0});   // a full turn is 0h
+    for (std::size_t i = 0; i < stars.size(); i += 3) {
+        std::memcpy(stars[i].constellation, i % 2 == 0 ? "Ori" : "CMa", 4);
+    }
     const CStarTiling tiling = CStarTiling::Even(10);
     const std::vector<DesignatedStar> designated = {{1.7677, -0.2918, -144, "alp CMa", "Sirius"}};
     const CFaintStarFile file(
@@ -221,6 +225,7 @@ TEST(FaintStarFile, StarsComeBackTiledBrightestFirst) {
     for (const FaintStar& s : stars) {
         const bool bFound = std::any_of(back.begin(), back.end(), [&](const FaintStar& b) {
             return b.centiMagnitude == s.centiMagnitude && b.centiColour == s.centiColour &&
+                   std::strcmp(b.constellation, s.constellation) == 0 &&
                    std::fabs(std::remainder(b.ra - s.ra, 2 * PI)) < 2e-9 &&
                    std::fabs(b.dec - s.dec) < 1e-9;
         });
@@ -236,9 +241,10 @@ TEST(FaintStarFile, AnInconsistentFileKeepsNothing) {
     const std::vector<FaintStar> stars = {
         {0.5, 0.5, 700, 0}, {4.0, 0.5, 800, 0}, {0.5, -0.5, 650, 0}};
     const std::vector<std::uint8_t> good = EncodeFaintStarFile(tiling, stars, {});
-    // header, bands (2 + 2 × 2), star count (4), tile counts (3 × 4), stars of 12 bytes
+    // header, bands (2 + 2 × 2), star count (4), tile counts (3 × 4), stars of 15 bytes
     const std::size_t tileCounts = DATA_FILE_HEADER_BYTES + 6 + 4;
     const std::size_t firstStar = tileCounts + 12;
+    constexpr std::size_t STAR = 15;
     auto changed = [&good](std::size_t at, std::initializer_list<std::uint8_t> bytes) {
         std::vector<std::uint8_t> b = good;
         std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<long>(at));
@@ -248,8 +254,10 @@ TEST(FaintStarFile, AnInconsistentFileKeepsNothing) {
     std::vector<std::uint8_t> moved =
         changed(firstStar + 4, {0, 0, 0, 0x40});  // the south star to the north
     std::vector<std::uint8_t> truncated = good;
-    truncated.resize(firstStar + 30);
+    truncated.resize(firstStar + 2 * STAR);
     std::vector<std::uint8_t> noBands = changed(DATA_FILE_HEADER_BYTES, {0, 0});
+    std::vector<std::uint8_t> badConstellation = changed(firstStar + 12, {'O', '1', 'i'});
+    std::vector<std::uint8_t> versionOne = changed(4, {1});
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -260,6 +268,8 @@ TEST(FaintStarFile, AnInconsistentFileKeepsNothing) {
         {"moved", moved, "a star lies outside its tile"},
         {"truncated", truncated, "the file ends before its stars do"},
         {"bands", noBands, "the number of declination bands is missing or out of range"},
+        {"constellation", badConstellation, "a star's constellation is not three letters"},
+        {"version 1", versionOne, "the file is of version 1; this program reads 2"},
     };
     CTempFolder folder;
     for (const Case& c : cases) {
@@ -270,9 +280,9 @@ TEST(FaintStarFile, AnInconsistentFileKeepsNothing) {
     // Stars of one tile out of order.
     std::vector<std::uint8_t> swapped =
         EncodeFaintStarFile(CStarTiling({1}), {{0.5, 0.5, 700, 0}, {4.0, 0.5, 800, 0}}, {});
-    std::swap_ranges(swapped.begin() + static_cast<long>(DATA_FILE_HEADER_BYTES + 12),
-                     swapped.begin() + static_cast<long>(DATA_FILE_HEADER_BYTES + 24),
-                     swapped.begin() + static_cast<long>(DATA_FILE_HEADER_BYTES + 24));
+    const auto first = static_cast<long>(DATA_FILE_HEADER_BYTES + 12);  // after 1 band, 1 tile
+    std::swap_ranges(swapped.begin() + first, swapped.begin() + first + static_cast<long>(STAR),
+                     swapped.begin() + first + static_cast<long>(STAR));
     EXPECT_EQ(CFaintStarFile(Write(folder, "swapped", swapped)).Problem(),
               "a tile's stars are not brightest first");
 }

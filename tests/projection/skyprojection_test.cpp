@@ -470,7 +470,7 @@ TEST(SkyProjection, FaintStarsFollowTheTablesToTheThreshold) {
     faint.reserve(4000);
     for (int i = 0; i < 4000; ++i) {
         faint.push_back({unit(random) * 2 * sky::PI, std::asin(2 * unit(random) - 1),
-                         static_cast<std::int16_t>(500 + unit(random) * 420), 0});
+                         static_cast<std::int16_t>(500 + unit(random) * 420), 0, "Lyr"});
     }
     const std::vector<std::uint8_t> bytes = EncodeFaintStarFile(CStarTiling::Even(5), faint, {});
     WriteTextFile(folder.File("FaintStars.sky"), std::string(bytes.begin(), bytes.end()));
@@ -551,14 +551,14 @@ TEST(SkyProjection, FaintStarsFollowTheTablesToTheThreshold) {
             EXPECT_LE(std::abs(g.y - p.y), nSlack) << source;
             EXPECT_EQ(g.color, p.color) << source;
         }
-        // What a tap on one names: the faint star, of no constellation.
+        // What a tap on one names: the faint star, of its constellation.
         StarRecord star{};
         const std::int32_t source = got.begin()->first;
         ASSERT_TRUE(StarOfPass(sky.catalogues, view, source, &star));
         const FaintStar& f = file.Stars()[static_cast<std::size_t>(source - FAINT_SOURCE_BASE)];
         EXPECT_EQ(star.ra, f.ra);
         EXPECT_EQ(star.magnitude, f.Magnitude());
-        EXPECT_EQ(star.abbreviation[0], '\0');
+        EXPECT_STREQ(star.abbreviation, "Lyr");
         EXPECT_FALSE(StarOfPass(sky.catalogues, view,
                                 FAINT_SOURCE_BASE + static_cast<std::int32_t>(faint.size()),
                                 &star));
