@@ -278,6 +278,9 @@ TEST_F(CommandsTest, TapNamesTheNearestDrawnObject) {
     for (const bool bLandscape : {false, true}) {
         MainWindow dlg(m_objects, bLandscape);
         Start(dlg);
+        // The naked eye's sky: each of the many taps walks every star drawn
+        // (a faint star's own rule has a test of its own).
+        m_objects.Buffers().SetThreshold(static_cast<std::int32_t>(CSkyProjection::GreyLevel(6.5)));
         for (CPlanet* pBody : m_objects.Bodies().All()) {
             pBody->m_bShow = 1;
             pBody->m_bShowCross = 1;

@@ -794,3 +794,53 @@ TEST_F(ViewsTest, ZodiacSymbolsWhenSwitchedOn) {
 }  // namespace
 
 STELLARO_QT_TEST_MAIN(QGuiApplication)
+
+namespace {
+
+// A tap counts a faint star of the faint-star file a pixel farther than it
+// stands, and a table's star as far as it stands: under the finger, a faint
+// star wins over a bright one only when that is farther than four pixels
+// (its score 1 / 0.25 against the bright one's distance / 1).
+TEST_F(ViewsTest, ATapCountsAFaintStarAPixelFarther) {
+    const struct {
+        int nApart;       // pixels between the bright star and the other
+        bool bFaintFile;  // the other is of the faint-star file
+        bool bBrightExpected;
+    } rows[] = {
+        {3, true, true},
+        {6, true, false},
+        {3, false, false},
+        {6, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.nApart << " px, faint file " << row.bFaintFile);
+        CSkyProjection& buffer = m_sky.buffers.equatorial;
+        buffer.SetSize(240, 268);
+        buffer.BeginPass();
+        StarRecord bright{};
+        bright.ra = 3.0;
+        bright.magnitude = 1.0;
+        buffer.ProjectEquatorial(bright);  // place 0
+        StarRecord other = bright;
+        other.magnitude = 8.0;
+        other.ra = 3.0 - row.nApart * sky::TWO_PI / 240;  // a pixel is 1/240 of a turn
+        const std::int32_t nOther = row.bFaintFile ? FAINT_SOURCE_BASE + 7 : 1;
+        buffer.SetSource(nOther);
+        buffer.ProjectEquatorial(other);
+        buffer.EndPass();
+        CSkyViews views(Sources(), false);
+        views.Draw(0, 0, 240, 268);
+        std::vector<std::pair<std::int32_t, SurfacePoint>> drawn;
+        views.With(SkyView::Equatorial, [&drawn](auto& renderer) {
+            renderer.ForEachDrawnStar([&drawn](SurfacePoint at, std::int32_t source,
+                                               std::uint32_t) { drawn.emplace_back(source, at); });
+        });
+        ASSERT_EQ(drawn.size(), 2U);
+        ASSERT_EQ(std::abs(drawn[0].second.x - drawn[1].second.x), row.nApart);
+        const std::optional<SkyHit> hit = views.Identify(0, drawn[1].second, TOUCH_RADIUS);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->nIndex, row.bBrightExpected ? 0 : nOther);
+    }
+}
+
+}  // namespace
