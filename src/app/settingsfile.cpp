@@ -341,6 +341,25 @@ struct StoredValue {
     void (*missing)(const StoreContext& c) = nullptr;
 };
 
+// A switch of the settings as a DWORD of its own. A missing value means
+// ON_WHEN_MISSING; a stored one means on when it is 1 (off by default) or
+// anything but 0 (on by default).
+template <auto MEMBER, int ON_WHEN_MISSING>
+constexpr StoredValue SwitchValue(const wchar_t* name) {
+    return {name,
+            0,
+            0,
+            [](const StoreContext& c, const ValueData& v) {
+                c.objects.settings.*MEMBER =
+                    ON_WHEN_MISSING == 1 ? (v.number == 0 ? 0 : 1) : (v.number == 1 ? 1 : 0);
+            },
+            [](const StoreContext& c, ValueData* pValue) {
+                pValue->number = c.objects.settings.*MEMBER;
+                return true;
+            },
+            [](const StoreContext& c) { c.objects.settings.*MEMBER = ON_WHEN_MISSING; }};
+}
+
 void PutFlags(ValueData* pValue, std::initializer_list<int> flags) {
     std::size_t i = 0;
     for (const int bOn : flags) {
@@ -504,67 +523,19 @@ const StoredValue GENERAL_VALUES[] = {
          pValue->number = c.nView;
          return true;
      }},
-    // A value of its own beside the others; missing means off.
-    {L"NightVision", 0, 0,
-     [](const StoreContext& c, const ValueData& v) {
-         c.objects.settings.m_bNightVision = v.number == 1 ? 1 : 0;
-     },
-     [](const StoreContext& c, ValueData* pValue) {
-         pValue->number = c.objects.settings.m_bNightVision;
-         return true;
-     },
-     [](const StoreContext& c) { c.objects.settings.m_bNightVision = 0; }},
+    // Switches of their own beside the others, each on or off.
+    SwitchValue<&CSkySettings::m_bNightVision, 0>(L"NightVision"),
     // The time mode the program starts in; missing means real time, the
     // sky of now.
-    {L"RealTime", 0, 0,
-     [](const StoreContext& c, const ValueData& v) {
-         c.objects.settings.m_bRealTime = v.number == 0 ? 0 : 1;
-     },
-     [](const StoreContext& c, ValueData* pValue) {
-         pValue->number = c.objects.settings.m_bRealTime;
-         return true;
-     },
-     [](const StoreContext& c) { c.objects.settings.m_bRealTime = 1; }},
+    SwitchValue<&CSkySettings::m_bRealTime, 1>(L"RealTime"),
     // Local time beside universal time; missing means universal time alone.
-    {L"LocalTime", 0, 0,
-     [](const StoreContext& c, const ValueData& v) {
-         c.objects.settings.m_bLocalTime = v.number == 1 ? 1 : 0;
-     },
-     [](const StoreContext& c, ValueData* pValue) {
-         pValue->number = c.objects.settings.m_bLocalTime;
-         return true;
-     },
-     [](const StoreContext& c) { c.objects.settings.m_bLocalTime = 0; }},
+    SwitchValue<&CSkySettings::m_bLocalTime, 0>(L"LocalTime"),
     // Names placed so that none overlaps another; missing means on.
-    {L"TidyLabels", 0, 0,
-     [](const StoreContext& c, const ValueData& v) {
-         c.objects.settings.m_bTidyLabels = v.number == 0 ? 0 : 1;
-     },
-     [](const StoreContext& c, ValueData* pValue) {
-         pValue->number = c.objects.settings.m_bTidyLabels;
-         return true;
-     },
-     [](const StoreContext& c) { c.objects.settings.m_bTidyLabels = 1; }},
+    SwitchValue<&CSkySettings::m_bTidyLabels, 1>(L"TidyLabels"),
     // The deep-sky objects drawn; missing means on.
-    {L"DeepSky", 0, 0,
-     [](const StoreContext& c, const ValueData& v) {
-         c.objects.settings.m_bDeepSky = v.number == 0 ? 0 : 1;
-     },
-     [](const StoreContext& c, ValueData* pValue) {
-         pValue->number = c.objects.settings.m_bDeepSky;
-         return true;
-     },
-     [](const StoreContext& c) { c.objects.settings.m_bDeepSky = 1; }},
+    SwitchValue<&CSkySettings::m_bDeepSky, 1>(L"DeepSky"),
     // The time bar over the chart; missing means folded away.
-    {L"TimeBar", 0, 0,
-     [](const StoreContext& c, const ValueData& v) {
-         c.objects.settings.m_bTimeBar = v.number == 1 ? 1 : 0;
-     },
-     [](const StoreContext& c, ValueData* pValue) {
-         pValue->number = c.objects.settings.m_bTimeBar;
-         return true;
-     },
-     [](const StoreContext& c) { c.objects.settings.m_bTimeBar = 0; }},
+    SwitchValue<&CSkySettings::m_bTimeBar, 0>(L"TimeBar"),
 };
 
 }  // namespace

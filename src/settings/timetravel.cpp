@@ -40,8 +40,7 @@ double CTimeTravel::ShownLocked(double clockSeconds) const {
     if (!m_bOn) {
         return clockSeconds;
     }
-    return std::clamp(m_anchorShown + m_rate * (clockSeconds - m_anchorClock), FIRST_SECONDS,
-                      LAST_SECONDS);
+    return WithinTimeBase(m_anchorShown + m_rate * (clockSeconds - m_anchorClock));
 }
 
 double CTimeTravel::Shown(double clockSeconds) const {
@@ -53,7 +52,7 @@ void CTimeTravel::Step(double seconds, double clockSeconds) {
     const std::lock_guard<std::mutex> lock(m_lock);
     const double shown = ShownLocked(clockSeconds);
     m_rate = m_bOn ? m_rate : 1.0;
-    m_anchorShown = std::clamp(shown + seconds, FIRST_SECONDS, LAST_SECONDS);
+    m_anchorShown = WithinTimeBase(shown + seconds);
     m_anchorClock = clockSeconds;
     m_bOn = true;
 }
@@ -68,7 +67,7 @@ void CTimeTravel::SetRate(double rate, double clockSeconds) {
 
 void CTimeTravel::Start(double shownSeconds, double rate, double clockSeconds) {
     const std::lock_guard<std::mutex> lock(m_lock);
-    m_anchorShown = std::clamp(shownSeconds, FIRST_SECONDS, LAST_SECONDS);
+    m_anchorShown = WithinTimeBase(shownSeconds);
     m_anchorClock = clockSeconds;
     m_rate = rate;
     m_bOn = true;
